@@ -1,0 +1,21 @@
+// The two conventions by which every selection path records its choices.
+#pragma once
+
+#include <cstdint>
+
+// Records site s, standing on cell (x, y), as the target of slot k (0 primary,
+// 1 secondary, 2 tertiary): the site's cell and marks, the slot's position
+// and, for slots 0 and 1, waypoint k + 1 and map point k + 1.
+void place_target(int slot, int16_t site, int x, int y);
+
+// The site's cell word and the slot's fine position, without the marks:
+// place_target is set_site_cell followed by record_target.
+void set_site_cell(int16_t site, int x, int y);
+void record_target(int slot, int16_t site, int x, int y);
+
+// The home base of range r becomes takeoff and landing base.
+void assign_home_base(int16_t range);
+
+// The map point index of range r's home base: the last range_count map
+// points are the home bases, in range order.
+int16_t home_base_index(int16_t range);

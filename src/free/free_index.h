@@ -1,0 +1,33 @@
+// What a free mission looks up again and again, indexed once per run from the
+// loaded world: the counting cells of each tile code in row-major order, each
+// range as a bitmap of its cells, and the site run of each tile code.
+#pragma once
+
+#include <array>
+#include <bitset>
+#include <cstdint>
+#include <vector>
+
+#include "driver/units.h"
+#include "driver/world_store.h"
+
+struct SiteRun {
+  int16_t first = 0;
+  int16_t count = 0;  // 0: no site has the code
+};
+
+struct FreeMissionIndex {
+  // Cells whose map value equals the code and that lie in some range, in
+  // row-major order; codes 128 to 255 never match a signed map value.
+  std::array<std::vector<uint16_t>, 128> counting_cells;
+  std::vector<std::bitset<kMapCells>> range_cells;  // one per range
+  std::array<SiteRun, 128> sites_of_code;           // as find_sites_by_stmp gives them
+};
+
+FreeMissionIndex build_free_mission_index();
+
+// Whether some pass can complete: some site has a counting cell whose first
+// range holds the tile codes of at least two further sites of its group.
+// On such a world every pass has a positive chance to complete; on any other
+// the loop would never end.
+bool free_mission_can_complete(const FreeMissionIndex& index);

@@ -1,0 +1,33 @@
+#include "output/run_report.h"
+
+#include <cstdio>
+
+#include "driver/world_store.h"
+
+std::string six_digits(int16_t value) {
+  char text[16];
+  std::snprintf(text, sizeof text, "%6.6d", static_cast<int>(value));
+  return text;
+}
+
+std::string seed_line(uint16_t seed) {
+  char text[32];
+  std::snprintf(text, sizeof text, "seed: %6.6u\r\n", static_cast<unsigned>(seed));
+  return text;
+}
+
+std::string target_piece(const char* label, int16_t site, int16_t stmp, uint16_t cell) {
+  return std::string(label) + ": " + six_digits(site) + "  stmp: " + six_digits(stmp) +
+         "  x: " + six_digits(static_cast<int16_t>(cell & 0xFF)) +
+         "  y: " + six_digits(static_cast<int16_t>(cell >> 8)) + "  ";
+}
+
+void log_failed_primary(BinaryFile& run_log, int16_t site) {
+  const Site& record = world.site_table[site];
+  append_text(run_log, "              " + target_piece("pnum", site, record.stmp, record.cell));
+  append_text(run_log, "Primary could not generate a base !!\r\n");
+}
+
+void append_text(BinaryFile& file, const std::string& text) {
+  file.write(text.data(), text.size());
+}

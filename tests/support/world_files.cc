@@ -1,0 +1,111 @@
+#include "support/world_files.h"
+
+#include <dirent.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
+
+TempDir::TempDir() {
+  std::string pattern = (std::filesystem::temp_directory_path() / "missiongen-XXXXXX").string();
+  if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+  path_ = pattern;
+}
+
+TempDir::~TempDir() {
+  std::error_code ignored;
+  // Tests may leave directories without permissions behind.
+  std::filesystem::permissions(path_, std::filesystem::perms::owner_all, ignored);
+  std::filesystem::remove_all(path_, ignored);
+}
+
+void TempDir::write(const std::string& name, const std::string& bytes) const {
+  std::ofstream(file(name), std::ios::binary) << bytes;
+}
+
+std::string TempDir::read(const std::string& name) const {
+  std::ifstream in(file(name), std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+bool TempDir::exists(const std::string& name) const {
+  struct stat info {};
+  return stat(file(name).c_str(), &info) == 0;
+}
+
+std::vector<std::string> TempDir::names() const {
+  std::vector<std::string> result;
+  for (const auto& entry : std::filesystem::directory_iterator(path_)) {
+    result.push_back(entry.path().filename().string());
+  }
+  std::sort(result.begin(), result.end());
+  return result;
+}
+
+std::string word(int16_t value) {
+  return bytes_of(value);
+}
+
+Site make_site(uint8_t stmp, uint8_t group, uint16_t kind_bits) {
+  Site site{};
+  site.stmp = stmp;
+  site.group = group;
+  site.kind_bits = kind_bits;
+  return site;
+}
+
+std::string site_file(const std::vector<Site>& sites) {
+  std::string bytes = word(static_cast<int16_t>(sites.size()));
+  for (const Site& site : sites) bytes += bytes_of(site);
+  return bytes;
+}
+
+int RangeFile::add(uint8_t first, uint8_t last) {
+  ranges_.push_back(
+      {first, last, std::vector<std::string>(last - first + 1, std::string(32, '\0'))});
+  return static_cast<int>(ranges_.size()) - 1;
+}
+
+RangeFile& RangeFile::set(int range, int x, int y) {
+  Range& r = ranges_.at(range);
+  std::string& mask = r.masks.at(y - r.first);
+  mask[x / 8] = static_cast<char>(mask[x / 8] | (0x80 >> (x % 8)));
+  return *this;
+}
+
+std::string RangeFile::bytes() const {
+  std::string out = word(static_cast<int16_t>(ranges_.size()));
+  for (size_t r = 0; r < 16; ++r) {
+    out.push_back(r < ranges_.size() ? static_cast<char>(ranges_[r].first) : '\0');
+    out.push_back(r < ranges_.size() ? static_cast<char>(ranges_[r].last) : '\0');
+  }
+  for (const Range& r : ranges_) {
+    for (const std::string& mask : r.masks) out += mask;
+  }
+  return out;
+}
+
+MapPoint map_point(int16_t x, int16_t y) {
+  MapPoint point{};
+  point.x = x;
+  point.y = y;
+  return point;
+}
+
+std::string theatre_file(const std::vector<MapPoint>& points, int16_t tag0, int16_t tag1) {
+  std::string out = word(static_cast<int16_t>(points.size())) + word(0) + word(0);
+  for (const MapPoint& point : points) out += bytes_of(point);
+  out += word(0);                // no skipped records
+  out += std::string(48, '\0');  // waypoints
+  TargetSlot slots[2]{};
+  slots[0].tag = tag0;
+  slots[1].tag = tag1;
+  out += bytes_of(slots);
+  out += word(0) + word(0) + word(0);
+  return out;
+}
