@@ -12,6 +12,7 @@
 #include "campaign/losses_file.h"
 #include "campaign/objective_mission.h"
 #include "driver/copy_file.h"
+#include "driver/placement.h"
 #include "driver/run_modes.h"
 #include "driver/world_store.h"
 #include "free/free_mission.h"
@@ -56,9 +57,27 @@ Arguments parse_arguments(int argc, const char* const* argv) {
   return args;
 }
 
-// Appends the seed line that ends the report line and closes the log.
-void finish_mission(const Arguments& args, BinaryFile& run_log) {
+// A mission flies from its range's home base; refuse before any draw a
+// theatre that cannot give every range one.
+void require_home_bases(const Arguments& args) {
+  if (home_bases_present()) return;
+  fatal("Bad Theatre Data Specified --> " + args.world_name + ".dat: " +
+            std::to_string(world.map_point_count) + " map points cannot hold the home bases of " +
+            std::to_string(world.range_count) + " ranges\r\n",
+        KeyWait::kYes, 2);
+}
+
+// Writes the mission file and the report, saves the campaign state of a
+// campaign run, then appends the seed line that ends the report line. The
+// campaign is saved only once the mission file is in place, so a run that
+// cannot write its mission leaves the campaign as it was.
+void finish_mission(const Arguments& args, BinaryFile& run_log,
+                    BinaryFile* campaign_file = nullptr) {
   write_mission_file(kMissionCount, run_log, args.world_name);
+  if (campaign_file != nullptr) {
+    save_campaign_state(*campaign_file);
+    campaign_file->close();
+  }
   append_text(run_log, seed_line(args.seed));
   run_log.close();
 }
@@ -73,20 +92,20 @@ void continue_campaign(const Arguments& args, BinaryFile& run_log) {
   BinaryFile campaign_file = load_campaign_file(args.world_name, args.campaign_name);
   apply_losses(args.world_name, args.campaign_name);
   const bool objective_gone = world.objective.site_index < 0;
-  if (args.mode == MODE_CAMPAIGN ||
-      (args.mode == MODE_CAMPAIGN_OBJECTIVE && world.objective_issued != 0) || objective_gone) {
+  const bool campaign_mission =
+      args.mode == MODE_CAMPAIGN ||
+      (args.mode == MODE_CAMPAIGN_OBJECTIVE && world.objective_issued != 0) || objective_gone;
+  if (!campaign_mission && args.mode != MODE_CAMPAIGN_OBJECTIVE) return;  // no mission
+  require_home_bases(args);
+  if (campaign_mission) {
     ++world.mission_number;
     make_campaign_mission(run_log);
-  } else if (args.mode == MODE_CAMPAIGN_OBJECTIVE) {
+  } else {
     world.objective_issued = 1;
     make_objective_mission(run_log, world.objective.site_index, world.objective.cell_x,
                            world.objective.cell_y);
-  } else {
-    return;  // no mission: the campaign file stays as it was
   }
-  save_campaign_state(campaign_file);
-  campaign_file.close();
-  finish_mission(args, run_log);
+  finish_mission(args, run_log, &campaign_file);
 }
 
 }  // namespace
@@ -107,6 +126,7 @@ int run_generator(int argc, const char* const* argv) {
 
   switch (args.mode) {
     case MODE_FREE:
+      require_home_bases(args);
       make_free_mission(run_log);
       finish_mission(args, run_log);
       break;
