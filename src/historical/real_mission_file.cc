@@ -56,8 +56,8 @@ std::string record_problem(const MissionRecord& record, int k) {
   const int16_t base = home_base_index(static_cast<int16_t>(record.range_number - 1));
   if (base < 0 || base >= world.map_point_count) {
     return name + " names range " + std::to_string(record.range_number) +
-           ", whose home base would be map point " + std::to_string(base) + ", outside the " +
-           std::to_string(world.map_point_count) + " map points of the theatre";
+           ", whose home base would be map point " + std::to_string(base) +
+           ", outside the theatre's map point count of " + std::to_string(world.map_point_count);
   }
   return {};
 }
