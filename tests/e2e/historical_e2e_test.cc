@@ -12,6 +12,10 @@
 
 namespace {
 
+// Fields of the packed records are compared as copies (+field): the
+// assertions take their arguments by reference, which a packed field may not
+// be aligned for.
+
 // Sites sorted by stmp: 0 has code 40 (group 1); 1 to 3 code 50 (group 2);
 // 4 and 5 code 60 (group 3); 6 code 200 (group 1), which no map byte matches.
 std::vector<Site> historical_sites() {
@@ -124,7 +128,7 @@ TEST_F(HistoricalRun, SuccessiveRunsNeverShareAGroup) {
     const MissionView mission = completed_run(seed);
     const int16_t group = last_group();
     EXPECT_NE(group, previous) << "seed " << seed;
-    EXPECT_EQ(mission.site(0).stmp, 40 + 10 * group) << "seed " << seed;
+    EXPECT_EQ(+mission.site(0).stmp, 40 + 10 * group) << "seed " << seed;
     previous = group;
   }
 }
@@ -143,7 +147,7 @@ TEST_F(HistoricalRun, TakesTheFirstGroupDrawnUnlessItIsTheLastGroup) {
     write_world(real_mission_file(c.last_group, kSeedOneGroups));
     const MissionView mission = completed_run(1);
     EXPECT_EQ(last_group(), c.group) << "last group " << c.last_group;
-    EXPECT_EQ(mission.slot(0).site_index, c.primary_site) << "last group " << c.last_group;
+    EXPECT_EQ(+mission.slot(0).site_index, c.primary_site) << "last group " << c.last_group;
   }
 }
 
@@ -153,33 +157,33 @@ TEST_F(HistoricalRun, SecondRecordGivesSecondaryAndTertiaryWithTheirOwnSiteDraws
   // Record kR1 (code 60, draw 26500 % 2 = 0) is the primary; kR0 (code 50)
   // gives the secondary with 19169 % 3 = 2 and the tertiary with 15724 % 3 = 1.
   const TargetSlot primary = mission.slot(0);
-  EXPECT_EQ(primary.site_index, 4);
-  EXPECT_EQ(primary.fine_x, 10 * 4096 + 400);
-  EXPECT_EQ(primary.fine_y, 10 * 4096 + 40);
+  EXPECT_EQ(+primary.site_index, 4);
+  EXPECT_EQ(+primary.fine_x, 10 * 4096 + 400);
+  EXPECT_EQ(+primary.fine_y, 10 * 4096 + 40);
   const TargetSlot secondary = mission.slot(1);
   const TargetSlot tertiary = mission.slot(2);
-  EXPECT_EQ(secondary.site_index, 3);
-  EXPECT_EQ(tertiary.site_index, 2);
-  EXPECT_EQ(secondary.fine_x, 20 * 4096 + 300);
-  EXPECT_EQ(secondary.fine_y, 20 * 4096 + 30);
-  EXPECT_EQ(tertiary.fine_x, 20 * 4096 + 200);
-  EXPECT_EQ(tertiary.fine_y, 20 * 4096 + 20);
-  EXPECT_EQ(tertiary.tag, 0);
-  EXPECT_EQ(tertiary.base_index, 0);
-  EXPECT_EQ(mission.waypoint(1).fine_x, primary.fine_x);
-  EXPECT_EQ(mission.waypoint(2).fine_x, secondary.fine_x);
-  EXPECT_EQ(mission.waypoint(2).x, (secondary.fine_x + 16) >> 5);
-  EXPECT_EQ(mission.waypoint(2).y, (secondary.fine_y + 16) >> 5);
-  EXPECT_EQ(mission.site(2).stmp, 50);
-  EXPECT_EQ(mission.site(2).mark_bits, 0x6000);
+  EXPECT_EQ(+secondary.site_index, 3);
+  EXPECT_EQ(+tertiary.site_index, 2);
+  EXPECT_EQ(+secondary.fine_x, 20 * 4096 + 300);
+  EXPECT_EQ(+secondary.fine_y, 20 * 4096 + 30);
+  EXPECT_EQ(+tertiary.fine_x, 20 * 4096 + 200);
+  EXPECT_EQ(+tertiary.fine_y, 20 * 4096 + 20);
+  EXPECT_EQ(+tertiary.tag, 0);
+  EXPECT_EQ(+tertiary.base_index, 0);
+  EXPECT_EQ(+mission.waypoint(1).fine_x, +primary.fine_x);
+  EXPECT_EQ(+mission.waypoint(2).fine_x, +secondary.fine_x);
+  EXPECT_EQ(+mission.waypoint(2).x, (secondary.fine_x + 16) >> 5);
+  EXPECT_EQ(+mission.waypoint(2).y, (secondary.fine_y + 16) >> 5);
+  EXPECT_EQ(+mission.site(2).stmp, 50);
+  EXPECT_EQ(+mission.site(2).mark_bits, 0x6000);
 }
 
 TEST_F(HistoricalRun, HomeBaseFollowsTheFirstRecord) {
   write_world(real_mission_file(-1, kSeedOneGroups));
   const MissionView mission = completed_run(1);
   // The primary kR1 names range 2, the secondary kR0 range 1.
-  EXPECT_EQ(mission.slot(0).base_index, 4);
-  EXPECT_EQ(mission.slot(1).base_index, 4);
+  EXPECT_EQ(+mission.slot(0).base_index, 4);
+  EXPECT_EQ(+mission.slot(1).base_index, 4);
   const Waypoint base{300, 400, 300 * 32, 400 * 32};
   EXPECT_TRUE(same_position(mission.waypoint(0), base));
   EXPECT_TRUE(same_position(mission.waypoint(3), base));
@@ -211,8 +215,8 @@ TEST_F(HistoricalRun, RecordOnAnUnknownCodeKeepsItsSlotAndDrawsNothing) {
     EXPECT_TRUE(same_position(mission.waypoint(1), kInitialWaypoints[1]));
     // The secondary takes the draw the primary did not: 26500 % 3 = 1, then
     // 19169 % 3 = 2 for the tertiary.
-    EXPECT_EQ(mission.slot(1).site_index, 2);
-    EXPECT_EQ(mission.slot(2).site_index, 3);
+    EXPECT_EQ(+mission.slot(1).site_index, 2);
+    EXPECT_EQ(+mission.slot(2).site_index, 3);
   }
 }
 
@@ -236,6 +240,33 @@ TEST_F(HistoricalRun, RestoresDsWldFromDsSavWhateverItsLength) {
     dir_.write("ds.wld", std::string(70000, 'x'));
     completed_run(1);
     EXPECT_EQ(dir_.read("ds.wld"), saved) << "length " << length;
+  }
+}
+
+TEST_F(HistoricalRun, RestoreFailureEndsTheRunBeforeAnyWorldFile) {
+  struct Case {
+    const char* what;
+    void (*spoil)(const TempDir&);
+    const char* console;
+  };
+  const Case cases[] = {
+      {"ds.sav missing", [](const TempDir& dir) { std::remove(dir.file("ds.sav").c_str()); },
+       "Could not ds.sav:EXITING\r\n"},
+      {"ds.wld a directory", [](const TempDir& dir) { mkdir(dir.file("ds.wld").c_str(), 0755); },
+       "Could not ds.wld:EXITING\r\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string rel = real_mission_file(-1, kSeedOneGroups);
+    write_world(rel);
+    c.spoil(dir_);
+    const RunResult result = run(1);
+    EXPECT_EQ(result.exit_code, 1);
+    EXPECT_EQ(result.console, c.console);
+    EXPECT_EQ(dir_.read("w.rel"), rel);
+    EXPECT_FALSE(dir_.exists("w.all"));
+    EXPECT_FALSE(dir_.exists("missions.qvr"));
+    rmdir(dir_.file("ds.wld").c_str());
   }
 }
 

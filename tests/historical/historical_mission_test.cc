@@ -10,6 +10,10 @@
 
 namespace {
 
+// Fields of the packed records are compared as copies (+field): the
+// assertions take their arguments by reference, which a packed field may not
+// be aligned for.
+
 TEST(PickWeightedGroup, GivesTheSmallestGroupWhoseRunningSumExceedsTheRemainder) {
   const std::vector<int16_t> sizes = {0, 3, 0, 2, 4};
   const int16_t expected[] = {1, 1, 1, 3, 3, 4, 4, 4, 4};
@@ -84,14 +88,14 @@ TEST_F(PlaceRecordTarget, DrawsOnceAmongTheSitesOfTheCellValue) {
   EXPECT_EQ(world.rng.state(), one_draw.state());
   // 41 % 3 = 2: the third of the sites with stmp 50.
   const TargetSlot& slot = world.target_slots[1];
-  EXPECT_EQ(slot.site_index, 3);
-  EXPECT_EQ(slot.fine_x, 3 * 4096 + 300);
-  EXPECT_EQ(slot.fine_y, 4 * 4096 + 21);
-  EXPECT_EQ(world.waypoints[2].fine_x, slot.fine_x);
-  EXPECT_EQ(world.waypoints[2].x, (slot.fine_x + 16) >> 5);
-  EXPECT_EQ(world.map_points[2].y, (slot.fine_y + 16) >> 5);
-  EXPECT_EQ(world.site_table[3].cell, cell_number(3, 4));
-  EXPECT_EQ(world.site_table[3].mark_bits, 0x6000);
+  EXPECT_EQ(+slot.site_index, 3);
+  EXPECT_EQ(+slot.fine_x, 3 * 4096 + 300);
+  EXPECT_EQ(+slot.fine_y, 4 * 4096 + 21);
+  EXPECT_EQ(+world.waypoints[2].fine_x, +slot.fine_x);
+  EXPECT_EQ(+world.waypoints[2].x, (slot.fine_x + 16) >> 5);
+  EXPECT_EQ(+world.map_points[2].y, (slot.fine_y + 16) >> 5);
+  EXPECT_EQ(+world.site_table[3].cell, cell_number(3, 4));
+  EXPECT_EQ(+world.site_table[3].mark_bits, 0x6000);
 }
 
 TEST_F(PlaceRecordTarget, TheTertiaryReachesOnlyItsSlot) {
@@ -101,7 +105,7 @@ TEST_F(PlaceRecordTarget, TheTertiaryReachesOnlyItsSlot) {
       reinterpret_cast<const uint8_t*>(world.waypoints) + sizeof world.waypoints);
   const MapPoint points_before[3] = {world.map_points[0], world.map_points[1], world.map_points[2]};
   place_record_target(mission_record(1, 3, 4), 2);
-  EXPECT_EQ(world.target_slots[2].site_index, 3);
+  EXPECT_EQ(+world.target_slots[2].site_index, 3);
   EXPECT_EQ(std::memcmp(world.waypoints, waypoints_before.data(), sizeof world.waypoints), 0);
   EXPECT_EQ(std::memcmp(world.map_points, points_before, sizeof points_before), 0);
 }

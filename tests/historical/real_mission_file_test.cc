@@ -7,6 +7,10 @@
 
 namespace {
 
+// Fields of the packed records are compared as copies (+field): the
+// assertions take their arguments by reference, which a packed field may not
+// be aligned for.
+
 // Two ranges whose home bases are map points 3 and 4.
 class RealMissionFileTest : public ::testing::Test {
  protected:
@@ -37,14 +41,14 @@ const std::vector<std::vector<MissionRecord>> kTwoGroups = {
 TEST_F(RealMissionFileTest, ReadsTheHeaderTheSizesAndEveryRecordInFileOrder) {
   RealMission mission{};
   ASSERT_EQ(read(real_mission_file(1, kTwoGroups) + "tail", mission).kind, LoadStatus::kOk);
-  EXPECT_EQ(mission.header.group_count, 2);
-  EXPECT_EQ(mission.header.last_group, 1);
-  EXPECT_EQ(mission.header.record_total, 5);
+  EXPECT_EQ(+mission.header.group_count, 2);
+  EXPECT_EQ(+mission.header.last_group, 1);
+  EXPECT_EQ(+mission.header.record_total, 5);
   EXPECT_EQ(mission.group_sizes[0], 2);
   EXPECT_EQ(mission.group_sizes[1], 3);
   ASSERT_EQ(mission.records.size(), 5u);
-  EXPECT_EQ(mission.records[2].range_number, 2);
-  EXPECT_EQ(mission.records[4].cell_x, 255);
+  EXPECT_EQ(+mission.records[2].range_number, 2);
+  EXPECT_EQ(+mission.records[4].cell_x, 255);
   EXPECT_EQ(record_before_group(mission, 1), 2);
 }
 
