@@ -68,7 +68,6 @@ void make_historical_mission(const std::string& world_name) {
   }
 
   const int16_t group = draw_group(mission);
-  mission.header.last_group = group;
   int16_t a = 0;
   int16_t b = 0;
   draw_two_records(mission.group_sizes[group], a, b);

@@ -360,6 +360,8 @@ TEST_F(HistoricalRun, UnopenableFileEndsTheRunWithItsMessage) {
     EXPECT_EQ(result.exit_code, 1);
     EXPECT_EQ(result.console, "Could not open real mission file:EXITING\r\n");
     EXPECT_FALSE(dir_.exists("missions.qvr"));
+    EXPECT_TRUE(dir_.exists("w.all"));
+    EXPECT_EQ(dir_.read("w.all"), "");
     rmdir(dir_.file("w.rel").c_str());
   }
 }
