@@ -67,19 +67,21 @@ void require_home_bases(const Arguments& args) {
         KeyWait::kYes, 2);
 }
 
-// Writes the mission file and the report, saves the campaign state of a
-// campaign run, then appends the seed line that ends the report line. The
-// campaign is saved only once the mission file is in place, so a run that
-// cannot write its mission leaves the campaign as it was.
-void finish_mission(const Arguments& args, BinaryFile& run_log,
-                    BinaryFile* campaign_file = nullptr) {
+// Writes the mission file and the report, then the state the run carries to
+// the next run (campaign state, last group), then the seed line that ends the
+// report line. That state is written only once the mission file is in place,
+// so a run that cannot deliver its mission leaves the campaign and the real
+// mission file as they were.
+template <typename SaveState>
+void finish_mission(const Arguments& args, BinaryFile& run_log, SaveState save_state) {
   write_mission_file(kMissionCount, run_log, args.world_name);
-  if (campaign_file != nullptr) {
-    save_campaign_state(*campaign_file);
-    campaign_file->close();
-  }
+  save_state();
   append_text(run_log, seed_line(args.seed));
   run_log.close();
+}
+
+void finish_mission(const Arguments& args, BinaryFile& run_log) {
+  finish_mission(args, run_log, [] {});
 }
 
 void create_new_campaign(const Arguments& args) {
@@ -105,7 +107,10 @@ void continue_campaign(const Arguments& args, BinaryFile& run_log) {
     make_objective_mission(run_log, world.objective.site_index, world.objective.cell_x,
                            world.objective.cell_y);
   }
-  finish_mission(args, run_log, &campaign_file);
+  finish_mission(args, run_log, [&campaign_file] {
+    save_campaign_state(campaign_file);
+    campaign_file.close();
+  });
 }
 
 }  // namespace
@@ -133,10 +138,11 @@ int run_generator(int argc, const char* const* argv) {
     case MODE_NEW_CAMPAIGN:
       create_new_campaign(args);
       break;
-    case MODE_HISTORICAL:
-      make_historical_mission(args.world_name);
-      finish_mission(args, run_log);
+    case MODE_HISTORICAL: {
+      LastGroupUpdate update = make_historical_mission(args.world_name);
+      finish_mission(args, run_log, [&update] { save_last_group(update); });
       break;
+    }
     default:
       continue_campaign(args, run_log);
       break;

@@ -57,7 +57,7 @@ void place_record_target(const MissionRecord& record, int slot) {
   place_target(slot, site, record.cell_x, record.cell_y);
 }
 
-void make_historical_mission(const std::string& world_name) {
+LastGroupUpdate make_historical_mission(const std::string& world_name) {
   const std::string file_name = world_name + ".rel";
   BinaryFile file = BinaryFile::open(file_name, "r+b");
   if (!file.is_open()) fatal("Could not open real mission file:EXITING\r\n", KeyWait::kNo, 1);
@@ -78,7 +78,11 @@ void make_historical_mission(const std::string& world_name) {
   place_record_target(first, 0);
   place_record_target(second, 1);
   place_record_target(second, 2);  // the tertiary has its own site draw
-  write_last_group(file, group);
-  file.close();
   assign_home_base(static_cast<int16_t>(first.range_number - 1));
+  return {std::move(file), group};
+}
+
+void save_last_group(LastGroupUpdate& update) {
+  write_last_group(update.file, update.group);
+  update.file.close();
 }

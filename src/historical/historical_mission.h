@@ -6,14 +6,26 @@
 #include <span>
 #include <string>
 
+#include "base/binary_file.h"
 #include "historical/real_mission_file.h"
+
+// The real mission file, still open, and the group this run drew: written
+// back at offset 2 once the mission file is in place, so that a run that
+// cannot deliver its mission does not move the file on.
+struct LastGroupUpdate {
+  BinaryFile file;
+  int16_t group = 0;
+};
 
 // Draws a group other than the file's last_group, two different records of
 // it, places the first record as the primary and the second as secondary and
-// tertiary, rewrites last_group in the file and takes the first record's home
-// base. Ends the run when the file cannot be opened or is malformed, before
-// any draw and with the file unchanged.
-void make_historical_mission(const std::string& world_name);
+// tertiary and takes the first record's home base. Ends the run when the file
+// cannot be opened or is malformed, before any draw and with the file
+// unchanged.
+LastGroupUpdate make_historical_mission(const std::string& world_name);
+
+// Rewrites last_group (bytes 2 and 3, nothing else) and closes the file.
+void save_last_group(LastGroupUpdate& update);
 
 // The smallest i with sizes[0] + ... + sizes[i] > r; r must lie below the sum
 // of the sizes, so a group is picked with a chance in proportion to its size.

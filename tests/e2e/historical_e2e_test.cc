@@ -273,13 +273,16 @@ TEST_F(HistoricalRun, RestoreFailureEndsTheRunBeforeAnyWorldFile) {
 TEST_F(HistoricalRun, PrimaryLeftNamingNoSiteIsRefusedByTheMissionWriter) {
   TargetSlot slots[2] = {kInitialSlots[0], kInitialSlots[1]};
   slots[0].site_index = 150;
-  write_world(real_mission_file(-1, {{kR0, mission_record(2, 30, 30)}, {kR2, kR3, kR4}}),
-              kMapPoints, slots);
+  const std::string rel =
+      real_mission_file(-1, {{kR0, mission_record(2, 30, 30)}, {kR2, kR3, kR4}});
+  write_world(rel, kMapPoints, slots);
   const RunResult result = run(1);
   EXPECT_EQ(result.exit_code, 2);
   EXPECT_EQ(result.console,
             "missions.qvr not written: target slot 0 names site 150, outside the site table\r\n");
   EXPECT_FALSE(dir_.exists("missions.qvr"));
+  // A run that delivers no mission does not move the file on to another group.
+  EXPECT_EQ(dir_.read("w.rel"), rel);
 }
 
 struct BadFileCase {
