@@ -1,0 +1,74 @@
+// The real mission file reader and the historical draws on arbitrary bytes.
+// The first four bytes set the theatre the file is checked against (range
+// count, map point count) and the seed; the rest is <world>.rel. A run that
+// gets through either ends with a message or draws a group other than the
+// file's last one, two different records of it, and rewrites only the
+// last-group word.
+#include <cstring>
+#include <fstream>
+#include <iterator>
+
+#include "driver/world_store.h"
+#include "harness.h"
+#include "historical/historical_mission.h"
+
+namespace {
+
+// Six sites on codes 40, 40, 41, 42, 43, 44, and a map whose cells cycle
+// through terrain, those codes and a byte of 128 or more.
+void load_small_world(uint8_t ranges, uint8_t map_points) {
+  const uint8_t codes[] = {40, 40, 41, 42, 43, 44};
+  world.site_count = 6;
+  for (int i = 0; i < 6; ++i) {
+    world.site_table[i].stmp = codes[i];
+    world.site_table[i].group = static_cast<uint8_t>(1 + i % 2);
+  }
+  const uint8_t cycle[] = {0, 40, 41, 42, 43, 44, 200, 31};
+  for (int cell = 0; cell < kMapCells; ++cell) world.world_map[cell] = cycle[cell % 8];
+  world.range_count = static_cast<int16_t>(ranges % (kMaxRanges + 1));
+  world.map_point_count = static_cast<int16_t>(map_points % (kMaxMapPoints + 1));
+}
+
+std::string read_back(const char* name) {
+  std::ifstream in(name, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+int16_t word_at(const std::string& bytes, size_t offset) {
+  int16_t value = 0;
+  if (bytes.size() >= offset + 2) std::memcpy(&value, bytes.data() + offset, 2);
+  return value;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (size < 4) return 0;
+  harness::start_input();
+  load_small_world(data[0], data[1]);
+  world.rng.seed(static_cast<uint16_t>(data[2] | (data[3] << 8)));
+  const std::string file(reinterpret_cast<const char*>(data + 4), size - 4);
+  harness::write_file("w.rel", file);
+
+  const int exit_code = harness::run_guarded([] {
+    LastGroupUpdate update = make_historical_mission("w");
+    save_last_group(update);
+  });
+  const std::string after = read_back("w.rel");
+  if (exit_code >= 0) {
+    harness::check(after == file, "a refused real mission file was changed");
+    return 0;
+  }
+  harness::check(after.size() == file.size() && after.substr(0, 2) == file.substr(0, 2) &&
+                     after.substr(4) == file.substr(4),
+                 "the run changed the real mission file outside its last-group word");
+  const int16_t group = word_at(after, 2);
+  harness::check(group != word_at(file, 2), "the run drew the previous run's group");
+  harness::check(group >= 0 && group < word_at(file, 0),
+                 "the run drew a group the file does not have");
+  for (const TargetSlot& slot : world.target_slots) {
+    harness::check(slot.site_index >= 0 && slot.site_index < world.site_count,
+                   "a target slot names no site");
+  }
+  return 0;
+}

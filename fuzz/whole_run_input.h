@@ -1,0 +1,42 @@
+// The input of the whole-run target: a run's mode, seed and world name, and
+// the files of its directory. Parts are split at harness::kPartSeparator: the
+// header (mode selector, seed low and high byte, world selector), then one
+// part per file of kWholeRunFiles. A file part starts with a kind byte, 1 for
+// a directory in place of the file and anything else for a file holding the
+// rest of the part; an empty part leaves the file out.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+
+inline constexpr std::array<int16_t, 7> kWholeRunModes = {-1, -2, -3, -4, -5, 0, 7};
+inline constexpr std::array<const char*, 2> kWholeRunWorlds = {"w", "ds"};
+inline constexpr const char* kWholeRunCampaign = "c";
+
+// A file's name with "@" standing for the world name.
+inline constexpr std::array<const char*, 11> kWholeRunFiles = {
+    "@.dat",  "@.wld",       "@.mis",  "@.rng",  "@.rel",       "ds.sav",
+    "ds.wld", "balance.cmp", "@c.cmp", "@c.exp", "missions.qvr"};
+
+struct WholeRunFile {
+  bool directory = false;
+  std::string bytes;
+};
+
+struct WholeRun {
+  int16_t mode = -1;
+  uint16_t seed = 0;
+  std::string world_name = "w";
+  // By name as the run sees it (the world name put in).
+  std::map<std::string, WholeRunFile> files;
+};
+
+std::string whole_run_file_name(const char* pattern, const std::string& world_name);
+
+WholeRun decode_whole_run(const uint8_t* data, size_t size);
+
+// Files with names outside kWholeRunFiles are left out.
+std::string encode_whole_run(const WholeRun& run);
