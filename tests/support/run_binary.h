@@ -11,3 +11,23 @@ struct RunResult {
 };
 
 RunResult run_missiongen(const std::string& directory, const std::vector<std::string>& args);
+
+// How a watched run is started and watched.
+struct RunOptions {
+  int timeout_seconds = 0;               // 0: none; a run past it is killed
+  bool capture_errors = false;           // standard error into RunResult::errors
+  long file_size_limit = -1;             // RLIMIT_FSIZE in bytes, -1 for none
+  std::vector<std::string> environment;  // NAME=value, over the inherited ones
+};
+
+struct WatchedRunResult : RunResult {
+  std::string errors;  // standard error, when captured
+  bool timed_out = false;
+};
+
+// As run_missiongen, with the options. Under a file-size limit SIGXFSZ is
+// ignored, so a write past the limit fails as it does on a full disk instead
+// of killing the run. Safe to call from several threads at once.
+WatchedRunResult run_missiongen_watched(const std::string& directory,
+                                        const std::vector<std::string>& args,
+                                        const RunOptions& options);
