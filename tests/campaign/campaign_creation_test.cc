@@ -88,26 +88,28 @@ TEST_F(CreationTest, SharedCodePairsWithEachSiteInTableOrder) {
 }
 
 TEST_F(CreationTest, ObjectiveSiteAtAnotherCellAndOtherCandidatesAreListed) {
-  // Three candidate pairs: site 0 twice, site 1 once; the draw picks one.
+  // Three candidate pairs: site 0 on two cells of one column, site 1 once;
+  // whichever the draw picks, the other two are listed.
   RangeFile ranges;
   const int r = ranges.add(0, 1);
   ranges.set(r, 0, 0).set(r, 1, 0).set(r, 0, 1);
   load({make_site(40, 1, 0x8000), make_site(41, 1, 0x8004)},
-       WorldMap().set(0, 0, 40).set(1, 0, 40).set(0, 1, 41), ranges);
-  Random probe;
-  probe.seed(9);
-  const int n = probe.draw() % 3 + 1;
-  world.rng.seed(9);
-  int16_t objective = -1;
-  EXPECT_EQ(build_campaign_lists(scan_campaign_pairs(), objective), 2);
-  const std::vector<ListEntry> candidates = {list_entry(0, 0, 0), list_entry(0, 1, 0),
-                                             list_entry(1, 0, 1)};
-  std::vector<std::vector<ListEntry>> expected(11);
-  for (int i = 0; i < 3; ++i) {
-    if (i + 1 != n) expected[candidates[i].site_index == 1 ? 2 : 0].push_back(candidates[i]);
+       WorldMap().set(0, 0, 40).set(1, 0, 41).set(0, 1, 40), ranges);
+  const std::vector<ListEntry> candidates = {list_entry(0, 0, 0), list_entry(1, 1, 0),
+                                             list_entry(0, 0, 1)};
+  for (int n = 1; n <= 3; ++n) {
+    world.rng.seed(seed_with_draws([n](Random& random) { return random.draw() % 3 + 1 == n; }));
+    int16_t objective = -1;
+    EXPECT_EQ(build_campaign_lists(scan_campaign_pairs(), objective), 2);
+    std::vector<std::vector<ListEntry>> expected(11);
+    for (int i = 0; i < 3; ++i) {
+      if (i + 1 != n) expected[candidates[i].site_index == 1 ? 2 : 0].push_back(candidates[i]);
+    }
+    EXPECT_EQ(objective, candidates[n - 1].site_index);
+    EXPECT_EQ(world.site_table[objective].cell,
+              candidates[n - 1].cell_y * 256 + candidates[n - 1].cell_x);
+    EXPECT_EQ(describe(lists_in_store()), describe(expected)) << "objective " << n;
   }
-  EXPECT_EQ(objective, candidates[n - 1].site_index);
-  EXPECT_EQ(describe(lists_in_store()), describe(expected));
 }
 
 TEST_F(CreationTest, CellsOfALowerRangeAreNotListed) {
