@@ -9,6 +9,8 @@
 #include "support/campaign_world.h"
 #include "support/fatal_trap.h"
 
+// Fields of the packed records are compared by value (+): the expectations
+// would otherwise bind references to unaligned fields.
 namespace {
 
 // Sites 0 to 2 in group 1, 3 and 4 in group 2; range 0 holds rows 0 to 9 of
@@ -114,7 +116,7 @@ TEST_F(CampaignMissionTest, PrimaryIsTheNthUsableEntryOfTheList) {
     const ListEntry& taken = world.campaign_lists[0][1 + n];
     EXPECT_EQ(taken.site_index, -1);
     EXPECT_EQ(primary, 1 + n);
-    EXPECT_EQ(world.target_slots[0].site_index, 1 + n);
+    EXPECT_EQ(+world.target_slots[0].site_index, 1 + n);
     EXPECT_EQ(world.site_table[primary].cell, taken.cell_y * 256 + taken.cell_x);
   }
 }
@@ -128,7 +130,7 @@ TEST_F(CampaignMissionTest, PrimaryOutsideTheRangesOnlyGetsItsCell) {
   EXPECT_EQ(primary, 2);
   EXPECT_EQ(world.site_table[2].cell, 50 * 256 + 40);
   EXPECT_EQ(world.site_table[2].mark_bits, 0);
-  EXPECT_EQ(world.target_slots[0].site_index, 9);
+  EXPECT_EQ(+world.target_slots[0].site_index, 9);
   EXPECT_EQ(world.campaign_lists[0][0].site_index, -1);
 }
 
@@ -147,10 +149,10 @@ TEST_F(CampaignMissionTest, GroupPickCountsInListOrderFromList0) {
     int16_t secondary = -1;
     EXPECT_EQ(pick_campaign_secondary(0, secondary), 1);
     EXPECT_EQ(secondary, group_1[n].site_index);
-    EXPECT_EQ(world.target_slots[1].site_index, group_1[n].site_index);
+    EXPECT_EQ(+world.target_slots[1].site_index, group_1[n].site_index);
     EXPECT_EQ(world.site_table[secondary].cell, group_1[n].cell_x);
-    EXPECT_EQ(world.waypoints[2].fine_x, group_1[n].cell_x * 4096 + 16 * secondary);
-    EXPECT_EQ(world.map_points[2].x, world.waypoints[2].x);
+    EXPECT_EQ(+world.waypoints[2].fine_x, group_1[n].cell_x * 4096 + 16 * secondary);
+    EXPECT_EQ(+world.map_points[2].x, world.waypoints[2].x);
     int usable = 0;
     for (int i = 0; i < 11; ++i) {
       for (int j = 0; j < world.list_counts[i]; ++j)
@@ -169,8 +171,8 @@ TEST_F(CampaignMissionTest, SecondaryNeedsTwoAndTertiaryOne) {
   EXPECT_EQ(world.rng.state(), 21u) << "no draw";
   EXPECT_EQ(world.campaign_lists[0][1].site_index, 1);
   EXPECT_EQ(pick_campaign_tertiary(0), 1);
-  EXPECT_EQ(world.target_slots[2].site_index, 1);
-  EXPECT_EQ(world.target_slots[2].fine_x, 4096 + 16);
+  EXPECT_EQ(+world.target_slots[2].site_index, 1);
+  EXPECT_EQ(+world.target_slots[2].fine_x, 4096 + 16);
   EXPECT_EQ(world.site_table[1].mark_bits, 0x4000) << "aux_word is not 0";
   EXPECT_EQ(pick_campaign_tertiary(0), 0);
 }
@@ -181,7 +183,7 @@ TEST_F(CampaignMissionTest, TwoUsableEntriesMakeSecondaryAndTertiary) {
   int16_t secondary = -1;
   ASSERT_EQ(pick_campaign_secondary(0, secondary), 1);
   ASSERT_EQ(pick_campaign_tertiary(0), 1);
-  EXPECT_EQ(world.target_slots[1].site_index + world.target_slots[2].site_index, 3);
+  EXPECT_EQ(+world.target_slots[1].site_index + world.target_slots[2].site_index, 3);
 }
 
 struct CompletionCase {
@@ -231,10 +233,10 @@ TEST_F(CampaignMissionTest, PrimaryOutsideTheRangesIsLoggedAndTheNextAttemptComp
             "Primary could not generate a base !!\r\n");
   EXPECT_EQ(world.list_counts[1], 3);
   for (int j = 0; j < 3; ++j) EXPECT_EQ(world.campaign_lists[1][j].site_index, -1);
-  EXPECT_EQ(world.target_slots[0].base_index, 3);
-  EXPECT_EQ(world.target_slots[1].base_index, 3);
-  EXPECT_EQ(world.waypoints[0].fine_x, 500 * 32);
-  EXPECT_EQ(world.waypoints[3].fine_y, 600 * 32);
+  EXPECT_EQ(+world.target_slots[0].base_index, 3);
+  EXPECT_EQ(+world.target_slots[1].base_index, 3);
+  EXPECT_EQ(+world.waypoints[0].fine_x, 500 * 32);
+  EXPECT_EQ(+world.waypoints[3].fine_y, 600 * 32);
 }
 
 TEST_F(CampaignMissionTest, ExhaustedCampaignEndsBeforeAnyDraw) {

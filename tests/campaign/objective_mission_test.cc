@@ -8,6 +8,8 @@
 #include "support/campaign_world.h"
 #include "support/fatal_trap.h"
 
+// Fields of the packed records are compared by value (+): the expectations
+// would otherwise bind references to unaligned fields.
 namespace {
 
 // The objective is site 0 (group 2); range 0 holds columns 0 to 9 of rows 0
@@ -38,11 +40,11 @@ TEST_F(ObjectiveMissionTest, PlacesTheObjectiveWithoutDrawing) {
   world.rng.seed(6);
   EXPECT_EQ(place_objective_primary(0, 3, 4), 0);
   EXPECT_EQ(world.site_table[0].cell, 4 * 256 + 3);
-  EXPECT_EQ(world.target_slots[0].site_index, 0);
-  EXPECT_EQ(world.target_slots[0].fine_x, 3 * 4096 + 100);
-  EXPECT_EQ(world.target_slots[0].fine_y, 4 * 4096 - 20);
-  EXPECT_EQ(world.waypoints[1].x, (3 * 4096 + 100 + 16) >> 5);
-  EXPECT_EQ(world.map_points[1].y, (4 * 4096 - 20 + 16) >> 5);
+  EXPECT_EQ(+world.target_slots[0].site_index, 0);
+  EXPECT_EQ(+world.target_slots[0].fine_x, 3 * 4096 + 100);
+  EXPECT_EQ(+world.target_slots[0].fine_y, 4 * 4096 - 20);
+  EXPECT_EQ(+world.waypoints[1].x, (3 * 4096 + 100 + 16) >> 5);
+  EXPECT_EQ(+world.map_points[1].y, (4 * 4096 - 20 + 16) >> 5);
   EXPECT_EQ(world.site_table[0].mark_bits, 0x6000);
   EXPECT_EQ(world.rng.state(), 6u);
 }
@@ -51,7 +53,7 @@ TEST_F(ObjectiveMissionTest, ObjectiveOutsideTheRangesOnlyGetsItsCell) {
   EXPECT_EQ(place_objective_primary(0, 30, 40), -1);
   EXPECT_EQ(world.site_table[0].cell, 40 * 256 + 30);
   EXPECT_EQ(world.site_table[0].mark_bits, 0);
-  EXPECT_EQ(world.waypoints[1].fine_x, 0);
+  EXPECT_EQ(+world.waypoints[1].fine_x, 0);
 }
 
 TEST_F(ObjectiveMissionTest, SecondaryAndTertiaryComeFromTheObjectivesGroup) {
@@ -68,9 +70,9 @@ TEST_F(ObjectiveMissionTest, SecondaryAndTertiaryComeFromTheObjectivesGroup) {
   EXPECT_EQ(world.campaign_lists[0][1].site_index, -1);
   EXPECT_EQ(world.campaign_lists[2][0].site_index, -1);
   EXPECT_EQ(world.campaign_lists[0][0].site_index, 2);
-  EXPECT_EQ(world.target_slots[0].base_index, 3);
-  EXPECT_EQ(world.waypoints[0].fine_x, 300 * 32);
-  EXPECT_EQ(world.waypoints[3].y, 400);
+  EXPECT_EQ(+world.target_slots[0].base_index, 3);
+  EXPECT_EQ(+world.waypoints[0].fine_x, 300 * 32);
+  EXPECT_EQ(+world.waypoints[3].y, 400);
   EXPECT_EQ(dir_.read("w.all"), "");
   Random probe;
   probe.seed(10);
