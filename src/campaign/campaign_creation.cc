@@ -40,67 +40,43 @@ void clear_lists() {
   std::memset(world.campaign_lists, 0, sizeof world.campaign_lists);
 }
 
-// A pair of a category without a list, or beyond a full list, only counts:
-// the checks before the first draw keep both out of every build that can be
-// accepted.
-void append_to_list(const CampaignPair& pair) {
+// Stores the pair in the list of its category; false when the category has
+// no list or the list is full, which only a build that is then rejected for
+// too few entries may meet.
+bool append_to_list(const CampaignPair& pair) {
   const int16_t c = category_of(pair.site);
-  if (c >= kListCount || world.list_counts[c] >= kListCapacity) return;
+  if (c >= kListCount || world.list_counts[c] >= kListCapacity) return false;
   world.campaign_lists[c][world.list_counts[c]] = {pair.site, pair.x, pair.y};
   ++world.list_counts[c];
+  return true;
 }
 
-// What the lists of range r would hold with each candidate of r as the
-// objective: the range's pairs of each category, less the objective's own.
-struct RangeTally {
-  int pairs = 0;
-  int of_category[kCategoryCount] = {};
-  bool candidate_category[kCategoryCount] = {};
+std::string unlisted_pair_problem(const CampaignPair& pair, int16_t range) {
+  const int16_t c = category_of(pair.site);
+  const std::string where = "the objective drawn in range " + std::to_string(range);
+  if (c >= kListCount) {
+    return where + " brings site " + std::to_string(pair.site) + " of category " +
+           std::to_string(c) + ", and campaign lists exist for categories 0 to " +
+           std::to_string(kListCount - 1) + " only";
+  }
+  return where + " would put more than " + std::to_string(kListCapacity) + " targets of category " +
+         std::to_string(c) + " into one campaign list";
+}
+
+// Pairs in range r, less the objective's own.
+bool range_can_be_accepted(const CampaignScan& scan, int r) {
   bool holds_candidate = false;
-  int16_t first_site_of_category[kCategoryCount] = {};
-};
-
-RangeTally tally_range(const CampaignScan& scan, int r) {
-  RangeTally tally;
   for (const CampaignPair& pair : scan.range_pairs[r]) {
-    const int16_t c = category_of(pair.site);
-    if (tally.of_category[c] == 0) tally.first_site_of_category[c] = pair.site;
-    ++tally.of_category[c];
-    ++tally.pairs;
-    if (is_objective_candidate(pair.site)) {
-      tally.candidate_category[c] = true;
-      tally.holds_candidate = true;
-    }
+    holds_candidate = holds_candidate || is_objective_candidate(pair.site);
   }
-  return tally;
+  return holds_candidate &&
+         static_cast<int>(scan.range_pairs[r].size()) - 1 >= MIN_CAMPAIGN_ENTRIES;
 }
 
-// The most entries list c receives from some objective of the range.
-int most_entries(const RangeTally& tally, int c) {
-  for (int k = 0; k < kCategoryCount; ++k) {
-    if (tally.candidate_category[k] && k != c) return tally.of_category[c];
-  }
-  return tally.of_category[c] - 1;  // every objective comes out of list c
-}
-
-std::string accepted_range_problem(const RangeTally& tally, int r) {
-  const std::string where = "range " + std::to_string(r);
-  for (int c = kListCount; c < kCategoryCount; ++c) {
-    if (tally.of_category[c] > 0) {
-      return where + " holds site " + std::to_string(tally.first_site_of_category[c]) +
-             " of category " + std::to_string(c) +
-             ", and campaign lists exist for categories 0 to " + std::to_string(kListCount - 1) +
-             " only";
-    }
-  }
-  for (int c = 0; c < kListCount; ++c) {
-    if (const int most = most_entries(tally, c); most > kListCapacity) {
-      return where + " would put " + std::to_string(most) + " targets of category " +
-             std::to_string(c) + " into one campaign list, which holds " +
-             std::to_string(kListCapacity);
-    }
-  }
-  return {};
+[[noreturn]] void no_campaign(const std::string& problem) {
+  fatal("Bad World Specified --> " + world.saved_argv.at(1) +
+            ": no campaign can be created: " + problem + "\r\n",
+        KeyWait::kYes, 2);
 }
 
 }  // namespace
@@ -138,22 +114,15 @@ std::string campaign_creation_problem(const CampaignScan& scan) {
   if (scan.candidates.empty()) {
     return "no objective candidate (kind bit 15) stands on a cell inside a range";
   }
-  bool can_finish = false;
   for (int r = 0; r < world.range_count; ++r) {
-    const RangeTally tally = tally_range(scan, r);
-    // The objective's own pair is the one pair of its range left out.
-    if (!tally.holds_candidate || tally.pairs - 1 < MIN_CAMPAIGN_ENTRIES) continue;
-    if (std::string problem = accepted_range_problem(tally, r); !problem.empty()) return problem;
-    can_finish = true;
+    if (range_can_be_accepted(scan, r)) return {};
   }
-  if (!can_finish) {
-    return "no range that holds an objective candidate holds " +
-           std::to_string(MIN_CAMPAIGN_ENTRIES) + " further targets";
-  }
-  return {};
+  return "no range that holds an objective candidate holds " +
+         std::to_string(MIN_CAMPAIGN_ENTRIES) + " further targets";
 }
 
-int16_t build_campaign_lists(const CampaignScan& scan, int16_t& objective_site) {
+int16_t build_campaign_lists(const CampaignScan& scan, int16_t& objective_site,
+                             std::string& unlisted) {
   clear_lists();
   // The checks before the first draw leave at most 1101 pairs in each range
   // that holds a candidate, so the counts fit their 16 bits.
@@ -165,10 +134,11 @@ int16_t build_campaign_lists(const CampaignScan& scan, int16_t& objective_site) 
   objective_site = objective.site;
 
   int16_t total = 0;
+  unlisted.clear();
   const int16_t range = range_of_cell(objective.x, objective.y);
   for (const CampaignPair& pair : scan.range_pairs[range]) {
     if (pair.site == objective.site && pair.x == objective.x && pair.y == objective.y) continue;
-    append_to_list(pair);
+    if (!append_to_list(pair) && unlisted.empty()) unlisted = unlisted_pair_problem(pair, range);
     ++total;
   }
   return total;
@@ -176,16 +146,16 @@ int16_t build_campaign_lists(const CampaignScan& scan, int16_t& objective_site) 
 
 int16_t create_campaign() {
   const CampaignScan scan = scan_campaign_pairs();
-  if (std::string problem = campaign_creation_problem(scan); !problem.empty()) {
-    fatal("Bad World Specified --> " + world.saved_argv.at(1) +
-              ": no campaign can be created: " + problem + "\r\n",
-          KeyWait::kYes, 2);
-  }
+  if (std::string problem = campaign_creation_problem(scan); !problem.empty()) no_campaign(problem);
   int16_t objective_site = 0;
   int16_t total = 0;
+  std::string unlisted;
   do {
-    total = build_campaign_lists(scan, objective_site);
+    total = build_campaign_lists(scan, objective_site, unlisted);
   } while (total < MIN_CAMPAIGN_ENTRIES);
+  // The lists have no room for what this build found: no campaign file is
+  // written rather than one that leaves targets out.
+  if (!unlisted.empty()) no_campaign(unlisted);
   const uint16_t cell = world.site_table[objective_site].cell;
   world.objective = {objective_site, static_cast<uint8_t>(cell & 0xFF),
                      static_cast<uint8_t>(cell >> 8)};

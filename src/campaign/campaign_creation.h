@@ -32,17 +32,21 @@ struct CampaignScan {
 
 CampaignScan scan_campaign_pairs();
 
-// Empty when creation can finish and every build it can accept fits the
-// lists; otherwise what keeps it from doing so. Decided from the data alone,
-// before any draw.
+// Empty when creation can finish: some range holds an objective candidate and
+// at least MIN_CAMPAIGN_ENTRIES further pairs. Otherwise what keeps it from
+// finishing. Decided from the data alone, before any draw.
 std::string campaign_creation_problem(const CampaignScan& scan);
 
 // Draws an objective and fills the lists with every other pair of its range;
 // returns the entries placed, or -1 when the world has no candidate pair
-// (no draw is made then). The lists are emptied first in both cases.
-int16_t build_campaign_lists(const CampaignScan& scan, int16_t& objective_site);
+// (no draw is made then). The lists are emptied first in both cases. A pair
+// whose category has no list, or whose list is full, is counted but not
+// stored, and unlisted then says which (empty when every pair was stored).
+int16_t build_campaign_lists(const CampaignScan& scan, int16_t& objective_site,
+                             std::string& unlisted);
 
 // Builds until one build gives MIN_CAMPAIGN_ENTRIES or more; records the
 // objective, sets mission_number to 0 and returns the entry total. A world
-// on which that cannot happen ends the run before the first draw.
+// on which that cannot happen ends the run before the first draw; an accepted
+// build whose pairs do not all fit the lists ends it as well.
 int16_t create_campaign();

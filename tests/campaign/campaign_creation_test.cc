@@ -68,7 +68,8 @@ TEST_F(CreationTest, ListsHoldEveryOtherPairOfTheRangeInScanOrder) {
   load(w);
   world.rng.seed(5);
   int16_t objective = -1;
-  const int16_t total = build_campaign_lists(scan_campaign_pairs(), objective);
+  std::string unlisted;
+  const int16_t total = build_campaign_lists(scan_campaign_pairs(), objective, unlisted);
   EXPECT_EQ(total, 76);
   EXPECT_EQ(objective, 0);
   EXPECT_EQ(world.site_table[0].cell, 10 * 256 + 10);
@@ -81,7 +82,8 @@ TEST_F(CreationTest, SharedCodePairsWithEachSiteInTableOrder) {
   load({make_site(40, 1, 0x8000), make_site(41, 1, 0x0001), make_site(41, 1, 0x0002)},
        WorldMap().set(3, 0, 40).set(4, 0, 41), ranges);
   int16_t objective = -1;
-  EXPECT_EQ(build_campaign_lists(scan_campaign_pairs(), objective), 2);
+  std::string unlisted;
+  EXPECT_EQ(build_campaign_lists(scan_campaign_pairs(), objective, unlisted), 2);
   EXPECT_EQ(
       describe(lists_in_store()),
       describe({{list_entry(1, 4, 0)}, {list_entry(2, 4, 0)}, {}, {}, {}, {}, {}, {}, {}, {}, {}}));
@@ -100,7 +102,8 @@ TEST_F(CreationTest, ObjectiveSiteAtAnotherCellAndOtherCandidatesAreListed) {
   for (int n = 1; n <= 3; ++n) {
     world.rng.seed(seed_with_draws([n](Random& random) { return random.draw() % 3 + 1 == n; }));
     int16_t objective = -1;
-    EXPECT_EQ(build_campaign_lists(scan_campaign_pairs(), objective), 2);
+    std::string unlisted;
+    EXPECT_EQ(build_campaign_lists(scan_campaign_pairs(), objective, unlisted), 2);
     std::vector<std::vector<ListEntry>> expected(11);
     for (int i = 0; i < 3; ++i) {
       if (i + 1 != n) expected[candidates[i].site_index == 1 ? 2 : 0].push_back(candidates[i]);
@@ -120,7 +123,8 @@ TEST_F(CreationTest, CellsOfALowerRangeAreNotListed) {
   load({make_site(40, 1, 0x8000), make_site(41, 1)},
        WorldMap().set(0, 0, 40).set(1, 0, 41).set(2, 0, 41).set(3, 0, 41), ranges);
   int16_t objective = -1;
-  EXPECT_EQ(build_campaign_lists(scan_campaign_pairs(), objective), 1);
+  std::string unlisted;
+  EXPECT_EQ(build_campaign_lists(scan_campaign_pairs(), objective, unlisted), 1);
   EXPECT_EQ(describe(lists_in_store()),
             describe({{list_entry(1, 2, 0)}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}}));
 }
@@ -130,7 +134,8 @@ TEST_F(CreationTest, NoRangesMeansNoCandidateAndNoDraw) {
   world.rng.seed(3);
   world.list_counts[4] = 9;
   int16_t objective = 42;
-  EXPECT_EQ(build_campaign_lists(scan_campaign_pairs(), objective), -1);
+  std::string unlisted;
+  EXPECT_EQ(build_campaign_lists(scan_campaign_pairs(), objective, unlisted), -1);
   EXPECT_EQ(objective, 42);
   EXPECT_EQ(world.rng.state(), 3u);
   EXPECT_EQ(world.list_counts[4], 0) << "the lists are emptied all the same";
@@ -141,7 +146,8 @@ TEST_F(CreationTest, HighMapBytesHoldNoSite) {
   ranges.set(ranges.add(0, 0), 0, 0);
   load({make_site(40, 1, 0x8000)}, WorldMap().set(0, 0, 0xA8), ranges);
   int16_t objective = 0;
-  EXPECT_EQ(build_campaign_lists(scan_campaign_pairs(), objective), -1);
+  std::string unlisted;
+  EXPECT_EQ(build_campaign_lists(scan_campaign_pairs(), objective, unlisted), -1);
 }
 
 // A range of one candidate and `further` more pairs of site 1, in rows
@@ -212,18 +218,60 @@ INSTANTIATE_TEST_SUITE_P(
         Impossible{"too_few_pairs",
                    {make_site(40, 1, 0x8000), make_site(41, 1)},
                    49,
-                   "no range that holds an objective candidate holds 50 further targets"},
-        Impossible{"category_without_a_list",
-                   {make_site(40, 1, 0x8000), make_site(41, 1, 0x0800)},
-                   60,
-                   "range 0 holds site 1 of category 11, and campaign lists exist for "
-                   "categories 0 to 10 only"},
-        Impossible{"list_overflow",
-                   {make_site(40, 1, 0x8001), make_site(41, 1, 0x0000)},
-                   101,
-                   "range 0 would put 101 targets of category 0 into one campaign list, which "
-                   "holds 100"}),
+                   "no range that holds an objective candidate holds 50 further targets"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+struct Unlisted {
+  const char* name;
+  std::vector<Site> sites;
+  int further;
+  std::string problem;
+};
+
+class UnlistedCreation : public CreationTest, public testing::WithParamInterface<Unlisted> {};
+
+TEST_P(UnlistedCreation, AcceptedBuildThatDoesNotFitTheListsEnds) {
+  RangeFile ranges;
+  WorldMap map;
+  add_range(ranges, map, 0, GetParam().further);
+  load(GetParam().sites, map, ranges);
+  world.rng.seed(77);
+  const FatalOutcome outcome = run_until_fatal([] { create_campaign(); });
+  EXPECT_EQ(outcome.exit_code, 2);
+  EXPECT_EQ(outcome.console, "Bad World Specified --> t: no campaign can be created: " +
+                                 GetParam().problem + "\r\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Worlds, UnlistedCreation,
+    testing::Values(
+        Unlisted{"category_without_a_list",
+                 {make_site(40, 1, 0x8000), make_site(41, 1, 0x0800)},
+                 60,
+                 "the objective drawn in range 0 brings site 1 of category 11, and campaign "
+                 "lists exist for categories 0 to 10 only"},
+        Unlisted{"list_overflow",
+                 {make_site(40, 1, 0x8001), make_site(41, 1, 0x0000)},
+                 101,
+                 "the objective drawn in range 0 would put more than 100 targets of category 0 "
+                 "into one campaign list"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(CreationTest, UnlistedCategoryInARangeTheDrawNeverReachesIsHarmless) {
+  // Range 0 holds a category 12 site, but this seed's draws land on the
+  // candidate of range 1, whose campaign is made as always.
+  RangeFile ranges;
+  WorldMap map;
+  add_range(ranges, map, 0, 60);
+  add_range(ranges, map, 20, 55);
+  ranges.set(0, 5, 0);
+  map.set(5, 0, 42);
+  load({make_site(40, 1, 0x8000), make_site(41, 1), make_site(42, 1, 0x1000)}, map, ranges);
+  const uint16_t seed = seed_with_draws([](Random& r) { return r.draw() % 2 == 1; });
+  world.rng.seed(seed);
+  EXPECT_EQ(create_campaign(), 55);
+  EXPECT_EQ(world.objective.cell_y, 20);
+}
 
 TEST_F(CreationTest, FullListWithTheObjectiveOutOfItIsAccepted) {
   // 101 pairs of category 0 with the objective among them: list 0 gets 100.
