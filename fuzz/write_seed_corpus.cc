@@ -77,6 +77,7 @@ void write_whole_run_seeds(const fs::path& corpus) {
 
 void write_reader_seeds(const fs::path& corpus) {
   const WorldFileSet files = sample_world("w", 4);
+  const std::string campaign = new_campaign_file("w", files);
   write_seed(corpus, "theatre_data", "sample", files.at("w.dat"));
   write_seed(corpus, "world_map", "sample", files.at("w.wld"));
   write_seed(corpus, "sites", "sample", files.at("w.mis"));
@@ -84,6 +85,12 @@ void write_reader_seeds(const fs::path& corpus) {
   // Two ranges, five map points, seed 1.
   write_seed(corpus, "real_mission_file", "sample",
              std::string("\x02\x05\x01\x00", 4) + files.at("w.rel"));
+  write_seed(corpus, "balance_file", "sample", files.at("balance.cmp"));
+  write_seed(corpus, "losses_file", "sample", files.at("wc.exp"));
+  // The six sites of the sample world, a campaign mission (then the
+  // objective mission), every cell in the range.
+  write_seed(corpus, "campaign_file", "campaign", std::string("\x06\x00\x00", 3) + campaign);
+  write_seed(corpus, "campaign_file", "objective", std::string("\x06\x01\x00", 3) + campaign);
 }
 
 }  // namespace

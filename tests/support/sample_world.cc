@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "support/campaign_world.h"
 #include "support/world_files.h"
 
 namespace {
@@ -68,17 +69,6 @@ std::string sample_real_missions() {
            {mission_record(2, 0, 2), mission_record(2, 1, 2), mission_record(1, 5, 1)}});
 }
 
-std::string sample_balance() {
-  std::string text;
-  for (int period : {1, 2, 1, 3, 1, 2, 1, 1, 2, 1, 1}) text += std::to_string(period) + "\r\n";
-  return text;
-}
-
-// One loss: element 1 of the site at (1, 0).
-std::string sample_losses() {
-  return word(1) + std::string("\x01\x00", 2) + word(0) + word(0);
-}
-
 }  // namespace
 
 WorldFileSet sample_world(const std::string& world_name, int map_rows) {
@@ -90,8 +80,9 @@ WorldFileSet sample_world(const std::string& world_name, int map_rows) {
   files[world_name + ".rng"] = sample_ranges();
   files[world_name + ".rel"] = sample_real_missions();
   files["ds.sav"] = world_name == "ds" ? map : std::string(300, '\x07');
-  files["balance.cmp"] = sample_balance();
-  files[world_name + kSampleCampaign + ".exp"] = sample_losses();
+  files["balance.cmp"] = balance_file({1, 2, 1, 3, 1, 2, 1, 1, 2, 1, 1});
+  // One loss: element 1 of the site at (1, 0).
+  files[world_name + kSampleCampaign + ".exp"] = losses_file({{1, 0, 0}});
   files["missions.qvr"] = std::string(664, 'P');
   return files;
 }
