@@ -61,16 +61,49 @@ long BinaryFile::length() {
   return end < 0 ? 0 : end;
 }
 
-bool replace_file_atomically(const std::string& name, std::string_view content) {
+ReplacementFile ReplacementFile::create(const std::string& name) {
+  // What opening name for writing would refuse; a rename alone would not.
+  if (is_directory(name) || (access(name.c_str(), F_OK) == 0 && access(name.c_str(), W_OK) != 0)) {
+    return ReplacementFile(name, nullptr);
+  }
   const std::string temporary = name + ".tmp";
-  if (is_directory(temporary)) return false;
-  std::FILE* file = std::fopen(temporary.c_str(), "wb");
-  if (file == nullptr) return false;
-  bool ok = std::fwrite(content.data(), 1, content.size(), file) == content.size();
-  ok = (std::fflush(file) == 0) && ok;
-  ok = (fsync(fileno(file)) == 0) && ok;
-  ok = (std::fclose(file) == 0) && ok;
-  ok = ok && std::rename(temporary.c_str(), name.c_str()) == 0;
-  if (!ok) std::remove(temporary.c_str());
+  if (is_directory(temporary)) return ReplacementFile(name, nullptr);
+  return ReplacementFile(name, std::fopen(temporary.c_str(), "wb"));
+}
+
+ReplacementFile::ReplacementFile(ReplacementFile&& other) noexcept
+    : name_(std::move(other.name_)), file_(other.file_), failed_(other.failed_) {
+  other.file_ = nullptr;
+}
+
+ReplacementFile::~ReplacementFile() {
+  discard();
+}
+
+void ReplacementFile::write(const void* source, size_t size) {
+  if (size > 0 && std::fwrite(source, 1, size, file_) != size) failed_ = true;
+}
+
+bool ReplacementFile::commit() {
+  bool ok = !failed_ && std::fflush(file_) == 0;
+  ok = (fsync(fileno(file_)) == 0) && ok;
+  ok = (std::fclose(file_) == 0) && ok;
+  file_ = nullptr;
+  ok = ok && std::rename(temporary().c_str(), name_.c_str()) == 0;
+  if (!ok) std::remove(temporary().c_str());
   return ok;
+}
+
+void ReplacementFile::discard() {
+  if (file_ == nullptr) return;
+  std::fclose(file_);
+  file_ = nullptr;
+  std::remove(temporary().c_str());
+}
+
+bool replace_file_atomically(const std::string& name, std::string_view content) {
+  ReplacementFile file = ReplacementFile::create(name);
+  if (!file.is_open()) return false;
+  file.write(content.data(), content.size());
+  return file.commit();
 }

@@ -47,9 +47,41 @@ class BinaryFile {
   std::FILE* file_ = nullptr;
 };
 
-// Writes the whole content to a temporary file beside name and renames it over
-// name, so name holds either its old content or all of the new. On failure the
-// temporary file is removed and false is returned.
+// A file written beside its final name, as name + ".tmp", and renamed over it
+// once complete, so that name holds either its old content or all of the new.
+// Like opening name for writing, it is refused when name is a directory or an
+// existing file that this process may not write. Until committed, the
+// temporary file is removed when the object goes.
+class ReplacementFile {
+ public:
+  // Not open when name cannot be replaced or the temporary file not created.
+  static ReplacementFile create(const std::string& name);
+
+  ReplacementFile(ReplacementFile&& other) noexcept;
+  ReplacementFile& operator=(ReplacementFile&&) = delete;
+  ReplacementFile(const ReplacementFile&) = delete;
+  ReplacementFile& operator=(const ReplacementFile&) = delete;
+  ~ReplacementFile();
+
+  bool is_open() const { return file_ != nullptr; }
+  // A failed write is remembered; commit then fails.
+  void write(const void* source, size_t size);
+  // Syncs, closes and renames the file into place; false, with the old file
+  // as it was and the temporary file removed, when any step failed.
+  bool commit();
+
+ private:
+  ReplacementFile(std::string name, std::FILE* file) : name_(std::move(name)), file_(file) {}
+  std::string temporary() const { return name_ + ".tmp"; }
+  void discard();
+
+  std::string name_;
+  std::FILE* file_ = nullptr;
+  bool failed_ = false;
+};
+
+// Replaces name with the content through a ReplacementFile; false when the
+// content is not in place, name then as it was.
 bool replace_file_atomically(const std::string& name, std::string_view content);
 
 inline uint16_t load_u16(const uint8_t* p) {

@@ -11,10 +11,13 @@ namespace {
 
 }  // namespace
 
+// dest is replaced only once the whole copy is written: a write that fails
+// part-way (a full disk) leaves the old dest and ends the run like a dest
+// that cannot be opened.
 void copy_file(const std::string& dest, const std::string& src, uint8_t* buffer) {
   BinaryFile in = BinaryFile::open(src, "rb");
   if (!in.is_open()) cannot_open(src);
-  BinaryFile out = BinaryFile::open(dest, "wb");
+  ReplacementFile out = ReplacementFile::create(dest);
   if (!out.is_open()) cannot_open(dest);
   long remaining = in.length();
   while (remaining > kCopyChunk) {
@@ -22,4 +25,6 @@ void copy_file(const std::string& dest, const std::string& src, uint8_t* buffer)
     remaining -= kCopyChunk;
   }
   out.write(buffer, in.read(buffer, static_cast<size_t>(remaining)));
+  in.close();
+  if (!out.commit()) cannot_open(dest);
 }

@@ -1,5 +1,6 @@
 // Copies one file over another through a caller's buffer, in chunks of
-// 16,384 bytes; ends the run when either file cannot be opened.
+// 16,384 bytes; ends the run when either file cannot be opened or the copy
+// cannot be written whole, the old dest then as it was.
 #pragma once
 
 #include <cstdint>

@@ -18,6 +18,7 @@ struct RunOptions {
   bool capture_errors = false;           // standard error into RunResult::errors
   long file_size_limit = -1;             // RLIMIT_FSIZE in bytes, -1 for none
   std::vector<std::string> environment;  // NAME=value, over the inherited ones
+  int user_id = -1;                      // run as this user and group (a root caller only)
 };
 
 struct WatchedRunResult : RunResult {
@@ -27,7 +28,9 @@ struct WatchedRunResult : RunResult {
 
 // As run_missiongen, with the options. Under a file-size limit SIGXFSZ is
 // ignored, so a write past the limit fails as it does on a full disk instead
-// of killing the run. Safe to call from several threads at once.
+// of killing the run. With a user_id the run has that user's permissions, so
+// a root caller can show what permission bits stop; a child that cannot drop
+// to it ends with exit code 126. Safe to call from several threads at once.
 WatchedRunResult run_missiongen_watched(const std::string& directory,
                                         const std::vector<std::string>& args,
                                         const RunOptions& options);

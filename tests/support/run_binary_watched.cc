@@ -1,4 +1,5 @@
 #include <fcntl.h>
+#include <grp.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/resource.h>
@@ -55,6 +56,10 @@ ChildPlan plan_child(const std::vector<std::string>& args, const RunOptions& opt
     const rlimit limit{static_cast<rlim_t>(options.file_size_limit),
                        static_cast<rlim_t>(options.file_size_limit)};
     setrlimit(RLIMIT_FSIZE, &limit);
+  }
+  if (options.user_id >= 0) {
+    const auto id = static_cast<uid_t>(options.user_id);
+    if (setgroups(0, nullptr) != 0 || setgid(id) != 0 || setuid(id) != 0) _exit(126);
   }
   if (chdir(directory.c_str()) != 0) _exit(127);
   execve(MISSIONGEN_BINARY, plan.argv.data(), plan.envp.data());
