@@ -71,6 +71,10 @@ struct BlockedName {
   int exit_code;
 };
 
+void PrintTo(const BlockedName& param, std::ostream* out) {
+  *out << param.name << ", mode " << param.mode;
+}
+
 class NameTakenByDirectory : public FaultInjection,
                              public ::testing::WithParamInterface<BlockedName> {};
 
@@ -104,6 +108,10 @@ struct SizeLimit {
   int exit_code;
   const char* saved_map;  // ds.sav, or nullptr for the sample world's
 };
+
+void PrintTo(const SizeLimit& param, std::ostream* out) {
+  *out << param.limit << " bytes, mode " << param.mode;
+}
 
 class WritesFailPartWay : public FaultInjection, public ::testing::WithParamInterface<SizeLimit> {};
 
@@ -139,6 +147,10 @@ struct ReadOnly {
   const char* message;
   int exit_code;
 };
+
+void PrintTo(const ReadOnly& param, std::ostream* out) {
+  *out << (param.name == nullptr ? "the directory" : param.name) << ", mode " << param.mode;
+}
 
 // Permission bits do not stop root, so a root caller runs the generator as
 // user nobody: every file is writable by all but the one made read-only.

@@ -165,6 +165,10 @@ struct DamagedFile {
   std::vector<int16_t> modes;
 };
 
+void PrintTo(const DamagedFile& param, std::ostream* out) {
+  *out << param.file << " of world " << param.world_name;
+}
+
 std::string file_name(const DamagedFile& param) {
   std::string name = param.file;
   if (name[0] == '@') name.replace(0, 1, param.world_name);
@@ -206,8 +210,12 @@ struct DamagedRun {
   int16_t mode;
 };
 
-// What went wrong in one run, or nothing.
-std::string judge_run(const std::string& world_name, const DamagedRun& run) {
+struct Verdict {
+  int exit_code;
+  std::string report;  // what went wrong, empty when nothing did
+};
+
+Verdict judge_run(const std::string& world_name, const DamagedRun& run) {
   TempDir dir;
   lay_out(dir, run.damage->content);
   const DirectorySnapshot before = snapshot_directory(dir.path());
@@ -220,8 +228,9 @@ std::string judge_run(const std::string& world_name, const DamagedRun& run) {
       dir.path(), {world_name, std::to_string(run.mode), "1", kSampleCampaign}, options);
 
   std::vector<std::string> broken;
-  if (result.timed_out)
+  if (result.timed_out) {
     broken.push_back("still running after " + std::to_string(kTimeoutSeconds) + " s");
+  }
   if (result.signal != 0) broken.push_back("died by signal " + std::to_string(result.signal));
   if (!result.errors.empty()) broken.push_back("wrote to standard error:\n" + result.errors);
   if (result.exit_code >= 0) {
@@ -231,34 +240,37 @@ std::string judge_run(const std::string& world_name, const DamagedRun& run) {
       broken.push_back(std::move(line));
     }
   }
-  if (broken.empty()) return {};
+  if (broken.empty()) return {result.exit_code, {}};
   std::string report = run.damage->label + ", mode " + std::to_string(run.mode) + ": exit " +
                        std::to_string(result.exit_code) + ", console \"" + result.console + "\"";
   for (const std::string& line : broken) report += "\n  " + line;
-  return report;
+  return {result.exit_code, report};
 }
 
-// Runs every job on a few workers at once; returns the reports of the
-// failed runs.
-std::vector<std::string> run_all(const std::string& world_name,
-                                 const std::vector<DamagedRun>& runs) {
+struct Tally {
+  int exits[3] = {};  // runs that ended with exit code 0, 1 and 2
+  std::vector<std::string> reports;
+};
+
+// Runs every job on a few workers at once.
+Tally run_all(const std::string& world_name, const std::vector<DamagedRun>& runs) {
   const unsigned workers = std::clamp(std::thread::hardware_concurrency() / 4, 2u, 8u);
   std::atomic<size_t> next{0};
-  std::mutex reports_lock;
-  std::vector<std::string> reports;
+  std::mutex tally_lock;
+  Tally tally;
   std::vector<std::thread> threads;
   for (unsigned w = 0; w < workers; ++w) {
     threads.emplace_back([&] {
       for (size_t i; (i = next++) < runs.size();) {
-        std::string report = judge_run(world_name, runs[i]);
-        if (report.empty()) continue;
-        std::lock_guard<std::mutex> hold(reports_lock);
-        reports.push_back(std::move(report));
+        Verdict verdict = judge_run(world_name, runs[i]);
+        std::lock_guard<std::mutex> hold(tally_lock);
+        if (verdict.exit_code >= 0 && verdict.exit_code <= 2) ++tally.exits[verdict.exit_code];
+        if (!verdict.report.empty()) tally.reports.push_back(std::move(verdict.report));
       }
     });
   }
   for (std::thread& thread : threads) thread.join();
-  return reports;
+  return tally;
 }
 
 class DamagedWorld : public ::testing::TestWithParam<DamagedFile> {};
@@ -276,9 +288,11 @@ TEST_P(DamagedWorld, EveryRunEndsCleanlyAndLosesNothing) {
   for (const Damage& damage : damages) {
     for (int16_t mode : param.modes) runs.push_back({&damage, mode});
   }
-  const std::vector<std::string> reports = run_all(param.world_name, runs);
+  const Tally tally = run_all(param.world_name, runs);
+  const std::vector<std::string>& reports = tally.reports;
   std::cout << runs.size() << " runs over " << damages.size() << " damages of " << file_name(param)
-            << ", " << reports.size() << " failed\n";
+            << " (exit 0: " << tally.exits[0] << ", 1: " << tally.exits[1]
+            << ", 2: " << tally.exits[2] << "), " << reports.size() << " failed\n";
   for (size_t i = 0; i < std::min<size_t>(reports.size(), 10); ++i) ADD_FAILURE() << reports[i];
   EXPECT_TRUE(reports.empty()) << reports.size() << " of " << runs.size() << " runs failed";
 }
