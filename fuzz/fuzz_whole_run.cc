@@ -38,9 +38,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       harness::run_guarded([&argv] { run_generator(static_cast<int>(argv.size()), argv.data()); });
   if (exit_code < 0) exit_code = 0;
 
-  const RunSpec spec{run.world_name, run.mode, kWholeRunCampaign};
+  const RunInvocation invocation{run.world_name, run.mode, kWholeRunCampaign};
   const std::vector<std::string> broken =
-      broken_promises(spec, before, snapshot_directory("."), exit_code, harness::console());
+      broken_promises(invocation, before, snapshot_directory("."), exit_code, harness::console());
   if (!broken.empty()) {
     std::string report = "mode " + std::to_string(run.mode) + ", exit " +
                          std::to_string(exit_code) + ", console \"" + harness::console() + "\":";

@@ -47,9 +47,10 @@ class FaultInjection : public ::testing::Test {
     EXPECT_EQ(result.console, message);
     EXPECT_EQ(result.exit_code, exit_code);
     EXPECT_EQ(result.signal, 0);
-    const RunSpec spec{kWorld, mode, kSampleCampaign};
-    for (const std::string& broken : broken_promises(spec, before, snapshot_directory(dir_.path()),
-                                                     result.exit_code, result.console)) {
+    const RunInvocation invocation{kWorld, mode, kSampleCampaign};
+    for (const std::string& broken :
+         broken_promises(invocation, before, snapshot_directory(dir_.path()), result.exit_code,
+                         result.console)) {
       ADD_FAILURE() << broken;
     }
   }

@@ -234,8 +234,8 @@ Verdict judge_run(const std::string& world_name, const DamagedRun& run) {
   if (result.signal != 0) broken.push_back("died by signal " + std::to_string(result.signal));
   if (!result.errors.empty()) broken.push_back("wrote to standard error:\n" + result.errors);
   if (result.exit_code >= 0) {
-    const RunSpec spec{world_name, run.mode, kSampleCampaign};
-    for (std::string& line : broken_promises(spec, before, snapshot_directory(dir.path()),
+    const RunInvocation invocation{world_name, run.mode, kSampleCampaign};
+    for (std::string& line : broken_promises(invocation, before, snapshot_directory(dir.path()),
                                              result.exit_code, result.console)) {
       broken.push_back(std::move(line));
     }

@@ -88,9 +88,13 @@ std::string new_campaign_problem(const DirectoryEntry* entry) {
 
 class Judge {
  public:
-  Judge(const RunSpec& spec, const DirectorySnapshot& before, const DirectorySnapshot& after,
-        int exit_code, const std::string& console)
-      : spec_(spec), before_(before), after_(after), exit_code_(exit_code), console_(console) {}
+  Judge(const RunInvocation& invocation, const DirectorySnapshot& before,
+        const DirectorySnapshot& after, int exit_code, const std::string& console)
+      : invocation_(invocation),
+        before_(before),
+        after_(after),
+        exit_code_(exit_code),
+        console_(console) {}
 
   std::vector<std::string> verdict() {
     judge_end();
@@ -104,14 +108,18 @@ class Judge {
   }
 
  private:
-  std::string campaign_file() const { return spec_.world_name + spec_.campaign_name + ".cmp"; }
-  std::string losses_file() const { return spec_.world_name + spec_.campaign_name + ".exp"; }
-  std::string real_mission_file() const { return spec_.world_name + ".rel"; }
-  std::string run_log() const { return spec_.world_name + ".all"; }
+  std::string campaign_file() const {
+    return invocation_.world_name + invocation_.campaign_name + ".cmp";
+  }
+  std::string losses_file() const {
+    return invocation_.world_name + invocation_.campaign_name + ".exp";
+  }
+  std::string real_mission_file() const { return invocation_.world_name + ".rel"; }
+  std::string run_log() const { return invocation_.world_name + ".all"; }
   bool completed() const { return exit_code_ == 0; }
-  bool new_campaign() const { return spec_.mode == kModeNewCampaign; }
+  bool new_campaign() const { return invocation_.mode == kModeNewCampaign; }
   bool campaign_run() const {
-    return spec_.mode != kModeFree && spec_.mode != kModeHistorical && !new_campaign();
+    return invocation_.mode != kModeFree && invocation_.mode != kModeHistorical && !new_campaign();
   }
 
   void broken(const std::string& what) { broken_.push_back(what); }
@@ -125,7 +133,7 @@ class Judge {
   // new campaign may go; a temporary file never stays.
   void judge_names() {
     std::set<std::string> may_appear = {run_log(), "missions.qvr"};
-    if (spec_.mode == kModeHistorical) may_appear.insert("ds.wld");
+    if (invocation_.mode == kModeHistorical) may_appear.insert("ds.wld");
     if (new_campaign()) may_appear.insert(campaign_file());
     for (const auto& [name, entry] : after_) {
       if (find(before_, name) == nullptr && may_appear.count(name) == 0) {
@@ -145,7 +153,7 @@ class Judge {
       return;
     }
     const DirectoryEntry* is = find(after_, "missions.qvr");
-    const bool must_write = spec_.mode == kModeFree || spec_.mode == kModeHistorical;
+    const bool must_write = invocation_.mode == kModeFree || invocation_.mode == kModeHistorical;
     if (must_write || !same(before_, after_, "missions.qvr")) {
       if (is == nullptr || is->kind != DirectoryEntry::kFile ||
           is->bytes.size() != kMissionFileSize) {
@@ -158,7 +166,7 @@ class Judge {
     const std::string name = real_mission_file();
     const DirectoryEntry* was = find(before_, name);
     const DirectoryEntry* is = find(after_, name);
-    if (spec_.mode == kModeHistorical && completed() && was != nullptr && is != nullptr &&
+    if (invocation_.mode == kModeHistorical && completed() && was != nullptr && is != nullptr &&
         was->kind == DirectoryEntry::kFile && is->kind == DirectoryEntry::kFile) {
       if (!differ_only_in(was->bytes, is->bytes, {{2, 3}})) {
         broken(name + " changed outside its last-group word");
@@ -193,7 +201,8 @@ class Judge {
     if (same(before_, after_, "ds.wld")) return;
     const DirectoryEntry* saved = find(before_, "ds.sav");
     const DirectoryEntry* is = find(after_, "ds.wld");
-    if (spec_.mode == kModeHistorical && saved != nullptr && is != nullptr && *saved == *is) return;
+    if (invocation_.mode == kModeHistorical && saved != nullptr && is != nullptr && *saved == *is)
+      return;
     broken("ds.wld is neither as it was nor a copy of ds.sav");
   }
 
@@ -211,7 +220,7 @@ class Judge {
     }
   }
 
-  const RunSpec& spec_;
+  const RunInvocation& invocation_;
   const DirectorySnapshot& before_;
   const DirectorySnapshot& after_;
   int exit_code_;
@@ -229,8 +238,9 @@ DirectorySnapshot snapshot_directory(const std::string& path) {
   return snapshot;
 }
 
-std::vector<std::string> broken_promises(const RunSpec& spec, const DirectorySnapshot& before,
+std::vector<std::string> broken_promises(const RunInvocation& invocation,
+                                         const DirectorySnapshot& before,
                                          const DirectorySnapshot& after, int exit_code,
                                          const std::string& console) {
-  return Judge(spec, before, after, exit_code, console).verdict();
+  return Judge(invocation, before, after, exit_code, console).verdict();
 }

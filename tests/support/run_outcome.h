@@ -22,13 +22,14 @@ struct DirectoryEntry {
 using DirectorySnapshot = std::map<std::string, DirectoryEntry>;
 DirectorySnapshot snapshot_directory(const std::string& path);
 
-struct RunSpec {
+struct RunInvocation {
   std::string world_name;
   int16_t mode = 0;  // as the generator parses it
   std::string campaign_name;
 };
 
 // Each broken promise as one line; empty when the run kept them all.
-std::vector<std::string> broken_promises(const RunSpec& spec, const DirectorySnapshot& before,
+std::vector<std::string> broken_promises(const RunInvocation& invocation,
+                                         const DirectorySnapshot& before,
                                          const DirectorySnapshot& after, int exit_code,
                                          const std::string& console);

@@ -10,16 +10,16 @@ namespace {
 // Sites sorted by tile code. Group 1: 40 (the only objective candidate), 41,
 // 42; group 2: 43 (two sites share it), 44. Every site has elements 1 and 2.
 std::vector<Site> sample_sites() {
-  struct Spec {
+  struct SiteFields {
     uint8_t stmp, group;
     uint16_t kind_bits;
   };
-  const Spec specs[] = {{40, 1, 0x8000}, {41, 1, 0x0001}, {42, 1, 0x0002},
-                        {43, 2, 0x0004}, {43, 2, 0x0008}, {44, 2, 0x0010}};
+  const SiteFields fields[] = {{40, 1, 0x8000}, {41, 1, 0x0001}, {42, 1, 0x0002},
+                               {43, 2, 0x0004}, {43, 2, 0x0008}, {44, 2, 0x0010}};
   std::vector<Site> sites;
   int16_t i = 0;
-  for (const Spec& spec : specs) {
-    Site site = make_site(spec.stmp, spec.group, spec.kind_bits);
+  for (const SiteFields& f : fields) {
+    Site site = make_site(f.stmp, f.group, f.kind_bits);
     site.elements[0].element_id = 1;
     site.elements[1].element_id = 2;
     site.offset_x = static_cast<int16_t>(300 * i);
