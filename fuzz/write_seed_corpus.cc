@@ -75,6 +75,19 @@ void write_whole_run_seeds(const fs::path& corpus) {
   }
 }
 
+// The smallest inputs that once showed a fault.
+void write_regression_seeds(const fs::path& corpus) {
+  // A historical run whose records all stand on terrain keeps the theatre's
+  // slots; slot 1 names site 6 of a table of 6 sites.
+  WholeRun run{-5, 1, "w", {}};
+  WorldFileSet files = sample_world("w", 4);
+  files["w.dat"] = with_word(files["w.dat"], 106 + 14 + 2, 6);
+  const MissionRecord terrain = mission_record(1, 200, 200);
+  files["w.rel"] = real_mission_file(-1, {{terrain, terrain}, {terrain, terrain}});
+  for (const auto& [name, bytes] : files) run.files[name] = {false, bytes};
+  write_seed(corpus, "whole_run", "regression-slot-beyond-the-sites", encode_whole_run(run));
+}
+
 void write_reader_seeds(const fs::path& corpus) {
   const WorldFileSet files = sample_world("w", 4);
   const std::string campaign = new_campaign_file("w", files);
@@ -103,5 +116,6 @@ int main(int argc, char** argv) {
   const fs::path corpus = fs::absolute(argv[1]);
   write_reader_seeds(corpus);
   write_whole_run_seeds(corpus);
+  write_regression_seeds(corpus);
   return 0;
 }

@@ -32,10 +32,12 @@ uint16_t cell_of_slot(const TargetSlot& slot) {
   return static_cast<uint16_t>((slot.fine_x >> 12) + (((slot.fine_y >> 12) & 0xFF) << 8));
 }
 
+// A slot a selection path did not place keeps what the theatre data gave it;
+// only the loaded sites, not the rest of the table's room, are records.
 void require_writable_mission() {
   for (int k = 0; k < 3; ++k) {
     const int16_t s = world.target_slots[k].site_index;
-    if (s < 0 || s >= kMaxSites) {
+    if (s < 0 || s >= world.site_count) {
       fatal("missions.qvr not written: target slot " + std::to_string(k) + " names site " +
                 std::to_string(s) + ", outside the site table\r\n",
             KeyWait::kYes, 2);

@@ -285,6 +285,22 @@ TEST_F(HistoricalRun, PrimaryLeftNamingNoSiteIsRefusedByTheMissionWriter) {
   EXPECT_EQ(dir_.read("w.rel"), rel);
 }
 
+// The table holds 7 sites; entries 7 to 99 were never loaded, so a slot
+// that names one names no site, though it lies inside the table's capacity.
+TEST_F(HistoricalRun, SecondaryLeftNamingASiteBeyondTheLoadedOnesIsRefused) {
+  TargetSlot slots[2] = {kInitialSlots[0], kInitialSlots[1]};
+  slots[1].site_index = 7;
+  const MissionRecord terrain = mission_record(1, 30, 30);
+  const std::string rel = real_mission_file(-1, {{terrain, terrain}, {terrain, terrain}});
+  write_world(rel, kMapPoints, slots);
+  const RunResult result = run(1);
+  EXPECT_EQ(result.exit_code, 2);
+  EXPECT_EQ(result.console,
+            "missions.qvr not written: target slot 1 names site 7, outside the site table\r\n");
+  EXPECT_FALSE(dir_.exists("missions.qvr"));
+  EXPECT_EQ(dir_.read("w.rel"), rel);
+}
+
 struct BadFileCase {
   const char* what;
   std::string rel;
