@@ -200,4 +200,15 @@ TEST_F(FaultInjection, ReadOnlyDirectoryWithARunLogKeepsTheOldMissionFile) {
   expect_run(-1, options, kMissionFailure, 2);
 }
 
+// Writing ds.wld in place through a link to ds.sav would empty the saved map
+// before it is read; the copy goes beside ds.wld and replaces the link.
+TEST_F(FaultInjection, RestoreThroughALinkToTheSavedMapKeepsTheSavedMap) {
+  const std::string saved = "the saved map";
+  dir_.write("ds.sav", saved);
+  ASSERT_EQ(symlink("ds.sav", dir_.file("ds.wld").c_str()), 0);
+  expect_run(-5, {}, kNoMessage, 0);
+  EXPECT_EQ(dir_.read("ds.sav"), saved);
+  EXPECT_EQ(dir_.read("ds.wld"), saved);
+}
+
 }  // namespace
