@@ -86,6 +86,32 @@ std::string new_campaign_problem(const DirectoryEntry* entry) {
   return {};
 }
 
+constexpr size_t kSiteSize = 158;
+constexpr size_t kSiteCellOffset = 90;  // the cell and mark words follow
+
+// A new mission file names in each target slot a site of the site file and
+// carries that record as the file holds it, but for its cell and marks.
+std::string mission_sites_problem(const std::string& mission, const DirectoryEntry* site_file) {
+  if (site_file == nullptr || site_file->kind != DirectoryEntry::kFile) return "no site file";
+  const std::string& sites = site_file->bytes;
+  const int count = sites.size() >= 2 ? word_at(sites, 0) : 0;
+  for (size_t k = 0; k < 3; ++k) {
+    const int s = word_at(mission, 148 + 14 * k + 2);
+    if (s < 0 || s >= count || sites.size() < 2 + kSiteSize * (static_cast<size_t>(s) + 1)) {
+      return "target slot " + std::to_string(k) + " names site " + std::to_string(s) +
+             " of a site file of " + std::to_string(count);
+    }
+    const std::string loaded = sites.substr(2 + kSiteSize * static_cast<size_t>(s), kSiteSize);
+    const std::string written = mission.substr(190 + kSiteSize * k, kSiteSize);
+    if (loaded.substr(0, kSiteCellOffset) != written.substr(0, kSiteCellOffset) ||
+        loaded.substr(kSiteCellOffset + 4) != written.substr(kSiteCellOffset + 4)) {
+      return "the record of target slot " + std::to_string(k) + " differs from site " +
+             std::to_string(s) + " of the site file";
+    }
+  }
+  return {};
+}
+
 class Judge {
  public:
   Judge(const RunInvocation& invocation, const DirectorySnapshot& before,
@@ -148,18 +174,22 @@ class Judge {
 
   void judge_mission_file() {
     if (!completed() || new_campaign()) {
-      if (!same(before_, after_, "missions.qvr"))
+      if (!same(before_, after_, "missions.qvr")) {
         broken("missions.qvr changed by a run without a mission");
+      }
       return;
     }
     const DirectoryEntry* is = find(after_, "missions.qvr");
     const bool must_write = invocation_.mode == kModeFree || invocation_.mode == kModeHistorical;
-    if (must_write || !same(before_, after_, "missions.qvr")) {
-      if (is == nullptr || is->kind != DirectoryEntry::kFile ||
-          is->bytes.size() != kMissionFileSize) {
-        broken("missions.qvr is not a complete 664-byte file after a completed run");
-      }
+    if (!must_write && same(before_, after_, "missions.qvr")) return;
+    if (is == nullptr || is->kind != DirectoryEntry::kFile ||
+        is->bytes.size() != kMissionFileSize) {
+      broken("missions.qvr is not a complete 664-byte file after a completed run");
+      return;
     }
+    const std::string problem =
+        mission_sites_problem(is->bytes, find(before_, invocation_.world_name + ".mis"));
+    if (!problem.empty()) broken("missions.qvr: " + problem);
   }
 
   void judge_real_mission_file() {
