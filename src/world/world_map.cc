@@ -1,5 +1,7 @@
 #include "world/world_map.h"
 
+#include <cstring>
+
 #include "base/binary_file.h"
 #include "base/fatal.h"
 #include "driver/world_store.h"
@@ -7,6 +9,9 @@
 LoadStatus read_world_map(const std::string& file_name) {
   BinaryFile file = BinaryFile::open(file_name, "rb");
   if (!file.is_open()) return LoadStatus::not_found();
+  // In mode -5 the map's storage has just served as the copy buffer; a short
+  // file must not show those bytes as cells.
+  std::memset(world.world_map, 0, sizeof world.world_map);
   file.read(world.world_map, sizeof world.world_map);
   return LoadStatus::ok();
 }
