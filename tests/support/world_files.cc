@@ -38,6 +38,14 @@ bool TempDir::exists(const std::string& name) const {
   return stat(file(name).c_str(), &info) == 0;
 }
 
+void TempDir::remove(const std::string& name) const {
+  std::filesystem::remove_all(file(name));
+}
+
+void TempDir::make_directory(const std::string& name) const {
+  std::filesystem::create_directory(file(name));
+}
+
 std::vector<std::string> TempDir::names() const {
   std::vector<std::string> result;
   for (const auto& entry : std::filesystem::directory_iterator(path_)) {
@@ -78,6 +86,11 @@ RangeFile& RangeFile::set(int range, int x, int y) {
   return *this;
 }
 
+RangeFile& RangeFile::fill(int range) {
+  for (std::string& mask : ranges_.at(range).masks) mask.assign(32, '\xFF');
+  return *this;
+}
+
 std::string RangeFile::bytes() const {
   std::string out = word(static_cast<int16_t>(ranges_.size()));
   for (size_t r = 0; r < 16; ++r) {
@@ -88,6 +101,13 @@ std::string RangeFile::bytes() const {
     for (const std::string& mask : r.masks) out += mask;
   }
   return out;
+}
+
+WorldMap& WorldMap::fill_rows(int first_row, int last_row, uint8_t value) {
+  for (int y = first_row; y <= last_row; ++y) {
+    for (int x = 0; x < 256; ++x) set(x, y, value);
+  }
+  return *this;
 }
 
 MapPoint map_point(int16_t x, int16_t y) {
@@ -108,4 +128,11 @@ std::string theatre_file(const std::vector<MapPoint>& points, int16_t tag0, int1
   out += bytes_of(slots);
   out += word(0) + word(0) + word(0);
   return out;
+}
+
+void WorldFiles::write(const TempDir& dir, const std::string& name) const {
+  dir.write(name + ".dat", theatre);
+  dir.write(name + ".wld", map.bytes());
+  dir.write(name + ".mis", site_file(sites));
+  dir.write(name + ".rng", ranges.bytes());
 }

@@ -21,6 +21,8 @@ class TempDir {
   void write(const std::string& name, const std::string& bytes) const;
   std::string read(const std::string& name) const;
   bool exists(const std::string& name) const;
+  void remove(const std::string& name) const;
+  void make_directory(const std::string& name) const;
   std::vector<std::string> names() const;  // sorted
 
  private:
@@ -46,6 +48,8 @@ class WorldMap {
     bytes_[y * 256 + x] = static_cast<char>(value);
     return *this;
   }
+  // Every cell of rows first_row to last_row.
+  WorldMap& fill_rows(int first_row, int last_row, uint8_t value);
   const std::string& bytes() const { return bytes_; }
 
  private:
@@ -57,6 +61,8 @@ class RangeFile {
  public:
   int add(uint8_t first, uint8_t last);
   RangeFile& set(int range, int x, int y);
+  // Every cell of the range's rows.
+  RangeFile& fill(int range);
   std::string bytes() const;
 
  private:
@@ -71,3 +77,13 @@ class RangeFile {
 // except the two slot tags.
 std::string theatre_file(const std::vector<MapPoint>& points, int16_t tag0 = 0, int16_t tag1 = 0);
 MapPoint map_point(int16_t x, int16_t y);
+
+// The four world files of one world, written under one name.
+struct WorldFiles {
+  std::string theatre = theatre_file({});
+  WorldMap map;
+  std::vector<Site> sites;
+  RangeFile ranges;
+
+  void write(const TempDir& dir, const std::string& name) const;
+};
