@@ -11,6 +11,12 @@
 #include <iterator>
 #include <stdexcept>
 
+#include "driver/world_store.h"
+#include "world/ranges.h"
+#include "world/sites.h"
+#include "world/theatre_data.h"
+#include "world/world_map.h"
+
 TempDir::TempDir() {
   std::string pattern = (std::filesystem::temp_directory_path() / "missiongen-XXXXXX").string();
   if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
@@ -135,4 +141,13 @@ void WorldFiles::write(const TempDir& dir, const std::string& name) const {
   dir.write(name + ".wld", map.bytes());
   dir.write(name + ".mis", site_file(sites));
   dir.write(name + ".rng", ranges.bytes());
+}
+
+bool load_world_files(const TempDir& dir, const std::string& name) {
+  reset_world_store();
+  const std::string base = dir.file(name);
+  return read_theatre_data(base + ".dat").kind == LoadStatus::kOk &&
+         read_world_map(base + ".wld").kind == LoadStatus::kOk &&
+         read_site_file(base + ".mis").kind == LoadStatus::kOk &&
+         read_range_file(base + ".rng").kind == LoadStatus::kOk;
 }

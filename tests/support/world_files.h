@@ -87,3 +87,7 @@ struct WorldFiles {
 
   void write(const TempDir& dir, const std::string& name) const;
 };
+
+// Reads the four files of name into a fresh world store through the readers
+// of the generator. Returns false when a reader refused a file.
+bool load_world_files(const TempDir& dir, const std::string& name);
