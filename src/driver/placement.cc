@@ -1,5 +1,8 @@
 #include "driver/placement.h"
 
+#include <string>
+
+#include "base/fatal.h"
 #include "driver/world_store.h"
 
 void set_site_cell(int16_t site, int x, int y) {
@@ -38,6 +41,15 @@ int16_t home_base_index(int16_t range) {
 
 void assign_home_base(int16_t range) {
   const int16_t base = home_base_index(range);
+  // With fewer map points than ranges (no theatre data file, say) the lowest
+  // ranges have no home base, and the index would read before the table.
+  if (base < 0) {
+    fatal("Bad Theatre Data Specified --> " + world.saved_argv[1] + ".dat: range " +
+              std::to_string(range) +
+              " has no home base: " + std::to_string(world.map_point_count) + " map points for " +
+              std::to_string(world.range_count) + " ranges\r\n",
+          KeyWait::kYes, 2);
+  }
   world.target_slots[0].base_index = base;
   world.target_slots[1].base_index = base;
   const MapPoint& point = world.map_points[base];
