@@ -143,6 +143,15 @@ void WorldFiles::write(const TempDir& dir, const std::string& name) const {
   dir.write(name + ".rng", ranges.bytes());
 }
 
+WorldFiles small_free_world() {
+  WorldFiles files;
+  files.theatre = theatre_file({map_point(100, 200)});
+  files.sites = {make_site(40, 1), make_site(41, 1), make_site(42, 1)};
+  files.map.set(10, 1, 40).set(20, 2, 41).set(30, 3, 42);
+  files.ranges.fill(files.ranges.add(0, 3));
+  return files;
+}
+
 bool load_world_files(const TempDir& dir, const std::string& name) {
   reset_world_store();
   const std::string base = dir.file(name);

@@ -88,6 +88,11 @@ struct WorldFiles {
   void write(const TempDir& dir, const std::string& name) const;
 };
 
+// A world on which a free mission completes in a few draws: sites 40, 41 and
+// 42 of group 1 on cells (10, 1), (20, 2) and (30, 3) of range 0, rows 0 to
+// 3; one map point, the home base.
+WorldFiles small_free_world();
+
 // Reads the four files of name into a fresh world store through the readers
 // of the generator. Returns false when a reader refused a file.
 bool load_world_files(const TempDir& dir, const std::string& name);
