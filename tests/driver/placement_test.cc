@@ -6,6 +6,9 @@
 
 #include "driver/world_store.h"
 
+// Packed record fields are read with a unary +: the assertion macros take
+// references, which a packed field cannot give.
+
 namespace {
 
 class Placement : public ::testing::Test {
@@ -31,31 +34,31 @@ class Placement : public ::testing::Test {
 TEST_F(Placement, PrimaryFillsSlotWaypointAndMapPointOne) {
   place_target(0, 1, 1, 3);
   const Site& site = world.site_table[1];
-  EXPECT_EQ(site.cell, 3 * 256 + 1);
-  EXPECT_EQ(site.mark_bits, 0x0003 | 0x4000 | 0x2000);
+  EXPECT_EQ(+site.cell, 3 * 256 + 1);
+  EXPECT_EQ(+site.mark_bits, 0x0003 | 0x4000 | 0x2000);
   const TargetSlot& slot = world.target_slots[0];
-  EXPECT_EQ(slot.site_index, 1);
-  EXPECT_EQ(slot.fine_x, 4112);
-  EXPECT_EQ(slot.fine_y, 3 * 4096 - 5);
-  EXPECT_EQ(slot.tag, 100);
-  EXPECT_EQ(slot.base_index, 7);
+  EXPECT_EQ(+slot.site_index, 1);
+  EXPECT_EQ(+slot.fine_x, 4112);
+  EXPECT_EQ(+slot.fine_y, 3 * 4096 - 5);
+  EXPECT_EQ(+slot.tag, 100);
+  EXPECT_EQ(+slot.base_index, 7);
   const Waypoint& waypoint = world.waypoints[1];
-  EXPECT_EQ(waypoint.fine_x, 4112);
-  EXPECT_EQ(waypoint.fine_y, 12283);
-  EXPECT_EQ(waypoint.x, 129);
-  EXPECT_EQ(waypoint.y, (12283 + 16) >> 5);
-  EXPECT_EQ(world.map_points[1].x, 129);
-  EXPECT_EQ(world.map_points[1].y, waypoint.y);
+  EXPECT_EQ(+waypoint.fine_x, 4112);
+  EXPECT_EQ(+waypoint.fine_y, 12283);
+  EXPECT_EQ(+waypoint.x, 129);
+  EXPECT_EQ(+waypoint.y, (12283 + 16) >> 5);
+  EXPECT_EQ(+world.map_points[1].x, 129);
+  EXPECT_EQ(+world.map_points[1].y, +waypoint.y);
 }
 
 TEST_F(Placement, SecondaryWritesWaypointTwoAndTheWrappedCoarseValue) {
   place_target(1, 2, 255, 255);
-  EXPECT_EQ(world.site_table[2].mark_bits, 0x8000 | 0x4000);  // aux_word not 0
-  EXPECT_EQ(world.target_slots[1].fine_x, 1048575);
-  EXPECT_EQ(world.waypoints[2].x, -32768);
-  EXPECT_EQ(world.waypoints[2].y, -32768);
-  EXPECT_EQ(world.map_points[2].x, -32768);
-  EXPECT_EQ(world.waypoints[1].x, 0);
+  EXPECT_EQ(+world.site_table[2].mark_bits, 0x8000 | 0x4000);  // aux_word not 0
+  EXPECT_EQ(+world.target_slots[1].fine_x, 1048575);
+  EXPECT_EQ(+world.waypoints[2].x, -32768);
+  EXPECT_EQ(+world.waypoints[2].y, -32768);
+  EXPECT_EQ(+world.map_points[2].x, -32768);
+  EXPECT_EQ(+world.waypoints[1].x, 0);
 }
 
 TEST_F(Placement, TertiaryWritesNoWaypointAndNoMapPoint) {
@@ -64,9 +67,9 @@ TEST_F(Placement, TertiaryWritesNoWaypointAndNoMapPoint) {
   std::memcpy(waypoints, world.waypoints, sizeof waypoints);
   std::memcpy(map_points, world.map_points, sizeof map_points);
   place_target(2, 1, 4, 5);
-  EXPECT_EQ(world.target_slots[2].site_index, 1);
-  EXPECT_EQ(world.target_slots[2].fine_x, 4 * 4096 + 16);
-  EXPECT_EQ(world.target_slots[2].tag, 102);
+  EXPECT_EQ(+world.target_slots[2].site_index, 1);
+  EXPECT_EQ(+world.target_slots[2].fine_x, 4 * 4096 + 16);
+  EXPECT_EQ(+world.target_slots[2].tag, 102);
   EXPECT_EQ(std::memcmp(world.waypoints, waypoints, sizeof waypoints), 0);
   EXPECT_EQ(std::memcmp(world.map_points, map_points, sizeof map_points), 0);
 }
@@ -76,14 +79,14 @@ TEST_F(Placement, HomeBaseIsAmongTheLastMapPointsInRangeOrder) {
   world.range_count = 3;
   world.map_points[4] = MapPoint{-32768, 129, {}};
   assign_home_base(1);
-  EXPECT_EQ(world.target_slots[0].base_index, 4);
-  EXPECT_EQ(world.target_slots[1].base_index, 4);
-  EXPECT_EQ(world.target_slots[2].base_index, 9);
+  EXPECT_EQ(+world.target_slots[0].base_index, 4);
+  EXPECT_EQ(+world.target_slots[1].base_index, 4);
+  EXPECT_EQ(+world.target_slots[2].base_index, 9);
   for (const Waypoint& w : {world.waypoints[0], world.waypoints[3]}) {
-    EXPECT_EQ(w.x, -32768);
-    EXPECT_EQ(w.y, 129);
-    EXPECT_EQ(w.fine_x, 1048576);
-    EXPECT_EQ(w.fine_y, 4128);
+    EXPECT_EQ(+w.x, -32768);
+    EXPECT_EQ(+w.y, 129);
+    EXPECT_EQ(+w.fine_x, 1048576);
+    EXPECT_EQ(+w.fine_y, 4128);
   }
 }
 
@@ -97,9 +100,9 @@ TEST_F(Placement, HomeBaseOnMapPointOneOrTwoTakesThePlacedTarget) {
     place_target(1, 2, 200, 100);
     assign_home_base(0);
     const Waypoint& target = world.waypoints[base];
-    EXPECT_EQ(world.waypoints[0].x, target.x) << base;
-    EXPECT_EQ(world.waypoints[0].y, target.y) << base;
-    EXPECT_EQ(world.waypoints[0].fine_x, fine_from_coarse(target.x)) << base;
+    EXPECT_EQ(+world.waypoints[0].x, +target.x) << base;
+    EXPECT_EQ(+world.waypoints[0].y, +target.y) << base;
+    EXPECT_EQ(+world.waypoints[0].fine_x, fine_from_coarse(target.x)) << base;
     EXPECT_EQ(std::memcmp(&world.waypoints[0], &world.waypoints[3], sizeof(Waypoint)), 0);
   }
 }

@@ -2,7 +2,7 @@
 // checked in the mission file and byte for byte in the run log.
 #include <gtest/gtest.h>
 
-#include <cstring>
+#include <array>
 
 #include "e2e/fatal_case.h"
 #include "support/mission_bytes.h"
@@ -19,21 +19,23 @@ Site site(uint8_t stmp, uint8_t group, int16_t offset_x = 0, int16_t offset_y = 
   return s;
 }
 
+// Fields compared as plain values: a packed field cannot be bound to the
+// references the assertion macros take.
 void expect_waypoint(const std::string& mission, int k, const Waypoint& expected) {
   const Waypoint w = mission_waypoint(mission, k);
-  EXPECT_EQ(w.x, expected.x) << "waypoint " << k;
-  EXPECT_EQ(w.y, expected.y) << "waypoint " << k;
-  EXPECT_EQ(w.fine_x, expected.fine_x) << "waypoint " << k;
-  EXPECT_EQ(w.fine_y, expected.fine_y) << "waypoint " << k;
+  using Fields = std::array<int32_t, 4>;
+  EXPECT_EQ((Fields{w.x, w.y, w.fine_x, w.fine_y}),
+            (Fields{expected.x, expected.y, expected.fine_x, expected.fine_y}))
+      << "waypoint " << k;
 }
 
 void expect_slot(const std::string& mission, int k, const TargetSlot& expected) {
-  const TargetSlot slot = mission_slot(mission, k);
-  EXPECT_EQ(slot.tag, expected.tag) << "slot " << k;
-  EXPECT_EQ(slot.site_index, expected.site_index) << "slot " << k;
-  EXPECT_EQ(slot.base_index, expected.base_index) << "slot " << k;
-  EXPECT_EQ(slot.fine_x, expected.fine_x) << "slot " << k;
-  EXPECT_EQ(slot.fine_y, expected.fine_y) << "slot " << k;
+  const TargetSlot s = mission_slot(mission, k);
+  using Fields = std::array<int32_t, 5>;
+  EXPECT_EQ((Fields{s.tag, s.site_index, s.base_index, s.fine_x, s.fine_y}),
+            (Fields{expected.tag, expected.site_index, expected.base_index, expected.fine_x,
+                    expected.fine_y}))
+      << "slot " << k;
 }
 
 // The site record as loaded, with the cell and marks the mission gives it.
@@ -131,9 +133,9 @@ TEST(FreeMission, OverlappingRangesGiveTheFirstRangesHomeBase) {
   EXPECT_EQ(mission.substr(2, 4), "\x05\x12\x05\x11");  // group 2
   expect_waypoint(mission, 0, {1000, 2000, 32000, 64000});
   expect_waypoint(mission, 3, {1000, 2000, 32000, 64000});
-  EXPECT_EQ(mission_slot(mission, 0).base_index, 4);
-  EXPECT_EQ(mission_slot(mission, 1).base_index, 4);
-  EXPECT_EQ(mission_slot(mission, 2).base_index, 0);
+  EXPECT_EQ(+mission_slot(mission, 0).base_index, 4);
+  EXPECT_EQ(+mission_slot(mission, 1).base_index, 4);
+  EXPECT_EQ(+mission_slot(mission, 2).base_index, 0);
   // The tertiary: site 0 on (17, 9), offset 4095 keeping it in column 17.
   expect_slot(mission, 2, {0, 0, 0, 17 * 4096 + 4095, 9 * 4096});
 }

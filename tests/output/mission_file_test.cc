@@ -9,6 +9,9 @@
 #include "support/mission_bytes.h"
 #include "support/world_files.h"
 
+// Packed record fields are read with a unary +: the assertion macros take
+// references, which a packed field cannot give.
+
 namespace {
 
 Site site_at(const std::string& bytes, size_t offset) {
@@ -78,11 +81,11 @@ TEST_F(MissionFile, EachSiteCellComesFromItsSlotsFinePosition) {
   set_slot(1, 1, -5, 3 * 4096);
   set_slot(2, 2, 4096, -1);
   const std::string bytes = encode_mission_file(3, "w");
-  EXPECT_EQ(site_at(bytes, 190).cell, 3 * 256 + 10);
-  EXPECT_EQ(site_at(bytes, 348).cell, 0x02FF);
-  EXPECT_EQ(site_at(bytes, 506).cell, 0xFF01);
-  EXPECT_EQ(world.site_table[1].cell, 0x02FF);
-  EXPECT_EQ(site_at(bytes, 506).stmp, 42);
+  EXPECT_EQ(+site_at(bytes, 190).cell, 3 * 256 + 10);
+  EXPECT_EQ(+site_at(bytes, 348).cell, 0x02FF);
+  EXPECT_EQ(+site_at(bytes, 506).cell, 0xFF01);
+  EXPECT_EQ(+world.site_table[1].cell, 0x02FF);
+  EXPECT_EQ(+site_at(bytes, 506).stmp, 42);
 }
 
 // A record named by two slots is written twice, each time with the cell of
@@ -100,8 +103,8 @@ TEST_F(MissionFile, ARecordInTwoSlotsIsWrittenTwice) {
   ASSERT_EQ(chdir(previous), 0);
   std::free(previous);
 
-  EXPECT_EQ(site_at(bytes, 190).cell, 3 * 256 + 10);
-  EXPECT_EQ(site_at(bytes, 506).cell, 8 * 256 + 9);
+  EXPECT_EQ(+site_at(bytes, 190).cell, 3 * 256 + 10);
+  EXPECT_EQ(+site_at(bytes, 506).cell, 8 * 256 + 9);
   EXPECT_EQ(report,
             "base: 000001  "
             "pnum: 000000  stmp: 000040  x: 000009  y: 000008  "

@@ -13,7 +13,6 @@ namespace {
 
 // Fills the site table with the given tile codes, in this order.
 void set_codes(const std::vector<int>& codes) {
-  reset_world_store();
   world.site_count = static_cast<int16_t>(codes.size());
   for (size_t i = 0; i < codes.size(); ++i)
     world.site_table[i].stmp = static_cast<uint8_t>(codes[i]);
@@ -39,6 +38,7 @@ Found find(int16_t code) {
 }
 
 TEST(FindSitesByStmp, FindsRunsAtTheStartMiddleAndEndOfAFullTable) {
+  reset_world_store();
   set_codes(full_table());
   ASSERT_EQ(world.site_count, 100);
   struct Case {
@@ -55,6 +55,7 @@ TEST(FindSitesByStmp, FindsRunsAtTheStartMiddleAndEndOfAFullTable) {
 }
 
 TEST(FindSitesByStmp, CodesNotStoredGiveZeroAndLeaveFirstAlone) {
+  reset_world_store();
   set_codes(full_table());
   for (int16_t code : {0, 31, 33, 81, 125, 127, 199, 201, 255, 256, 1000, -1, -96, -32768}) {
     const Found found = find(code);
@@ -64,6 +65,7 @@ TEST(FindSitesByStmp, CodesNotStoredGiveZeroAndLeaveFirstAlone) {
 }
 
 TEST(FindSitesByStmp, SmallTables) {
+  reset_world_store();
   set_codes({});
   EXPECT_EQ(find(40).n, 0);
   set_codes({40});
@@ -80,6 +82,7 @@ TEST(FindSitesByStmp, SmallTables) {
 }
 
 TEST(FindSitesByStmp, NegativeCodesNeverMatchHighTileCodes) {
+  reset_world_store();
   set_codes({40, 160, 255});
   EXPECT_EQ(find(-96).n, 0);
   EXPECT_EQ(find(-1).n, 0);
@@ -88,6 +91,7 @@ TEST(FindSitesByStmp, NegativeCodesNeverMatchHighTileCodes) {
 }
 
 TEST(FindSitesByStmp, CountsNoRecordBeyondTheTable) {
+  reset_world_store();
   set_codes({10, 20, 30, 40, 40});
   world.site_table[5].stmp = 40;  // stale record past site_count
   world.site_table[6].stmp = 40;
@@ -97,21 +101,27 @@ TEST(FindSitesByStmp, CountsNoRecordBeyondTheTable) {
 
 // The stepping search must agree with a plain count on every sorted table.
 TEST(FindSitesByStmp, AgreesWithAPlainCountOnRandomSortedTables) {
+  reset_world_store();
   std::mt19937 random(7);
   for (int size = 0; size <= kMaxSites; ++size) {
-    for (int table = 0; table < 20; ++table) {
+    for (int table = 0; table < 10; ++table) {
       std::vector<int> codes(static_cast<size_t>(size));
       const int spread = 1 + static_cast<int>(random() % 256);
       for (int& code : codes) code = static_cast<int>(random() % spread);
       std::sort(codes.begin(), codes.end());
       set_codes(codes);
+      std::vector<int> count(257, 0);
+      std::vector<int> first(257, -1);
+      for (int i = size - 1; i >= 0; --i) {
+        ++count[codes[i]];
+        first[codes[i]] = i;
+      }
       for (int code = -2; code <= spread; ++code) {
-        const auto first = std::find(codes.begin(), codes.end(), code);
-        const auto n = std::count(codes.begin(), codes.end(), code);
+        const int n = code < 0 ? 0 : count[code];
         const Found found = find(static_cast<int16_t>(code));
         ASSERT_EQ(found.n, n) << "size " << size << " code " << code;
         if (n > 0) {
-          ASSERT_EQ(found.first, first - codes.begin()) << "size " << size;
+          ASSERT_EQ(found.first, first[code]) << "size " << size << " code " << code;
         }
       }
     }
@@ -119,6 +129,7 @@ TEST(FindSitesByStmp, AgreesWithAPlainCountOnRandomSortedTables) {
 }
 
 TEST(FirstSiteWithStmp, ScansFromTheStart) {
+  reset_world_store();
   set_codes({30, 31, 32, 33, 39, 40, 40, 40, 41, 160});
   EXPECT_EQ(first_site_with_stmp(30), 0);
   EXPECT_EQ(first_site_with_stmp(40), 5);

@@ -7,6 +7,9 @@
 #include "driver/world_store.h"
 #include "support/world_files.h"
 
+// Packed record fields are read with a unary +: the assertion macros take
+// references, which a packed field cannot give.
+
 namespace {
 
 class TheatreData : public ::testing::Test {
@@ -30,7 +33,7 @@ TEST_F(TheatreData, PassesOverTheSkippedRecordsAndTheSkipLength) {
   EXPECT_EQ(bytes_of(world.map_points[1]), bytes_of(map_point(-30, 40)));
   EXPECT_EQ(bytes_of(world.waypoints), bytes_of(waypoints));
   EXPECT_EQ(std::memcmp(world.target_slots, slots, sizeof slots), 0);
-  EXPECT_EQ(world.target_slots[2].tag, 77);
+  EXPECT_EQ(+world.target_slots[2].tag, 77);
 }
 
 TEST_F(TheatreData, EmptyTheatreIs90Bytes) {
@@ -38,8 +41,8 @@ TEST_F(TheatreData, EmptyTheatreIs90Bytes) {
   ASSERT_EQ(dir.read("w.dat").size(), 90u);
   ASSERT_EQ(read_theatre_data(name()).kind, LoadStatus::kOk);
   EXPECT_EQ(world.map_point_count, 0);
-  EXPECT_EQ(world.target_slots[0].tag, 5);
-  EXPECT_EQ(world.target_slots[1].tag, 6);
+  EXPECT_EQ(+world.target_slots[0].tag, 5);
+  EXPECT_EQ(+world.target_slots[1].tag, 6);
 }
 
 TEST_F(TheatreData, MissingFileIsSilentAndLeavesItsNameInTheTextBuffer) {
