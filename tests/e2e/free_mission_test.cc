@@ -219,6 +219,29 @@ TEST(FreeMission, TheSameSeedGivesTheSameBytes) {
   EXPECT_EQ(first.read("missions.qvr"), second.read("missions.qvr"));
 }
 
+// The seed is taken modulo 65,536, as an unsigned number.
+TEST(FreeMission, SeedArgumentsThatMeanTheSameSeedGiveTheSameMission) {
+  struct Case {
+    const char* seed;
+    const char* same_as;
+    const char* seed_line;
+  };
+  for (const Case& c :
+       {Case{"-1", "65535", "seed: 065535\r\n"}, Case{"70000", "4464", "seed: 004464\r\n"},
+        Case{" +42abc", "42", "seed: 000042\r\n"}}) {
+    TempDir first;
+    TempDir second;
+    home_base_world(3).write(first, "w");
+    home_base_world(3).write(second, "w");
+    ASSERT_EQ(run_missiongen(first.path(), {"w", "-1", c.seed}).exit_code, 0) << c.seed;
+    ASSERT_EQ(run_missiongen(second.path(), {"w", "-1", c.same_as}).exit_code, 0) << c.seed;
+    EXPECT_EQ(first.read("missions.qvr"), second.read("missions.qvr")) << c.seed;
+    EXPECT_EQ(first.read("w.all"), second.read("w.all")) << c.seed;
+    const std::string log = first.read("w.all");
+    EXPECT_EQ(log.substr(log.size() - 14), c.seed_line) << c.seed;
+  }
+}
+
 // Worlds on which no pass can ever complete end before the first draw.
 TEST(FreeMission, ImpossibleWorldsEndWithTheirLine) {
   const std::string line =
