@@ -97,6 +97,13 @@ RangeFile& RangeFile::fill(int range) {
   return *this;
 }
 
+RangeFile& RangeFile::set_block(int range, int x0, int y0, int x1, int y1) {
+  for (int y = y0; y <= y1; ++y) {
+    for (int x = x0; x <= x1; ++x) set(range, x, y);
+  }
+  return *this;
+}
+
 std::string RangeFile::bytes() const {
   std::string out = word(static_cast<int16_t>(ranges_.size()));
   for (size_t r = 0; r < 16; ++r) {

@@ -62,6 +62,8 @@ class RangeFile {
  public:
   int add(uint8_t first, uint8_t last);
   RangeFile& set(int range, int x, int y);
+  // Every cell of columns x0 to x1 and rows y0 to y1.
+  RangeFile& set_block(int range, int x0, int y0, int x1, int y1);
   // Every cell of the range's rows.
   RangeFile& fill(int range);
   std::string bytes() const;
