@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "missionkit/render.h"
+#include "missionkit/sample_world.h"
 #include "missionkit/show.h"
 
 namespace {
@@ -23,6 +25,8 @@ struct Verb {
 };
 
 const Verb kVerbs[] = {
+    {"render", kit::run_render},
+    {"sample-world", kit::run_sample_world},
     {"show", kit::run_show},
 };
 

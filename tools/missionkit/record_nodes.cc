@@ -53,17 +53,6 @@ std::string scalar_bytes_text(const uint8_t* bytes, size_t size) {
   return out;
 }
 
-// The tail as text when it is printable characters followed by NUL bytes only.
-std::string tail_note(const uint8_t* tail, size_t size) {
-  size_t length = 0;
-  while (length < size && tail[length] >= 0x20 && tail[length] < 0x7F) ++length;
-  if (length == 0) return {};
-  for (size_t i = length; i < size; ++i) {
-    if (tail[i] != 0) return {};
-  }
-  return "text \"" + std::string(reinterpret_cast<const char*>(tail), length) + "\"";
-}
-
 Node elements_node(const Site& site) {
   Node elements = Node::array();
   for (const Element& element : site.elements) {
@@ -82,6 +71,17 @@ Node elements_node(const Site& site) {
 
 std::string cell_text(int x, int y) {
   return "(" + std::to_string(x) + ", " + std::to_string(y) + ")";
+}
+
+std::string site_name(const Site& site) {
+  size_t length = 0;
+  while (length < sizeof site.tail && site.tail[length] >= 0x20 && site.tail[length] < 0x7F) {
+    ++length;
+  }
+  for (size_t i = length; i < sizeof site.tail; ++i) {
+    if (site.tail[i] != 0) return {};
+  }
+  return std::string(reinterpret_cast<const char*>(site.tail), length);
 }
 
 int group_of_row(const uint8_t row[4]) {
@@ -112,7 +112,7 @@ Node site_node(const Site& site) {
                                                           (site.mark_bits & 0x6000 ? ": " : "") +
                                                           mark_note(site.mark_bits)));
   node.add("tail", Node::bytes({reinterpret_cast<const char*>(site.tail), sizeof site.tail},
-                               tail_note(site.tail, sizeof site.tail)));
+                               site_name(site).empty() ? "" : "text \"" + site_name(site) + "\""));
   return node;
 }
 

@@ -20,6 +20,10 @@ Node waypoint_node(const Waypoint& waypoint, const std::string& role);
 Node target_slot_node(const TargetSlot& slot, const std::string& role);
 Node list_entry_node(const ListEntry& entry);
 
+// The site's tail as text when it holds printable characters followed by NUL
+// bytes only (the sample world names its sites so), else empty.
+std::string site_name(const Site& site);
+
 // The number of the group whose group_table row the bytes are, or 0.
 int group_of_row(const uint8_t row[4]);
 
