@@ -12,6 +12,7 @@
 #include "campaign/losses_file.h"
 #include "campaign/objective_mission.h"
 #include "driver/copy_file.h"
+#include "driver/placement.h"
 #include "driver/run_modes.h"
 #include "driver/world_store.h"
 #include "free/free_mission.h"
@@ -56,11 +57,31 @@ Arguments parse_arguments(int argc, const char* const* argv) {
   return args;
 }
 
-// Appends the seed line that ends the report line and closes the log.
-void finish_mission(const Arguments& args, BinaryFile& run_log) {
+// A mission flies from its range's home base; refuse before any draw a
+// theatre that cannot give every range one.
+void require_home_bases(const Arguments& args) {
+  if (home_bases_present()) return;
+  fatal("Bad Theatre Data Specified --> " + args.world_name + ".dat: " +
+            std::to_string(world.map_point_count) + " map points cannot hold the home bases of " +
+            std::to_string(world.range_count) + " ranges\r\n",
+        KeyWait::kYes, 2);
+}
+
+// Writes the mission file and the report, then the state the run carries to
+// the next run (campaign state, last group), then the seed line that ends the
+// report line. That state is written only once the mission file is in place,
+// so a run that cannot deliver its mission leaves the campaign and the real
+// mission file as they were.
+template <typename SaveState>
+void finish_mission(const Arguments& args, BinaryFile& run_log, SaveState save_state) {
   write_mission_file(kMissionCount, run_log, args.world_name);
+  save_state();
   append_text(run_log, seed_line(args.seed));
   run_log.close();
+}
+
+void finish_mission(const Arguments& args, BinaryFile& run_log) {
+  finish_mission(args, run_log, [] {});
 }
 
 void create_new_campaign(const Arguments& args) {
@@ -73,20 +94,23 @@ void continue_campaign(const Arguments& args, BinaryFile& run_log) {
   BinaryFile campaign_file = load_campaign_file(args.world_name, args.campaign_name);
   apply_losses(args.world_name, args.campaign_name);
   const bool objective_gone = world.objective.site_index < 0;
-  if (args.mode == MODE_CAMPAIGN ||
-      (args.mode == MODE_CAMPAIGN_OBJECTIVE && world.objective_issued != 0) || objective_gone) {
+  const bool campaign_mission =
+      args.mode == MODE_CAMPAIGN ||
+      (args.mode == MODE_CAMPAIGN_OBJECTIVE && world.objective_issued != 0) || objective_gone;
+  if (!campaign_mission && args.mode != MODE_CAMPAIGN_OBJECTIVE) return;  // no mission
+  require_home_bases(args);
+  if (campaign_mission) {
     ++world.mission_number;
     make_campaign_mission(run_log);
-  } else if (args.mode == MODE_CAMPAIGN_OBJECTIVE) {
+  } else {
     world.objective_issued = 1;
     make_objective_mission(run_log, world.objective.site_index, world.objective.cell_x,
                            world.objective.cell_y);
-  } else {
-    return;  // no mission: the campaign file stays as it was
   }
-  save_campaign_state(campaign_file);
-  campaign_file.close();
-  finish_mission(args, run_log);
+  finish_mission(args, run_log, [&campaign_file] {
+    save_campaign_state(campaign_file);
+    campaign_file.close();
+  });
 }
 
 }  // namespace
@@ -107,16 +131,18 @@ int run_generator(int argc, const char* const* argv) {
 
   switch (args.mode) {
     case MODE_FREE:
+      require_home_bases(args);
       make_free_mission(run_log);
       finish_mission(args, run_log);
       break;
     case MODE_NEW_CAMPAIGN:
       create_new_campaign(args);
       break;
-    case MODE_HISTORICAL:
-      make_historical_mission(args.world_name);
-      finish_mission(args, run_log);
+    case MODE_HISTORICAL: {
+      LastGroupUpdate update = make_historical_mission(args.world_name);
+      finish_mission(args, run_log, [&update] { save_last_group(update); });
       break;
+    }
     default:
       continue_campaign(args, run_log);
       break;

@@ -36,6 +36,10 @@ int16_t home_base_index(int16_t range) {
   return static_cast<int16_t>(world.map_point_count - world.range_count + range);
 }
 
+bool home_bases_present() {
+  return world.map_point_count >= world.range_count;
+}
+
 void assign_home_base(int16_t range) {
   const int16_t base = home_base_index(range);
   world.target_slots[0].base_index = base;

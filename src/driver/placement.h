@@ -19,3 +19,8 @@ void assign_home_base(int16_t range);
 // The map point index of range r's home base: the last range_count map
 // points are the home bases, in range order.
 int16_t home_base_index(int16_t range);
+
+// Whether every range has its home base among the loaded map points; a
+// theatre with fewer map points than ranges (a missing theatre data file,
+// for one) gives some range none.
+bool home_bases_present();

@@ -40,8 +40,8 @@ void require_writable_mission() {
 
 std::string report_pieces() {
   static const char* const kLabels[3] = {"pnum", "snum", "tnum"};
-  std::string report =
-      "base: " + six_digits(static_cast<int16_t>(world.target_slots[0].base_index + 1)) + "  ";
+  // One-based, in int arithmetic: base index 32,767 reports as 032768.
+  std::string report = "base: " + six_digits(world.target_slots[0].base_index + 1) + "  ";
   for (int k = 0; k < 3; ++k) {
     const int16_t s = world.target_slots[k].site_index;
     const Site& site = world.site_table[s];

@@ -4,9 +4,9 @@
 
 #include "driver/world_store.h"
 
-std::string six_digits(int16_t value) {
+std::string six_digits(int value) {
   char text[16];
-  std::snprintf(text, sizeof text, "%6.6d", static_cast<int>(value));
+  std::snprintf(text, sizeof text, "%6.6d", value);
   return text;
 }
 
@@ -18,8 +18,7 @@ std::string seed_line(uint16_t seed) {
 
 std::string target_piece(const char* label, int16_t site, int16_t stmp, uint16_t cell) {
   return std::string(label) + ": " + six_digits(site) + "  stmp: " + six_digits(stmp) +
-         "  x: " + six_digits(static_cast<int16_t>(cell & 0xFF)) +
-         "  y: " + six_digits(static_cast<int16_t>(cell >> 8)) + "  ";
+         "  x: " + six_digits(cell & 0xFF) + "  y: " + six_digits(cell >> 8) + "  ";
 }
 
 void log_failed_primary(BinaryFile& run_log, int16_t site) {

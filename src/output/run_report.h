@@ -7,9 +7,9 @@
 
 #include "base/binary_file.h"
 
-// "%6.6d" of a signed 16-bit value: at least six digits, zero-filled, a minus
+// "%6.6d" of a value: at least six digits, zero-filled, a minus
 // sign before the digits when negative.
-std::string six_digits(int16_t value);
+std::string six_digits(int value);
 
 // "<label>: %6.6d  stmp: %6.6d  x: %6.6d  y: %6.6d  " for a site and its cell.
 std::string target_piece(const char* label, int16_t site, int16_t stmp, uint16_t cell);

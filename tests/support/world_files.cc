@@ -98,14 +98,43 @@ MapPoint map_point(int16_t x, int16_t y) {
 }
 
 std::string theatre_file(const std::vector<MapPoint>& points, int16_t tag0, int16_t tag1) {
-  std::string out = word(static_cast<int16_t>(points.size())) + word(0) + word(0);
-  for (const MapPoint& point : points) out += bytes_of(point);
-  out += word(0);                // no skipped records
-  out += std::string(48, '\0');  // waypoints
+  const Waypoint waypoints[4]{};
   TargetSlot slots[2]{};
   slots[0].tag = tag0;
   slots[1].tag = tag1;
+  return theatre_file(points, waypoints, slots);
+}
+
+std::string theatre_file(const std::vector<MapPoint>& points, const Waypoint (&waypoints)[4],
+                         const TargetSlot (&slots)[2]) {
+  std::string out = word(static_cast<int16_t>(points.size())) + word(0) + word(0);
+  for (const MapPoint& point : points) out += bytes_of(point);
+  out += word(0);  // no skipped records
+  out += bytes_of(waypoints);
   out += bytes_of(slots);
   out += word(0) + word(0) + word(0);
   return out;
+}
+
+std::string real_mission_file(int16_t last_group,
+                              const std::vector<std::vector<MissionRecord>>& groups) {
+  std::string sizes;
+  std::string records;
+  int16_t total = 0;
+  for (const std::vector<MissionRecord>& group : groups) {
+    sizes += word(static_cast<int16_t>(group.size()));
+    for (const MissionRecord& record : group) records += bytes_of(record);
+    total = static_cast<int16_t>(total + group.size());
+  }
+  return word(static_cast<int16_t>(groups.size())) + word(last_group) + word(total) + sizes +
+         records;
+}
+
+MissionRecord mission_record(int16_t range_number, int16_t x, int16_t y) {
+  return MissionRecord{range_number, x, y};
+}
+
+std::string with_word(std::string bytes, size_t offset, int16_t value) {
+  bytes.replace(offset, 2, word(value));
+  return bytes;
 }

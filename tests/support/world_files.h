@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "driver/records.h"
+#include "historical/real_mission_file.h"
 
 // A scratch directory, removed with everything in it when the test ends.
 class TempDir {
@@ -70,4 +71,18 @@ class RangeFile {
 // <world>.dat with the given map points, zero waypoints and target slots
 // except the two slot tags.
 std::string theatre_file(const std::vector<MapPoint>& points, int16_t tag0 = 0, int16_t tag1 = 0);
+// <world>.dat with the given map points, initial waypoints and first two
+// target slots.
+std::string theatre_file(const std::vector<MapPoint>& points, const Waypoint (&waypoints)[4],
+                         const TargetSlot (&slots)[2]);
 MapPoint map_point(int16_t x, int16_t y);
+
+// <world>.rel: the groups in order, each a list of records; the count, the
+// record total and the size table follow from them.
+std::string real_mission_file(int16_t last_group,
+                              const std::vector<std::vector<MissionRecord>>& groups);
+MissionRecord mission_record(int16_t range_number, int16_t x, int16_t y);
+
+// The bytes with the little-endian word at offset replaced, to spoil one
+// field of a well-formed file.
+std::string with_word(std::string bytes, size_t offset, int16_t value);
