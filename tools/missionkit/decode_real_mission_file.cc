@@ -1,10 +1,12 @@
 #include <cstring>
 
 #include "driver/world_store.h"
+#include "historical/real_mission_file.h"
 #include "missionkit/decoders.h"
 #include "missionkit/kit_files.h"
-#include "missionkit/real_mission_record.h"
 #include "missionkit/record_nodes.h"
+#include "world/ranges.h"
+#include "world/theatre_data.h"
 
 namespace kit {
 
@@ -17,25 +19,52 @@ int16_t word_at(const std::string& bytes, size_t offset) {
   return value;
 }
 
-void check_groups(Node& root, const std::string& path, int16_t record_total, int sum,
-                  int groups_with_records, int single_groups) {
-  if (record_total < 1 || record_total > sum) {
-    add_problem(root, path + ": record_total " + std::to_string(record_total) +
-                          " is outside 1 to the sum of the group sizes, " + std::to_string(sum));
+Node record_node(const MissionRecord& record) {
+  Node item = Node::object();
+  item.add("range_number",
+           Node::integer(record.range_number,
+                         "home base of range " + std::to_string(record.range_number - 1)));
+  item.add("cell_x", Node::integer(record.cell_x));
+  item.add("cell_y", Node::integer(record.cell_y));
+  item.text_line = "cell " + cell_text(record.cell_x, record.cell_y) + ", range_number " +
+                   std::to_string(record.range_number);
+  return item;
+}
+
+// The groups and records as far as the file holds them, also when it breaks
+// the format, so a broken file can be read.
+Node groups_node(const std::string& bytes, int16_t count) {
+  Node groups = Node::array();
+  const size_t records_at = sizeof(RealMissionHeader) + 2 * static_cast<size_t>(count);
+  size_t before = 0;
+  for (int g = 0; g < count; ++g) {
+    const int16_t size = word_at(bytes, sizeof(RealMissionHeader) + 2 * g);
+    Node& group = groups.push(Node::object());
+    group.add("group", Node::integer(g));
+    group.add("size", Node::integer(size));
+    Node& records = group.add("records", Node::array());
+    for (int k = 0; k < size; ++k) {
+      const size_t offset = records_at + sizeof(MissionRecord) * (before + k);
+      if (offset + sizeof(MissionRecord) > bytes.size()) break;
+      MissionRecord record;
+      std::memcpy(&record, bytes.data() + offset, sizeof record);
+      records.push(record_node(record));
+    }
+    before += size < 0 ? 0 : size;
   }
-  if (groups_with_records < 2) {
-    add_problem(root, path +
-                          ": fewer than two groups have records, so no group can follow "
-                          "another");
-  }
-  if (single_groups > 0) {
-    add_problem(root, path + ": " + std::to_string(single_groups) +
-                          " groups hold a single record; a mission draws two different records");
-  }
-  if (sum > kMaxRealMissionRecords) {
-    add_problem(root, path + ": " + std::to_string(sum) + " records, more than " +
-                          std::to_string(kMaxRealMissionRecords));
-  }
+  return groups;
+}
+
+// The generator judges a real mission file against the theatre and the
+// ranges, so the files beside it are loaded first.
+LoadStatus judge(const std::string& path) {
+  reset_world_store();
+  const std::string stem = path.substr(0, path.size() - 4);
+  read_theatre_data(stem + ".dat");
+  read_range_file(stem + ".rng");
+  BinaryFile file = BinaryFile::open(path, "rb");
+  RealMission mission{};
+  return read_real_mission_file(file, path, mission);
 }
 
 }  // namespace
@@ -44,59 +73,16 @@ std::optional<Node> decode_real_mission_file(const std::string& path) {
   const std::optional<std::string> bytes = read_whole_file(path);
   if (!bytes) return std::nullopt;
   Node root = file_root(path, "real mission file");
-  if (bytes->size() < 6) {
-    add_problem(root, path + ": the file is too short to hold its three header words");
-    return root;
+  RealMissionHeader header{};
+  std::memcpy(&header, bytes->data(), std::min(bytes->size(), sizeof header));
+  root.add("group_count", Node::integer(header.group_count));
+  root.add("last_group", Node::integer(header.last_group, "the group of the last historical run"));
+  root.add("record_total", Node::integer(header.record_total));
+  if (header.group_count >= 0 && header.group_count <= kMaxMissionGroups) {
+    root.add("groups", groups_node(*bytes, header.group_count));
   }
-  const int16_t n = word_at(*bytes, 0);
-  const int16_t last_group = word_at(*bytes, 2);
-  const int16_t record_total = word_at(*bytes, 4);
-  root.add("group_count", Node::integer(n));
-  root.add("last_group", Node::integer(last_group, "the group of the last historical run"));
-  root.add("record_total", Node::integer(record_total));
-  if (n < 0 || n > kMaxRealMissionGroups) {
-    add_problem(root, path + ": group_count " + std::to_string(n) + " is outside 0 to " +
-                          std::to_string(kMaxRealMissionGroups));
-    return root;
-  }
-  const size_t records_at = 6 + 2 * static_cast<size_t>(n);
-  int sum = 0, groups_with_records = 0, single_groups = 0;
-  Node& groups = root.add("groups", Node::array());
-  for (int g = 0; g < n; ++g) {
-    const int16_t size = word_at(*bytes, 6 + 2 * g);
-    Node& group = groups.push(Node::object());
-    group.add("group", Node::integer(g));
-    group.add("size", Node::integer(size));
-    Node& records = group.add("records", Node::array());
-    for (int k = 0; k < size; ++k) {
-      const size_t offset = records_at + sizeof(RealMissionRecord) * (sum + k);
-      if (offset + sizeof(RealMissionRecord) > bytes->size()) break;
-      RealMissionRecord record;
-      std::memcpy(&record, bytes->data() + offset, sizeof record);
-      Node& item = records.push(Node::object());
-      item.add("range_number",
-               Node::integer(record.range_number,
-                             "home base of range " + std::to_string(record.range_number - 1)));
-      item.add("cell_x", Node::integer(record.cell_x));
-      item.add("cell_y", Node::integer(record.cell_y));
-      item.text_line = "cell " + cell_text(record.cell_x, record.cell_y) + ", range_number " +
-                       std::to_string(record.range_number);
-      item.text_line = "cell " + cell_text(record.cell_x, record.cell_y) + ", range_number " +
-                       std::to_string(record.range_number);
-      if (record.cell_x < 0 || record.cell_x > 255 || record.cell_y < 0 || record.cell_y > 255) {
-        add_problem(root, path + ": group " + std::to_string(g) + " record " + std::to_string(k) +
-                              " names cell " + std::to_string(record.cell_x) + ", " +
-                              std::to_string(record.cell_y) + ", outside the map");
-      }
-    }
-    if (size < 0) add_problem(root, path + ": group " + std::to_string(g) + " has a negative size");
-    sum += size < 0 ? 0 : size;
-    if (size > 0) ++groups_with_records;
-    if (size == 1) ++single_groups;
-  }
-  check_groups(root, path, record_total, sum, groups_with_records, single_groups);
-  if (bytes->size() < records_at + sizeof(RealMissionRecord) * sum) {
-    add_problem(root, path + ": the file ends before its " + std::to_string(sum) + " records");
+  if (const LoadStatus status = judge(path); status.kind == LoadStatus::kBad) {
+    add_problem(root, status.problem);
   }
   return root;
 }

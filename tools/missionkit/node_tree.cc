@@ -66,6 +66,8 @@ std::string inline_text(const Node& node, bool braces) {
   bool first = true;
   if (node.kind == Node::kArray) {
     for (const Node& item : node.items) {
+      // Items with a text line of their own read better one per line.
+      if (!item.text_line.empty()) return {};
       const std::string part = inline_text(item, true);
       if (part.empty()) return {};
       out += (first ? "" : ", ") + part;

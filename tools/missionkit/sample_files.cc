@@ -85,17 +85,17 @@ std::string site_file_bytes(const SampleWorld& sample) {
 
 // last_group -1 names no group, so the first historical run may draw any.
 std::string real_mission_file_bytes(const SampleWorld& sample) {
+  RealMissionHeader header{static_cast<int16_t>(sample.real_mission_groups.size()), -1, 0};
+  for (const auto& group : sample.real_mission_groups) {
+    header.record_total = static_cast<int16_t>(header.record_total + group.size());
+  }
   std::string out;
-  int16_t total = 0;
-  for (const auto& group : sample.real_mission_groups) total += static_cast<int16_t>(group.size());
-  append_word(out, static_cast<int16_t>(sample.real_mission_groups.size()));
-  append_word(out, -1);
-  append_word(out, total);
+  append(out, header);
   for (const auto& group : sample.real_mission_groups) {
     append_word(out, static_cast<int16_t>(group.size()));
   }
   for (const auto& group : sample.real_mission_groups) {
-    for (const RealMissionRecord& record : group) append(out, record);
+    for (const MissionRecord& record : group) append(out, record);
   }
   return out;
 }

@@ -194,7 +194,7 @@ void make_real_missions(Random& rng, SampleWorld& sample) {
   for (int g = 0; g < 6; ++g) {
     const int r = g % ranges;
     std::vector<uint16_t> pool = coded_cells[r];
-    std::vector<RealMissionRecord> group;
+    std::vector<MissionRecord> group;
     const size_t size = 2 + g % 4;
     while (group.size() < size && !pool.empty()) {
       const size_t pick = rng.draw() % pool.size();

@@ -11,7 +11,7 @@
 #include "base/random.h"
 #include "driver/records.h"
 #include "driver/units.h"
-#include "missionkit/real_mission_record.h"
+#include "historical/real_mission_file.h"
 
 namespace kit {
 
@@ -38,7 +38,7 @@ struct SampleWorld {
   std::vector<int8_t> first_range = std::vector<int8_t>(kMapCells, -1);  // per cell, or -1
   std::vector<MapPoint> map_points;  // the last ranges.size() are the home bases
   std::vector<Site> sites;           // sorted by stmp
-  std::vector<std::vector<RealMissionRecord>> real_mission_groups;
+  std::vector<std::vector<MissionRecord>> real_mission_groups;
   std::array<int16_t, 11> balance{};
 };
 
