@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "missionkit/add_loss.h"
+#include "missionkit/check.h"
 #include "missionkit/render.h"
 #include "missionkit/sample_world.h"
 #include "missionkit/show.h"
@@ -25,9 +27,8 @@ struct Verb {
 };
 
 const Verb kVerbs[] = {
-    {"render", kit::run_render},
-    {"sample-world", kit::run_sample_world},
-    {"show", kit::run_show},
+    {"add-loss", kit::run_add_loss},         {"check", kit::run_check}, {"render", kit::run_render},
+    {"sample-world", kit::run_sample_world}, {"show", kit::run_show},
 };
 
 }  // namespace
