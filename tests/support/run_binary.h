@@ -1,4 +1,5 @@
-// Runs the real generator binary in a directory with standard input closed.
+// Runs the real generator binary, or missionkit, in a directory with standard
+// input closed.
 #pragma once
 
 #include <string>
@@ -11,3 +12,6 @@ struct RunResult {
 };
 
 RunResult run_missiongen(const std::string& directory, const std::vector<std::string>& args);
+
+// The console holds standard output and standard error.
+RunResult run_missionkit(const std::string& directory, const std::vector<std::string>& args);
