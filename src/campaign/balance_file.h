@@ -1,6 +1,23 @@
 // The balance file "balance.cmp": eleven text lines, the rotation period of
-// each campaign list.
+// each campaign list. A new campaign takes its periods from it.
 #pragma once
 
-// Fills balance[0..10]; ends the run when the file cannot be opened.
+#include <cstdint>
+#include <string_view>
+
+#include "base/load_status.h"
+#include "driver/world_store.h"
+
+constexpr const char* kBalanceFileName = "balance.cmp";
+// A line holds at most this many characters before its CR.
+constexpr int kMaxBalanceLine = 255;
+
+// Reads the eleven periods from the bytes of a balance file: line i runs to
+// the next CR and gives balance[i]; two characters follow each line. A line
+// without a number (empty, or past the end of the file) repeats the period
+// of the line before. Every period must lie in 1 to 32767.
+LoadStatus parse_balance_file(std::string_view bytes, int16_t (&balance)[kListCount]);
+
+// Fills balance[0..10] from "balance.cmp"; ends the run when the file cannot
+// be opened or gives a period the rotation cannot use.
 void read_balance_file();

@@ -1,7 +1,27 @@
-// The losses file <world><campaign>.exp, written outside this program.
+// The losses file <world><campaign>.exp: the site elements destroyed so far in
+// a campaign. It is written outside this program, between missions, and this
+// program only reads it (and removes it when a new campaign is created).
 #pragma once
 
+#include <cstdint>
 #include <string>
 
-// Strikes every list entry and the objective that a recorded loss hits.
+#pragma pack(push, 1)
+struct LossRecord {
+  uint8_t cell_x;
+  uint8_t cell_y;
+  int16_t element_number;  // element_id of the destroyed element, minus 1
+  uint8_t unused[2];
+};
+#pragma pack(pop)
+static_assert(sizeof(LossRecord) == 6);
+
+std::string losses_file_name(const std::string& world_name, const std::string& campaign_name);
+
+// Strikes every list entry at the record's cell whose site has the element,
+// then the objective likewise.
+void apply_loss(const LossRecord& loss);
+
+// Applies every record of the losses file to the lists as loaded; a missing
+// file holds no losses, and a file cut short holds the records it has.
 void apply_losses(const std::string& world_name, const std::string& campaign_name);

@@ -1,0 +1,253 @@
+#include "campaign/campaign_creation.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "driver/world_store.h"
+#include "support/campaign_world.h"
+#include "support/fatal_trap.h"
+
+namespace {
+
+std::vector<std::vector<ListEntry>> lists_in_store() {
+  std::vector<std::vector<ListEntry>> lists(11);
+  for (int i = 0; i < 11; ++i) {
+    lists[i].assign(world.campaign_lists[i], world.campaign_lists[i] + world.list_counts[i]);
+  }
+  return lists;
+}
+
+std::string describe(const std::vector<std::vector<ListEntry>>& lists) {
+  std::string text;
+  for (size_t i = 0; i < lists.size(); ++i) {
+    text += "list " + std::to_string(i) + ":";
+    for (const ListEntry& e : lists[i]) {
+      text += " " + std::to_string(e.site_index) + "@" + std::to_string(e.cell_x) + "," +
+              std::to_string(e.cell_y);
+    }
+    text += "\n";
+  }
+  return text;
+}
+
+TEST(SiteCategory, IsTheHighestOfTheLowFifteenBits) {
+  const struct {
+    uint16_t kind_bits;
+    int16_t category;
+  } cases[] = {{0x0000, 0},  {0x0001, 0},  {0x8000, 0},  {0x0003, 1},  {0x8004, 2},
+               {0x0400, 10}, {0x07FF, 10}, {0x0800, 11}, {0x4000, 14}, {0xFFFF, 14}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(site_category(c.kind_bits), c.category) << std::hex << c.kind_bits;
+  }
+}
+
+// Small worlds written in code and loaded into the store.
+class CreationTest : public testing::Test {
+ protected:
+  void load(const std::vector<Site>& sites, const WorldMap& map, const RangeFile& ranges) {
+    dir_.write("t.dat", theatre_file({map_point(0, 0)}));
+    dir_.write("t.wld", map.bytes());
+    dir_.write("t.mis", site_file(sites));
+    dir_.write("t.rng", ranges.bytes());
+    load_world_into_store(dir_, "t");
+    world.saved_argv = {"missiongen", "t", "-2", "1", "c"};
+  }
+  void load(const CampaignWorld& w) {
+    w.write(dir_, "t");
+    load_world_into_store(dir_, "t");
+    world.saved_argv = {"missiongen", "t", "-2", "1", "c"};
+  }
+
+  TempDir dir_;
+};
+
+TEST_F(CreationTest, ListsHoldEveryOtherPairOfTheRangeInScanOrder) {
+  const CampaignWorld w = standard_campaign_world();
+  load(w);
+  world.rng.seed(5);
+  int16_t objective = -1;
+  const int16_t total = build_campaign_lists(scan_campaign_pairs(), objective);
+  EXPECT_EQ(total, 76);
+  EXPECT_EQ(objective, 0);
+  EXPECT_EQ(world.site_table[0].cell, 10 * 256 + 10);
+  EXPECT_EQ(describe(lists_in_store()), describe(w.expected_lists()));
+}
+
+TEST_F(CreationTest, SharedCodePairsWithEachSiteInTableOrder) {
+  RangeFile ranges;
+  ranges.set(ranges.add(0, 0), 3, 0).set(0, 4, 0);
+  load({make_site(40, 1, 0x8000), make_site(41, 1, 0x0001), make_site(41, 1, 0x0002)},
+       WorldMap().set(3, 0, 40).set(4, 0, 41), ranges);
+  int16_t objective = -1;
+  EXPECT_EQ(build_campaign_lists(scan_campaign_pairs(), objective), 2);
+  EXPECT_EQ(
+      describe(lists_in_store()),
+      describe({{list_entry(1, 4, 0)}, {list_entry(2, 4, 0)}, {}, {}, {}, {}, {}, {}, {}, {}, {}}));
+}
+
+TEST_F(CreationTest, ObjectiveSiteAtAnotherCellAndOtherCandidatesAreListed) {
+  // Three candidate pairs: site 0 on two cells of one column, site 1 once;
+  // whichever the draw picks, the other two are listed.
+  RangeFile ranges;
+  const int r = ranges.add(0, 1);
+  ranges.set(r, 0, 0).set(r, 1, 0).set(r, 0, 1);
+  load({make_site(40, 1, 0x8000), make_site(41, 1, 0x8004)},
+       WorldMap().set(0, 0, 40).set(1, 0, 41).set(0, 1, 40), ranges);
+  const std::vector<ListEntry> candidates = {list_entry(0, 0, 0), list_entry(1, 1, 0),
+                                             list_entry(0, 0, 1)};
+  for (int n = 1; n <= 3; ++n) {
+    world.rng.seed(seed_with_draws([n](Random& random) { return random.draw() % 3 + 1 == n; }));
+    int16_t objective = -1;
+    EXPECT_EQ(build_campaign_lists(scan_campaign_pairs(), objective), 2);
+    std::vector<std::vector<ListEntry>> expected(11);
+    for (int i = 0; i < 3; ++i) {
+      if (i + 1 != n) expected[candidates[i].site_index == 1 ? 2 : 0].push_back(candidates[i]);
+    }
+    EXPECT_EQ(objective, candidates[n - 1].site_index);
+    EXPECT_EQ(world.site_table[objective].cell,
+              candidates[n - 1].cell_y * 256 + candidates[n - 1].cell_x);
+    EXPECT_EQ(describe(lists_in_store()), describe(expected)) << "objective " << n;
+  }
+}
+
+TEST_F(CreationTest, CellsOfALowerRangeAreNotListed) {
+  // Range 0 holds (1, 0); range 1 holds the objective, (1, 0) and (2, 0).
+  RangeFile ranges;
+  ranges.set(ranges.add(0, 0), 1, 0);
+  ranges.set(ranges.add(0, 0), 0, 0).set(1, 1, 0).set(1, 2, 0);
+  load({make_site(40, 1, 0x8000), make_site(41, 1)},
+       WorldMap().set(0, 0, 40).set(1, 0, 41).set(2, 0, 41).set(3, 0, 41), ranges);
+  int16_t objective = -1;
+  EXPECT_EQ(build_campaign_lists(scan_campaign_pairs(), objective), 1);
+  EXPECT_EQ(describe(lists_in_store()),
+            describe({{list_entry(1, 2, 0)}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}}));
+}
+
+TEST_F(CreationTest, NoRangesMeansNoCandidateAndNoDraw) {
+  load({make_site(40, 1, 0x8000)}, WorldMap().set(0, 0, 40), RangeFile());
+  world.rng.seed(3);
+  world.list_counts[4] = 9;
+  int16_t objective = 42;
+  EXPECT_EQ(build_campaign_lists(scan_campaign_pairs(), objective), -1);
+  EXPECT_EQ(objective, 42);
+  EXPECT_EQ(world.rng.state(), 3u);
+  EXPECT_EQ(world.list_counts[4], 0) << "the lists are emptied all the same";
+}
+
+TEST_F(CreationTest, HighMapBytesHoldNoSite) {
+  RangeFile ranges;
+  ranges.set(ranges.add(0, 0), 0, 0);
+  load({make_site(40, 1, 0x8000)}, WorldMap().set(0, 0, 0xA8), ranges);
+  int16_t objective = 0;
+  EXPECT_EQ(build_campaign_lists(scan_campaign_pairs(), objective), -1);
+}
+
+// A range of one candidate and `further` more pairs of site 1, in rows
+// first_row.. of columns 0 to 9.
+void add_range(RangeFile& ranges, WorldMap& map, int first_row, int further) {
+  const int rows = further / 10 + 1;
+  const int r = ranges.add(static_cast<uint8_t>(first_row), static_cast<uint8_t>(first_row + rows));
+  ranges.set(r, 0, first_row);
+  map.set(0, first_row, 40);
+  for (int i = 0; i < further; ++i) {
+    const int x = i % 10, y = first_row + 1 + i / 10;
+    ranges.set(r, x, y);
+    map.set(x, y, 41);
+  }
+}
+
+TEST_F(CreationTest, BuildOf49IsRejectedAndTheNextDrawDecides) {
+  RangeFile ranges;
+  WorldMap map;
+  add_range(ranges, map, 0, 49);   // candidate 1: 49 further pairs
+  add_range(ranges, map, 20, 50);  // candidate 2: 50 further pairs
+  load({make_site(40, 1, 0x8000), make_site(41, 1)}, map, ranges);
+  // Builds go on until a draw lands on the second candidate; the first two
+  // draws of this seed land on the first.
+  const uint16_t seed =
+      seed_with_draws([](Random& r) { return r.draw() % 2 == 0 && r.draw() % 2 == 0; });
+  Random probe;
+  probe.seed(seed);
+  while (probe.draw() % 2 + 1 != 2) {
+  }
+  world.rng.seed(seed);
+  EXPECT_EQ(create_campaign(), 50);
+  EXPECT_EQ(world.rng.state(), probe.state()) << "one draw per build";
+  EXPECT_EQ(bytes_of(world.objective), bytes_of(list_entry(0, 0, 20)));
+  EXPECT_EQ(world.list_counts[0], 50);
+  EXPECT_EQ(world.mission_number, 0);
+}
+
+struct Impossible {
+  const char* name;
+  std::vector<Site> sites;
+  int further;  // pairs of site 1 beside the candidate
+  std::string problem;
+};
+
+class ImpossibleCreation : public CreationTest, public testing::WithParamInterface<Impossible> {};
+
+TEST_P(ImpossibleCreation, EndsBeforeTheFirstDraw) {
+  RangeFile ranges;
+  WorldMap map;
+  add_range(ranges, map, 0, GetParam().further);
+  load(GetParam().sites, map, ranges);
+  world.rng.seed(77);
+  const FatalOutcome outcome = run_until_fatal([] { create_campaign(); });
+  EXPECT_EQ(outcome.exit_code, 2);
+  EXPECT_EQ(outcome.console, "Bad World Specified --> t: no campaign can be created: " +
+                                 GetParam().problem + "\r\n");
+  EXPECT_EQ(world.rng.state(), 77u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Worlds, ImpossibleCreation,
+    testing::Values(
+        Impossible{"no_candidate",
+                   {make_site(40, 1, 0x0001), make_site(41, 1)},
+                   60,
+                   "no objective candidate (kind bit 15) stands on a cell inside a range"},
+        Impossible{"too_few_pairs",
+                   {make_site(40, 1, 0x8000), make_site(41, 1)},
+                   49,
+                   "no range that holds an objective candidate holds 50 further targets"},
+        Impossible{"category_without_a_list",
+                   {make_site(40, 1, 0x8000), make_site(41, 1, 0x0800)},
+                   60,
+                   "range 0 holds site 1 of category 11, and campaign lists exist for "
+                   "categories 0 to 10 only"},
+        Impossible{"list_overflow",
+                   {make_site(40, 1, 0x8001), make_site(41, 1, 0x0000)},
+                   101,
+                   "range 0 would put 101 targets of category 0 into one campaign list, which "
+                   "holds 100"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(CreationTest, FullListWithTheObjectiveOutOfItIsAccepted) {
+  // 101 pairs of category 0 with the objective among them: list 0 gets 100.
+  RangeFile ranges;
+  WorldMap map;
+  add_range(ranges, map, 0, 100);
+  load({make_site(40, 1, 0x8000), make_site(41, 1, 0x0000)}, map, ranges);
+  EXPECT_EQ(create_campaign(), 100);
+  EXPECT_EQ(world.list_counts[0], 100);
+}
+
+TEST_F(CreationTest, SmallRangeWithAnUnlistedCategoryOnlyCounts) {
+  // Range 0 can never be accepted; its category 12 site has no list and is
+  // left out, while range 1 makes the campaign.
+  RangeFile ranges;
+  WorldMap map;
+  add_range(ranges, map, 0, 3);
+  add_range(ranges, map, 20, 55);
+  ranges.set(0, 5, 0);
+  map.set(5, 0, 42);
+  load({make_site(40, 1, 0x8000), make_site(41, 1), make_site(42, 1, 0x1000)}, map, ranges);
+  world.rng.seed(4);
+  EXPECT_EQ(create_campaign(), 55);
+  EXPECT_EQ(world.objective.cell_y, 20);
+}
+
+}  // namespace
