@@ -153,6 +153,17 @@ std::string campaign_creation_problem(const CampaignScan& scan) {
   return {};
 }
 
+std::string range_campaign_problem(const CampaignScan& scan, int r) {
+  const RangeTally tally = tally_range(scan, r);
+  const std::string where = "range " + std::to_string(r);
+  if (!tally.holds_candidate) return where + " holds no objective candidate";
+  if (tally.pairs - 1 < MIN_CAMPAIGN_ENTRIES) {
+    return where + " holds " + std::to_string(tally.pairs - 1) +
+           " targets besides its objective, fewer than " + std::to_string(MIN_CAMPAIGN_ENTRIES);
+  }
+  return accepted_range_problem(tally, r);
+}
+
 int16_t build_campaign_lists(const CampaignScan& scan, int16_t& objective_site) {
   clear_lists();
   // The checks before the first draw leave at most 1101 pairs in each range

@@ -143,7 +143,7 @@ const Breakage kBreakages[] = {
      "every line must end with CR LF"},
     {"a balance period of 0",
      [](const TempDir& d) { d.write("balance.cmp", "0\r\n" + d.read("balance.cmp").substr(3)); },
-     "balance.cmp: balance 0 is 0, below 1"},
+     "balance.cmp: line 1 gives the period 0, outside 1 to 32767"},
     {"no saved map for historical runs",
      [](const TempDir& d) { std::remove(d.file("ds.sav").c_str()); }, "ds.sav: cannot be read"},
     {"a losses file cut short",

@@ -6,8 +6,8 @@
 #include <cstring>
 
 #include "base/binary_file.h"
+#include "campaign/losses_file.h"
 #include "missionkit/kit_files.h"
-#include "missionkit/loss_record.h"
 
 namespace kit {
 
@@ -39,7 +39,7 @@ std::string existing_records(const std::string& path, uint16_t& count) {
     give_up(path + ": too short to hold a record count; not changed");
   }
   std::memcpy(&count, bytes->data(), sizeof count);
-  if (bytes->size() != sizeof count + sizeof(LossRecord) * count) {
+  if (bytes->size() != sizeof count + sizeof(::LossRecord) * count) {
     give_up(path + ": the count announces " + std::to_string(count) +
             " records of 6 bytes, the file holds " + std::to_string(bytes->size() - sizeof count) +
             " bytes after it; not changed");
@@ -53,7 +53,7 @@ std::string existing_records(const std::string& path, uint16_t& count) {
 int run_add_loss(const std::vector<std::string>& args) {
   if (args.size() != 4) give_up(kUsage, 2);
   const std::string& path = args[0];
-  LossRecord record{};
+  ::LossRecord record{};
   record.cell_x = static_cast<uint8_t>(bounded_number(args[1], "X", 0, 255));
   record.cell_y = static_cast<uint8_t>(bounded_number(args[2], "Y", 0, 255));
   // An element_id of 0 ends a site's element list, so no loss can name it.

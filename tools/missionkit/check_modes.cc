@@ -1,6 +1,7 @@
 #include <cstring>
 
 #include "base/binary_file.h"
+#include "campaign/campaign_creation.h"
 #include "driver/world_store.h"
 #include "free/free_index.h"
 #include "historical/real_mission_file.h"
@@ -124,20 +125,40 @@ void check_historical_mode(const LoadedWorld& loaded, CheckReport& report) {
 void check_campaign_mode(const LoadedWorld& loaded, CheckReport& report) {
   const std::string path = join_path(loaded.dir, "balance.cmp");
   const std::optional<Node> balance = decode_balance_file(path);
+  bool balance_ok = balance.has_value();
   if (!balance) {
     report.fault(path +
                  ": cannot be read: every new campaign ends with \"Error opening balance "
                  "file balance.cmp\"");
   } else {
-    bool clean = true;
     for (const auto& [key, member] : balance->members) {
       if (key != "problems") continue;
       for (const Node& problem : member.items) report.fault(problem.text);
-      clean = false;
+      balance_ok = false;
     }
-    if (clean) report.ok(path + ": 11 balance periods");
+    if (balance_ok) report.ok(path + ": 11 balance periods");
   }
-  report.note("campaign: which ranges can hold a campaign is not judged yet");
+  if (!world_loads(loaded)) {
+    report.mode("new campaign", false, "the world files above do not load");
+    return;
+  }
+  const CampaignScan scan = scan_campaign_pairs();
+  std::vector<int> holding;
+  for (int r = 0; r < world.range_count; ++r) {
+    if (const std::string problem = range_campaign_problem(scan, r); !problem.empty()) {
+      report.note("campaign: " + problem);
+    } else {
+      holding.push_back(r);
+    }
+  }
+  if (const std::string problem = campaign_creation_problem(scan); !problem.empty()) {
+    report.mode("new campaign", false, problem);
+  } else if (!balance_ok) {
+    report.mode("new campaign", false, "balance.cmp is refused");
+  } else {
+    report.mode("new campaign", true,
+                "can be created; ranges that can hold one: " + numbers(holding));
+  }
 }
 
 }  // namespace kit

@@ -1,7 +1,8 @@
 #include <cstring>
 
+#include "base/binary_file.h"
+#include "campaign/campaign_file.h"
 #include "driver/world_store.h"
-#include "missionkit/campaign_record.h"
 #include "missionkit/decoders.h"
 #include "missionkit/kit_files.h"
 #include "missionkit/record_nodes.h"
@@ -42,22 +43,9 @@ std::string entry_note(const ListEntry& entry, bool sites_known) {
   return "stmp " + std::to_string(site.stmp) + ", group " + std::to_string(site.group);
 }
 
-void check_header(Node& root, const std::string& path, const CampaignHeader& header, int sum) {
-  for (int i = 0; i < kListCount; ++i) {
-    if (header.list_counts[i] < 0 || header.list_counts[i] > kListCapacity) {
-      add_problem(root, path + ": list " + std::to_string(i) + " count " +
-                            std::to_string(header.list_counts[i]) + " is outside 0 to " +
-                            std::to_string(kListCapacity));
-    }
-    if (header.balance[i] < 1) {
-      add_problem(root, path + ": balance " + std::to_string(i) + " is " +
-                            std::to_string(header.balance[i]) + ", below 1");
-    } else if (header.rotation[i] < 0 || header.rotation[i] >= header.balance[i]) {
-      add_problem(root, path + ": rotation " + std::to_string(i) + " is " +
-                            std::to_string(header.rotation[i]) + ", outside 0 to " +
-                            std::to_string(header.balance[i] - 1));
-    }
-  }
+// The generator reads entry_total back never; a file whose total is not the
+// sum of its counts was not written by campaign creation.
+void check_entry_total(Node& root, const std::string& path, const CampaignHeader& header, int sum) {
   if (header.entry_total != sum) {
     add_problem(root, path + ": entry_total " + std::to_string(header.entry_total) +
                           " is not the sum of the list counts, " + std::to_string(sum));
@@ -93,11 +81,12 @@ std::optional<Node> decode_campaign_file(const std::string& path) {
 
   int sum = 0;
   for (int16_t count : header.list_counts) sum += count < 0 ? 0 : count;
-  check_header(root, path, header, sum);
-  if (bytes->size() != sizeof header + sizeof(ListEntry) * sum) {
-    add_problem(root, path + ": " + std::to_string(sum) + " list entries make a file of " +
-                          std::to_string(sizeof header + sizeof(ListEntry) * sum) +
-                          " bytes, this one is " + std::to_string(bytes->size()));
+  check_entry_total(root, path, header, sum);
+  // The generator's own judgement, against the site table loaded above.
+  if (sites_known) {
+    BinaryFile file;
+    const LoadStatus status = read_campaign_file(path, file);
+    if (status.kind == LoadStatus::kBad) add_problem(root, status.problem);
   }
   Node& lists = root.add("lists", Node::array());
   size_t offset = sizeof header;

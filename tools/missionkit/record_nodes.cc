@@ -2,9 +2,9 @@
 
 #include <cstring>
 
+#include "campaign/campaign_creation.h"
 #include "driver/units.h"
 #include "driver/world_store.h"
-#include "missionkit/site_category.h"
 
 namespace kit {
 
@@ -35,8 +35,8 @@ std::string group_note(int group) {
 
 std::string kind_note(uint16_t kind_bits) {
   std::string note = std::string((kind_bits & 0x8000) ? "objective candidate, " : "") +
-                     "category " + std::to_string(site_category(kind_bits));
-  if (site_category(kind_bits) > 10) note += ", which has no campaign list";
+                     "category " + std::to_string(::site_category(kind_bits));
+  if (::site_category(kind_bits) > 10) note += ", which has no campaign list";
   return note;
 }
 
@@ -99,7 +99,7 @@ Node site_node(const Site& site) {
   node.add("kind_bits", Node::integer(site.kind_bits,
                                       hex_word(site.kind_bits) + ": " + kind_note(site.kind_bits)));
   node.add("objective_candidate", Node::boolean((site.kind_bits & 0x8000) != 0));
-  node.add("category", Node::integer(site_category(site.kind_bits)));
+  node.add("category", Node::integer(::site_category(site.kind_bits)));
   node.add("elements", elements_node(site));
   node.add("aux_word", Node::integer(site.aux_word));
   node.add("offset_x", Node::integer(site.offset_x, "fine units in the cell"));
