@@ -146,6 +146,12 @@ const Breakage kBreakages[] = {
      "balance.cmp: line 1 gives the period 0, outside 1 to 32767"},
     {"no saved map for historical runs",
      [](const TempDir& d) { std::remove(d.file("ds.sav").c_str()); }, "ds.sav: cannot be read"},
+    {"a campaign list beyond its capacity",
+     [](const TempDir& d) {
+       ASSERT_EQ(run_missiongen(d.path(), {"ds", "-2", "5", "c1"}).exit_code, 0);
+       d.write("dsc1.cmp", with_word(d.read("dsc1.cmp"), 144, 200));
+     },
+     "dsc1.cmp: "},
     {"a losses file cut short",
      [](const TempDir& d) { d.write("dsc1.exp", word(2) + std::string(6, '\0')); },
      "dsc1.exp: the count announces 2 records of 6 bytes, the file holds 6 bytes after it"},
@@ -169,6 +175,44 @@ INSTANTIATE_TEST_SUITE_P(EachFile, CheckTest, ::testing::ValuesIn(kBreakages),
                            }
                            return name;
                          });
+
+TEST_F(SampleWorldTest, HoldsACampaignOfTwentyMissionsAndItsObjectiveMission) {
+  ASSERT_EQ(generate({"-2", "11", "c1"}).exit_code, 0);
+  for (int mission = 1; mission <= 20; ++mission) {
+    const RunResult run = generate({"-3", std::to_string(100 + mission), "c1"});
+    ASSERT_EQ(run.exit_code, 0) << "mission " << mission << ": " << run.console;
+    EXPECT_EQ(this->mission().mission_number, mission);
+  }
+  ASSERT_EQ(generate({"-4", "7", "c1"}).exit_code, 0);
+  EXPECT_EQ(mission().mission_number, 20);
+  const RunResult checked = check();
+  EXPECT_EQ(checked.exit_code, 0) << checked.console;
+  EXPECT_NE(checked.console.find("ok     dsc1.cmp"), std::string::npos) << checked.console;
+}
+
+// The same run from the same campaign state, once without and once with a
+// loss recorded for the target the first run struck.
+TEST_F(SampleWorldTest, AddLossMakesTheNextCampaignRunStrikeThatTarget) {
+  ASSERT_EQ(generate({"-2", "11", "c1"}).exit_code, 0);
+  const std::string campaign = dir_.read("dsc1.cmp");
+  ASSERT_EQ(generate({"-3", "300", "c1"}).exit_code, 0);
+  const MissionFile before = mission();
+  const int x = before.target_slots[0].fine_x >> 12, y = before.target_slots[0].fine_y >> 12;
+  const int16_t site = before.target_slots[0].site_index;
+  const int element = before.sites[0].elements[0].element_id;
+  const RunResult added = run_missionkit(dir_.path(), {"add-loss", "dsc1.exp", std::to_string(x),
+                                                       std::to_string(y), std::to_string(element)});
+  ASSERT_EQ(added.exit_code, 0) << added.console;
+
+  dir_.write("dsc1.cmp", campaign);
+  ASSERT_EQ(generate({"-3", "300", "c1"}).exit_code, 0);
+  const MissionFile after = mission();
+  for (int k = 0; k < 3; ++k) {
+    const TargetSlot slot = after.target_slots[k];
+    EXPECT_FALSE(slot.site_index == site && (slot.fine_x >> 12) == x && (slot.fine_y >> 12) == y)
+        << "slot " << k << " is the lost target";
+  }
+}
 
 TEST_F(SampleWorldTest, CheckSaysWhenNoFreeMissionCanComplete) {
   // Every site of group 1: then no range holds two further sites of another
