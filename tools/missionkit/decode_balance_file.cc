@@ -1,5 +1,5 @@
-#include <cctype>
-#include <cstdlib>
+#include <algorithm>
+
 
 #include "campaign/balance_file.h"
 #include "driver/world_store.h"
