@@ -1,6 +1,5 @@
 #include <algorithm>
 
-
 #include "campaign/balance_file.h"
 #include "driver/world_store.h"
 #include "missionkit/decoders.h"
