@@ -13,6 +13,9 @@
 
 namespace {
 
+// Packed record fields are compared as copies (+field): the assertions take
+// their arguments by reference, which a packed field may not be aligned for.
+
 const char* const kWorldFiles[] = {"ds.dat", "ds.wld",      "ds.mis", "ds.rng",
                                    "ds.rel", "balance.cmp", "ds.sav"};
 
@@ -181,10 +184,10 @@ TEST_F(SampleWorldTest, HoldsACampaignOfTwentyMissionsAndItsObjectiveMission) {
   for (int mission = 1; mission <= 20; ++mission) {
     const RunResult run = generate({"-3", std::to_string(100 + mission), "c1"});
     ASSERT_EQ(run.exit_code, 0) << "mission " << mission << ": " << run.console;
-    EXPECT_EQ(this->mission().mission_number, mission);
+    EXPECT_EQ(+this->mission().mission_number, mission);
   }
   ASSERT_EQ(generate({"-4", "7", "c1"}).exit_code, 0);
-  EXPECT_EQ(mission().mission_number, 20);
+  EXPECT_EQ(+mission().mission_number, 20);
   const RunResult checked = check();
   EXPECT_EQ(checked.exit_code, 0) << checked.console;
   EXPECT_NE(checked.console.find("ok     dsc1.cmp"), std::string::npos) << checked.console;
@@ -239,38 +242,38 @@ TEST_F(SampleWorldTest, ShowJsonOfAMissionFileAgreesWithItsBytes) {
   const MissionFile m = mission();
   const JsonValue& j = *json;
   EXPECT_EQ(j["kind"].text, "mission file");
-  EXPECT_EQ(j["seed"].number, m.seed);
-  EXPECT_EQ(j["mode"].number, m.mode);
-  EXPECT_EQ(j["mission_number"].number, m.mission_number);
-  EXPECT_EQ(j["mission_count"].number, m.mission_count);
+  EXPECT_EQ(j["seed"].number, +m.seed);
+  EXPECT_EQ(j["mode"].number, +m.mode);
+  EXPECT_EQ(j["mission_number"].number, +m.mission_number);
+  EXPECT_EQ(j["mission_count"].number, +m.mission_count);
   EXPECT_EQ(j["world_name_2"].text, std::string(m.world_name_2, 2));
   EXPECT_EQ(j["world_name_3"].text, std::string(m.world_name_3, 3));
   EXPECT_EQ(j["group_row"].text.size(), 8u);
   for (int k = 0; k < 4; ++k) {
     const Waypoint w = m.waypoints[k];
-    EXPECT_EQ(j["waypoints"][k]["x"].number, w.x) << k;
-    EXPECT_EQ(j["waypoints"][k]["y"].number, w.y) << k;
-    EXPECT_EQ(j["waypoints"][k]["fine_x"].number, w.fine_x) << k;
-    EXPECT_EQ(j["waypoints"][k]["fine_y"].number, w.fine_y) << k;
+    EXPECT_EQ(j["waypoints"][k]["x"].number, +w.x) << k;
+    EXPECT_EQ(j["waypoints"][k]["y"].number, +w.y) << k;
+    EXPECT_EQ(j["waypoints"][k]["fine_x"].number, +w.fine_x) << k;
+    EXPECT_EQ(j["waypoints"][k]["fine_y"].number, +w.fine_y) << k;
   }
   for (int k = 0; k < 3; ++k) {
     const TargetSlot slot = m.target_slots[k];
     const Site site = m.sites[k];
     const JsonValue& js = j["target_slots"][k];
-    EXPECT_EQ(js["tag"].number, slot.tag);
-    EXPECT_EQ(js["site_index"].number, slot.site_index);
-    EXPECT_EQ(js["base_index"].number, slot.base_index);
-    EXPECT_EQ(js["fine_x"].number, slot.fine_x);
-    EXPECT_EQ(js["cell_x"].number, slot.fine_x >> 12);
-    EXPECT_EQ(js["cell_y"].number, slot.fine_y >> 12);
+    EXPECT_EQ(js["tag"].number, +slot.tag);
+    EXPECT_EQ(js["site_index"].number, +slot.site_index);
+    EXPECT_EQ(js["base_index"].number, +slot.base_index);
+    EXPECT_EQ(js["fine_x"].number, +slot.fine_x);
+    EXPECT_EQ(js["cell_x"].number, +slot.fine_x >> 12);
+    EXPECT_EQ(js["cell_y"].number, +slot.fine_y >> 12);
     const JsonValue& jsite = j["sites"][k];
-    EXPECT_EQ(jsite["stmp"].number, site.stmp);
-    EXPECT_EQ(jsite["group"].number, site.group);
-    EXPECT_EQ(jsite["kind_bits"].number, site.kind_bits);
-    EXPECT_EQ(jsite["cell"].number, site.cell);
-    EXPECT_EQ(jsite["mark_bits"].number, site.mark_bits);
-    EXPECT_EQ(jsite["offset_x"].number, site.offset_x);
-    EXPECT_EQ(jsite["elements"][0]["element_id"].number, site.elements[0].element_id);
+    EXPECT_EQ(jsite["stmp"].number, +site.stmp);
+    EXPECT_EQ(jsite["group"].number, +site.group);
+    EXPECT_EQ(jsite["kind_bits"].number, +site.kind_bits);
+    EXPECT_EQ(jsite["cell"].number, +site.cell);
+    EXPECT_EQ(jsite["mark_bits"].number, +site.mark_bits);
+    EXPECT_EQ(jsite["offset_x"].number, +site.offset_x);
+    EXPECT_EQ(jsite["elements"][0]["element_id"].number, +site.elements[0].element_id);
   }
   EXPECT_EQ(j.members.count("problems"), 0u);
 }
@@ -288,7 +291,7 @@ TEST_F(SampleWorldTest, ShowDecodesEveryFileOfTheWorld) {
     EXPECT_EQ(file.members.count("problems"), 0u) << file["file"].text;
   }
   const JsonValue& log = json->items[1];
-  EXPECT_EQ(log["targets"][0]["site_index"].number, mission().target_slots[0].site_index);
+  EXPECT_EQ(log["targets"][0]["site_index"].number, +mission().target_slots[0].site_index);
   EXPECT_EQ(log["seed"].number, 5);
 }
 
