@@ -91,7 +91,7 @@ std::optional<Node> decode_run_log(const std::string& path) {
   }
   if (in.at_end()) {
     root.add("mission", Node::boolean(false));
-    if (text->empty()) root.members.back().second.note = "an empty log: no mission in this run";
+    if (text->empty()) root.members.back().value.note = "an empty log: no mission in this run";
     return root;
   }
   root.add("mission", Node::boolean(true));

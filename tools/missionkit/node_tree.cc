@@ -219,8 +219,8 @@ void write_json(std::string& out, const Node& node, size_t indent) {
     if (array) {
       write_json(out, node.items[i], indent + 2);
     } else {
-      out += json_string(node.members[i].first) + ": ";
-      write_json(out, node.members[i].second, indent + 2);
+      out += json_string(node.members[i].key) + ": ";
+      write_json(out, node.members[i].value, indent + 2);
     }
     out += i + 1 < size ? ",\n" : "\n";
   }
@@ -271,8 +271,8 @@ Node Node::object() {
 }
 
 Node& Node::add(std::string key, Node value) {
-  members.emplace_back(std::move(key), std::move(value));
-  return members.back().second;
+  members.push_back({std::move(key), std::move(value)});
+  return members.back().value;
 }
 
 Node& Node::push(Node value) {

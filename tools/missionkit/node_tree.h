@@ -11,6 +11,8 @@
 
 namespace kit {
 
+struct NodeMember;
+
 struct Node {
   enum Kind { kBool, kInt, kText, kBytes, kArray, kObject };
 
@@ -19,7 +21,7 @@ struct Node {
   int64_t number = 0;
   std::string text;  // kText: the characters; kBytes: the raw bytes
   std::vector<Node> items;
-  std::vector<std::pair<std::string, Node>> members;
+  std::vector<NodeMember> members;
   // A reading aid shown after the value in text output only: JSON carries
   // every fact a note states as a field of its own.
   std::string note;
@@ -38,6 +40,11 @@ struct Node {
   // Appends a member to an object or an item to an array; returns the added node.
   Node& add(std::string key, Node value);
   Node& push(Node value);
+};
+
+struct NodeMember {
+  std::string key;
+  Node value;
 };
 
 // Appends the members of from to into; into takes from's one-line text.
