@@ -12,23 +12,24 @@
 
 namespace {
 
-RunResult run_with_input(const std::string& directory, const std::vector<std::string>& args,
-                         int input) {
+RunResult run_with_input(const char* binary, bool with_errors, const std::string& directory,
+                         const std::vector<std::string>& args, int input) {
   int out[2];
   if (pipe(out) != 0) throw std::runtime_error("pipe failed");
   const pid_t pid = fork();
   if (pid < 0) throw std::runtime_error("fork failed");
   if (pid == 0) {
     dup2(out[1], STDOUT_FILENO);
+    if (with_errors) dup2(out[1], STDERR_FILENO);
     close(out[0]);
     close(out[1]);
     dup2(input, STDIN_FILENO);
     if (chdir(directory.c_str()) != 0) _exit(127);
     std::vector<char*> argv;
-    argv.push_back(const_cast<char*>(MISSIONGEN_BINARY));
+    argv.push_back(const_cast<char*>(binary));
     for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
     argv.push_back(nullptr);
-    execv(MISSIONGEN_BINARY, argv.data());
+    execv(binary, argv.data());
     _exit(127);
   }
   close(out[1]);
@@ -81,7 +82,7 @@ struct TerminalWithKey {
 
 RunResult run_missiongen(const std::string& directory, const std::vector<std::string>& args) {
   const int null_input = open("/dev/null", O_RDONLY | O_CLOEXEC);
-  RunResult result = run_with_input(directory, args, null_input);
+  RunResult result = run_with_input(MISSIONGEN_BINARY, false, directory, args, null_input);
   close(null_input);
   return result;
 }
@@ -89,7 +90,14 @@ RunResult run_missiongen(const std::string& directory, const std::vector<std::st
 RunResult run_missiongen_with_key(const std::string& directory,
                                   const std::vector<std::string>& args) {
   TerminalWithKey terminal;
-  RunResult result = run_with_input(directory, args, terminal.terminal);
+  RunResult result = run_with_input(MISSIONGEN_BINARY, false, directory, args, terminal.terminal);
   result.key_consumed = !terminal.key_waiting();
+  return result;
+}
+
+RunResult run_missionkit(const std::string& directory, const std::vector<std::string>& args) {
+  const int null_input = open("/dev/null", O_RDONLY | O_CLOEXEC);
+  RunResult result = run_with_input(MISSIONKIT_BINARY, true, directory, args, null_input);
+  close(null_input);
   return result;
 }

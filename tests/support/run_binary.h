@@ -1,5 +1,5 @@
-// Runs the real generator binary in a directory with standard input closed,
-// or on a terminal that holds one key press.
+// Runs the real generator binary, or missionkit, in a directory with standard
+// input closed, or on a terminal that holds one key press.
 #pragma once
 
 #include <string>
@@ -19,3 +19,6 @@ RunResult run_missiongen(const std::string& directory, const std::vector<std::st
 // it did. Nothing is timed: the key is in the terminal before the run starts.
 RunResult run_missiongen_with_key(const std::string& directory,
                                   const std::vector<std::string>& args);
+
+// The console holds standard output and standard error.
+RunResult run_missionkit(const std::string& directory, const std::vector<std::string>& args);
