@@ -12,7 +12,9 @@ bool is_scalar(const Node& node) {
   return node.kind != Node::kArray && node.kind != Node::kObject;
 }
 
-std::string quoted_text(const std::string& text) {
+// Printable ASCII as it stands, quotes and backslashes escaped, every other
+// byte in the escape form given (e.g. "\\x%02X").
+std::string escaped_text(const std::string& text, const char* escape_format) {
   std::string out = "\"";
   for (unsigned char c : text) {
     if (c == '"' || c == '\\') {
@@ -22,12 +24,14 @@ std::string quoted_text(const std::string& text) {
       out += static_cast<char>(c);
     } else {
       char escape[8];
-      std::snprintf(escape, sizeof escape, "\\x%02X", c);
+      std::snprintf(escape, sizeof escape, escape_format, c);
       out += escape;
     }
   }
   return out + "\"";
 }
+
+std::string quoted_text(const std::string& text) { return escaped_text(text, "\\x%02X"); }
 
 std::string spaced_hex(const std::string& bytes) {
   std::string out;
@@ -151,22 +155,7 @@ void write_member(std::string& out, const std::string& key, const Node& node, si
   }
 }
 
-std::string json_string(const std::string& text) {
-  std::string out = "\"";
-  for (unsigned char c : text) {
-    if (c == '"' || c == '\\') {
-      out += '\\';
-      out += static_cast<char>(c);
-    } else if (c >= 0x20 && c < 0x7F) {
-      out += static_cast<char>(c);
-    } else {
-      char escape[8];
-      std::snprintf(escape, sizeof escape, "\\u%04X", c);
-      out += escape;
-    }
-  }
-  return out + "\"";
-}
+std::string json_string(const std::string& text) { return escaped_text(text, "\\u%04X"); }
 
 std::string packed_hex(const std::string& bytes) {
   std::string out;
