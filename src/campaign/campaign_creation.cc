@@ -1,5 +1,6 @@
 #include "campaign/campaign_creation.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "base/fatal.h"
@@ -121,19 +122,53 @@ std::string campaign_creation_problem(const CampaignScan& scan) {
          std::to_string(MIN_CAMPAIGN_ENTRIES) + " further targets";
 }
 
+std::string range_campaign_problem(const CampaignScan& scan, int r) {
+  const std::string where = "range " + std::to_string(r);
+  if (!range_can_be_accepted(scan, r)) {
+    return where + " does not hold an objective candidate and " +
+           std::to_string(MIN_CAMPAIGN_ENTRIES) + " further targets";
+  }
+  // Per category: the pairs of the range, and whether every candidate of the
+  // range is of it (then each objective comes out of that list).
+  int of_category[kCategoryCount] = {};
+  bool candidate_elsewhere[kCategoryCount] = {};
+  for (const CampaignPair& pair : scan.range_pairs[r]) {
+    const int16_t c = category_of(pair.site);
+    ++of_category[c];
+    for (int k = 0; k < kCategoryCount; ++k) {
+      if (k != c && is_objective_candidate(pair.site)) candidate_elsewhere[k] = true;
+    }
+  }
+  for (int c = 0; c < kCategoryCount; ++c) {
+    if (of_category[c] == 0) continue;
+    if (c >= kListCount) {
+      return where + " holds targets of category " + std::to_string(c) +
+             ", and campaign lists exist for categories 0 to " + std::to_string(kListCount - 1) +
+             " only";
+    }
+    const int most = of_category[c] - (candidate_elsewhere[c] ? 0 : 1);
+    if (most > kListCapacity) {
+      return where + " can put " + std::to_string(most) + " targets of category " +
+             std::to_string(c) + " into one campaign list, which holds " +
+             std::to_string(kListCapacity);
+    }
+  }
+  return {};
+}
+
 int16_t build_campaign_lists(const CampaignScan& scan, int16_t& objective_site,
                              std::string& unlisted) {
   clear_lists();
-  // The checks before the first draw leave at most 1101 pairs in each range
-  // that holds a candidate, so the counts fit their 16 bits.
-  const int16_t count = static_cast<int16_t>(scan.candidates.size());
+  // Counted exactly, as the free mission counts its cells: with more than
+  // 32,767 candidates the draw reaches the first 32,768.
+  const int count = static_cast<int>(scan.candidates.size());
   if (count == 0) return -1;
-  const int16_t n = static_cast<int16_t>(world.rng.draw() % count + 1);
+  const int n = world.rng.draw() % count + 1;
   const CampaignPair objective = scan.candidates[n - 1];
   world.site_table[objective.site].cell = cell_number(objective.x, objective.y);
   objective_site = objective.site;
 
-  int16_t total = 0;
+  int total = 0;
   unlisted.clear();
   const int16_t range = range_of_cell(objective.x, objective.y);
   for (const CampaignPair& pair : scan.range_pairs[range]) {
@@ -141,7 +176,9 @@ int16_t build_campaign_lists(const CampaignScan& scan, int16_t& objective_site,
     if (!append_to_list(pair) && unlisted.empty()) unlisted = unlisted_pair_problem(pair, range);
     ++total;
   }
-  return total;
+  // A range of more pairs than the lists can hold always leaves some unlisted;
+  // the total stays exact up to the largest 16-bit count.
+  return static_cast<int16_t>(std::min(total, static_cast<int>(INT16_MAX)));
 }
 
 int16_t create_campaign() {

@@ -37,6 +37,12 @@ CampaignScan scan_campaign_pairs();
 // finishing. Decided from the data alone, before any draw.
 std::string campaign_creation_problem(const CampaignScan& scan);
 
+// Empty when a campaign can be created on range r: an objective candidate
+// stands in it, MIN_CAMPAIGN_ENTRIES targets besides it do too, and every
+// build of the range fits the lists; otherwise why not. For tools that judge
+// a world range by range.
+std::string range_campaign_problem(const CampaignScan& scan, int r);
+
 // Draws an objective and fills the lists with every other pair of its range;
 // returns the entries placed, or -1 when the world has no candidate pair
 // (no draw is made then). The lists are emptied first in both cases. A pair

@@ -13,7 +13,8 @@ void place_target(int slot, int16_t site, int x, int y);
 void set_site_cell(int16_t site, int x, int y);
 void record_target(int slot, int16_t site, int x, int y);
 
-// The home base of range r becomes takeoff and landing base.
+// The home base of range r becomes takeoff and landing base. Every mission
+// path first makes sure that home_bases_present().
 void assign_home_base(int16_t range);
 
 // The map point index of range r's home base: the last range_count map

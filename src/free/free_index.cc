@@ -1,21 +1,34 @@
 #include "free/free_index.h"
 
-#include "world/ranges.h"
+#include <bitset>
+#include <cstring>
+
 #include "world/sites.h"
+
+namespace {
+
+constexpr int kMaskBytes = 32;
+
+// The range's row masks copied to their rows of a whole-map bitmap.
+RangeCells cells_of_range(int16_t r) {
+  RangeCells cells;
+  const RangeRows& rows = world.range_rows[r];
+  const size_t row_count = static_cast<size_t>(world.range_row_counts[r]);
+  std::memcpy(&cells.bits[rows.first * kMaskBytes],
+              &world.range_bits[static_cast<size_t>(world.range_first_mask[r]) * kMaskBytes],
+              row_count * kMaskBytes);
+  return cells;
+}
+
+}  // namespace
 
 FreeMissionIndex build_free_mission_index() {
   FreeMissionIndex index;
-  index.range_cells.resize(static_cast<size_t>(world.range_count));
-  for (int y = 0; y < kMapSide; ++y) {
-    for (int x = 0; x < kMapSide; ++x) {
-      const uint16_t cell = cell_number(x, y);
-      for (int16_t r = 0; r < world.range_count; ++r) {
-        if (cell_in_range(r, static_cast<int16_t>(x), static_cast<int16_t>(y))) {
-          index.range_cells[r].set(cell);
-        }
-      }
-      const int8_t code = map_value(world.world_map[cell]);
-      if (code >= 0 && world.cell_range[cell] >= 0) index.counting_cells[code].push_back(cell);
+  for (int16_t r = 0; r < world.range_count; ++r) index.range_cells.push_back(cells_of_range(r));
+  for (int cell = 0; cell < kMapCells; ++cell) {
+    const int8_t code = map_value(world.world_map[cell]);
+    if (code >= 0 && world.cell_range[cell] >= 0) {
+      index.counting_cells[code].push_back(static_cast<uint16_t>(cell));
     }
   }
   for (int16_t code = kFirstTileCode; code < 128; ++code) {
@@ -29,13 +42,14 @@ namespace {
 
 using CodeSet = std::bitset<128>;
 
-// The tile codes (32 to 127) that stand on some cell of each range.
-std::vector<CodeSet> codes_in_ranges(const FreeMissionIndex& index) {
-  std::vector<CodeSet> codes(index.range_cells.size());
-  for (size_t r = 0; r < codes.size(); ++r) {
-    for (int cell = 0; cell < kMapCells; ++cell) {
-      const int8_t code = map_value(world.world_map[cell]);
-      if (code >= kFirstTileCode && index.range_cells[r].test(cell)) codes[r].set(code);
+// The tile codes (32 to 127) that stand on some cell of the range.
+CodeSet codes_in_range(const FreeMissionIndex& index, int16_t r) {
+  CodeSet codes;
+  const RangeRows& rows = world.range_rows[r];
+  for (int cell = rows.first * kMapSide; cell < (rows.last + 1) * kMapSide; ++cell) {
+    const int8_t code = map_value(world.world_map[cell]);
+    if (code >= kFirstTileCode && index.range_cells[r].test(static_cast<uint16_t>(cell))) {
+      codes.set(code);
     }
   }
   return codes;
@@ -54,17 +68,33 @@ int group_mates_in_range(int s, const CodeSet& codes) {
   return mates;
 }
 
+// Bit r is set when some counting cell of the code has r as its first range.
+uint32_t first_ranges_of_code(const FreeMissionIndex& index, uint8_t code) {
+  uint32_t ranges = 0;
+  for (uint16_t cell : index.counting_cells[code]) ranges |= 1u << world.cell_range[cell];
+  return ranges;
+}
+
 }  // namespace
 
+// Range by range, so that on a world that can complete usually only the first
+// range's codes are ever gathered.
 bool free_mission_can_complete(const FreeMissionIndex& index) {
-  const std::vector<CodeSet> codes = codes_in_ranges(index);
-  for (int s = 0; s < world.site_count; ++s) {
-    const uint8_t stmp = world.site_table[s].stmp;
-    if (stmp >= 128) continue;
-    uint32_t first_ranges = 0;
-    for (uint16_t cell : index.counting_cells[stmp]) first_ranges |= 1u << world.cell_range[cell];
-    for (int r = 0; r < world.range_count; ++r) {
-      if ((first_ranges & (1u << r)) != 0 && group_mates_in_range(s, codes[r]) >= 2) return true;
+  std::array<uint32_t, 128> first_ranges{};
+  for (int code = 0; code < 128; ++code) {
+    first_ranges[code] = first_ranges_of_code(index, static_cast<uint8_t>(code));
+  }
+  for (int16_t r = 0; r < world.range_count; ++r) {
+    CodeSet codes;
+    bool gathered = false;
+    for (int s = 0; s < world.site_count; ++s) {
+      const uint8_t stmp = world.site_table[s].stmp;
+      if (stmp >= 128 || (first_ranges[stmp] & (1u << r)) == 0) continue;
+      if (!gathered) {
+        codes = codes_in_range(index, r);
+        gathered = true;
+      }
+      if (group_mates_in_range(s, codes) >= 2) return true;
     }
   }
   return false;

@@ -4,7 +4,6 @@
 #pragma once
 
 #include <array>
-#include <bitset>
 #include <cstdint>
 #include <vector>
 
@@ -16,12 +15,20 @@ struct SiteRun {
   int16_t count = 0;  // 0: no site has the code
 };
 
+// One range over the whole map in the layout of its row masks: 32 bytes a
+// row, column x at bit 0x80 >> (x % 8) of byte x / 8, so cell y * 256 + x is
+// bit 0x80 >> (cell % 8) of byte cell / 8. Rows outside the range are empty.
+struct RangeCells {
+  std::array<uint8_t, kMapCells / 8> bits{};
+  bool test(uint16_t cell) const { return (bits[cell >> 3] & (0x80 >> (cell & 7))) != 0; }
+};
+
 struct FreeMissionIndex {
   // Cells whose map value equals the code and that lie in some range, in
   // row-major order; codes 128 to 255 never match a signed map value.
   std::array<std::vector<uint16_t>, 128> counting_cells;
-  std::vector<std::bitset<kMapCells>> range_cells;  // one per range
-  std::array<SiteRun, 128> sites_of_code;           // as find_sites_by_stmp gives them
+  std::vector<RangeCells> range_cells;     // one per range
+  std::array<SiteRun, 128> sites_of_code;  // as find_sites_by_stmp gives them
 };
 
 FreeMissionIndex build_free_mission_index();

@@ -9,23 +9,11 @@
 
 namespace {
 
-class Encoder {
- public:
-  void bytes(const void* data, size_t size) { out_.append(static_cast<const char*>(data), size); }
-  void word(uint16_t value) {
-    const uint8_t le[2] = {static_cast<uint8_t>(value), static_cast<uint8_t>(value >> 8)};
-    bytes(le, 2);
-  }
-  void spaces(size_t count) { out_.append(count, ' '); }
-  // The first count bytes of the name, zeros past its end.
-  void name_prefix(const std::string& name, size_t count) {
-    for (size_t i = 0; i < count; ++i) out_.push_back(i < name.size() ? name[i] : '\0');
-  }
-  std::string take() { return std::move(out_); }
-
- private:
-  std::string out_;
-};
+// The first size bytes of the name, zeros past its end.
+template <size_t size>
+void copy_name_prefix(char (&field)[size], const std::string& name) {
+  for (size_t i = 0; i < size; ++i) field[i] = i < name.size() ? name[i] : '\0';
+}
 
 // column + 256 * row of a slot's fine position, truncated to 16 bits.
 uint16_t cell_of_slot(const TargetSlot& slot) {
@@ -45,7 +33,7 @@ void require_writable_mission() {
   }
   const int16_t primary = world.target_slots[0].site_index;
   const int group = world.site_table[primary].group;
-  if (group < 1 || group > 6) {
+  if (!has_group_row(group)) {
     fatal("missions.qvr not written: the primary, site " + std::to_string(primary) +
               ", has group " + std::to_string(group) + ", outside 1 to 6\r\n",
           KeyWait::kYes, 2);
@@ -71,27 +59,28 @@ std::string encode_mission_file(int16_t mission_count, const std::string& world_
   const uint16_t mode = parse_numeric_argument(world.saved_argv[2].c_str());
   std::memset(world.text_buffer, ' ', sizeof world.text_buffer);
 
-  Encoder out;
-  out.name_prefix(world_name, 2);
-  out.bytes(group_table[world.site_table[world.target_slots[0].site_index].group - 1], 4);
-  out.name_prefix(world_name, 3);
-  out.bytes("\0", 1);
-  for (uint16_t fixed : {720, 24000, 0, 22000}) out.word(fixed);
-  out.spaces(14);
-  out.word(seed);
-  out.word(mode);
-  out.word(static_cast<uint16_t>(world.mission_number));
-  out.spaces(42);
-  out.word(static_cast<uint16_t>(mission_count));
-  out.spaces(18);
-  out.bytes(world.waypoints, sizeof world.waypoints);
-  out.bytes(world.target_slots, sizeof world.target_slots);
-  for (const TargetSlot& slot : world.target_slots) {
-    Site& site = world.site_table[slot.site_index];
-    site.cell = cell_of_slot(slot);
-    out.bytes(&site, sizeof site);
+  MissionFile out{};
+  copy_name_prefix(out.world_name_2, world_name);
+  std::memcpy(out.group_row,
+              group_table[world.site_table[world.target_slots[0].site_index].group - 1], 4);
+  copy_name_prefix(out.world_name_3, world_name);
+  std::memcpy(out.fixed_words, kMissionFixedWords, sizeof out.fixed_words);
+  // The three runs of spaces are the first bytes of the space-filled text_buffer.
+  std::memcpy(out.spaces_14, world.text_buffer, sizeof out.spaces_14);
+  out.seed = seed;
+  out.mode = static_cast<int16_t>(mode);
+  out.mission_number = world.mission_number;
+  std::memcpy(out.spaces_42, world.text_buffer, sizeof out.spaces_42);
+  out.mission_count = mission_count;
+  std::memcpy(out.spaces_18, world.text_buffer, sizeof out.spaces_18);
+  std::memcpy(out.waypoints, world.waypoints, sizeof out.waypoints);
+  std::memcpy(out.target_slots, world.target_slots, sizeof out.target_slots);
+  for (int k = 0; k < 3; ++k) {
+    Site& site = world.site_table[world.target_slots[k].site_index];
+    site.cell = cell_of_slot(world.target_slots[k]);
+    out.sites[k] = site;
   }
-  return out.take();
+  return std::string(reinterpret_cast<const char*>(&out), sizeof out);
 }
 
 void write_mission_file(int16_t mission_count, BinaryFile& run_log, const std::string& world_name) {

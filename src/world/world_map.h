@@ -7,7 +7,7 @@
 #include "base/load_status.h"
 
 // Reads the first 65,536 bytes of the file. Cells beyond the end of a
-// shorter file keep their value (zero at start: terrain).
+// shorter file are terrain 0, whatever the storage held before.
 LoadStatus read_world_map(const std::string& file_name);
 
 // Ends the run with "Bad World Map Specified" when the file cannot be opened.

@@ -191,11 +191,12 @@ struct Impossible {
   std::vector<Site> sites;
   int further;  // pairs of site 1 beside the candidate
   std::string problem;
+  bool before_first_draw;  // decided from the world alone, or only by the accepted build
 };
 
 class ImpossibleCreation : public CreationTest, public testing::WithParamInterface<Impossible> {};
 
-TEST_P(ImpossibleCreation, EndsBeforeTheFirstDraw) {
+TEST_P(ImpossibleCreation, EndsWithItsLine) {
   RangeFile ranges;
   WorldMap map;
   add_range(ranges, map, 0, GetParam().further);
@@ -205,7 +206,7 @@ TEST_P(ImpossibleCreation, EndsBeforeTheFirstDraw) {
   EXPECT_EQ(outcome.exit_code, 2);
   EXPECT_EQ(outcome.console, "Bad World Specified --> t: no campaign can be created: " +
                                  GetParam().problem + "\r\n");
-  EXPECT_EQ(world.rng.state(), 77u);
+  EXPECT_EQ(world.rng.state() == 77u, GetParam().before_first_draw);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -214,47 +215,25 @@ INSTANTIATE_TEST_SUITE_P(
         Impossible{"no_candidate",
                    {make_site(40, 1, 0x0001), make_site(41, 1)},
                    60,
-                   "no objective candidate (kind bit 15) stands on a cell inside a range"},
+                   "no objective candidate (kind bit 15) stands on a cell inside a range",
+                   true},
         Impossible{"too_few_pairs",
                    {make_site(40, 1, 0x8000), make_site(41, 1)},
                    49,
-                   "no range that holds an objective candidate holds 50 further targets"}),
-    [](const auto& info) { return std::string(info.param.name); });
-
-struct Unlisted {
-  const char* name;
-  std::vector<Site> sites;
-  int further;
-  std::string problem;
-};
-
-class UnlistedCreation : public CreationTest, public testing::WithParamInterface<Unlisted> {};
-
-TEST_P(UnlistedCreation, AcceptedBuildThatDoesNotFitTheListsEnds) {
-  RangeFile ranges;
-  WorldMap map;
-  add_range(ranges, map, 0, GetParam().further);
-  load(GetParam().sites, map, ranges);
-  world.rng.seed(77);
-  const FatalOutcome outcome = run_until_fatal([] { create_campaign(); });
-  EXPECT_EQ(outcome.exit_code, 2);
-  EXPECT_EQ(outcome.console, "Bad World Specified --> t: no campaign can be created: " +
-                                 GetParam().problem + "\r\n");
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Worlds, UnlistedCreation,
-    testing::Values(
-        Unlisted{"category_without_a_list",
-                 {make_site(40, 1, 0x8000), make_site(41, 1, 0x0800)},
-                 60,
-                 "the objective drawn in range 0 brings site 1 of category 11, and campaign "
-                 "lists exist for categories 0 to 10 only"},
-        Unlisted{"list_overflow",
-                 {make_site(40, 1, 0x8001), make_site(41, 1, 0x0000)},
-                 101,
-                 "the objective drawn in range 0 would put more than 100 targets of category 0 "
-                 "into one campaign list"}),
+                   "no range that holds an objective candidate holds 50 further targets",
+                   true},
+        Impossible{"category_without_a_list",
+                   {make_site(40, 1, 0x8000), make_site(41, 1, 0x0800)},
+                   60,
+                   "the objective drawn in range 0 brings site 1 of category 11, and campaign "
+                   "lists exist for categories 0 to 10 only",
+                   false},
+        Impossible{"list_overflow",
+                   {make_site(40, 1, 0x8001), make_site(41, 1, 0x0000)},
+                   101,
+                   "the objective drawn in range 0 would put more than 100 targets of category 0 "
+                   "into one campaign list",
+                   false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(CreationTest, UnlistedCategoryInARangeTheDrawNeverReachesIsHarmless) {

@@ -22,10 +22,7 @@ class ObjectiveMissionTest : public testing::Test {
     sites[0].offset_y = -20;
     store_sites(sites);
     RangeFile ranges;
-    const int r = ranges.add(0, 9);
-    for (int y = 0; y <= 9; ++y) {
-      for (int x = 0; x <= 9; ++x) ranges.set(r, x, y);
-    }
+    ranges.set_block(ranges.add(0, 9), 0, 0, 9, 9);
     store_ranges(dir_, ranges);
     world.map_point_count = 4;
     world.map_points[3].x = 300;

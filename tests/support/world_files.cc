@@ -11,6 +11,12 @@
 #include <iterator>
 #include <stdexcept>
 
+#include "driver/world_store.h"
+#include "world/ranges.h"
+#include "world/sites.h"
+#include "world/theatre_data.h"
+#include "world/world_map.h"
+
 TempDir::TempDir() {
   std::string pattern = (std::filesystem::temp_directory_path() / "missiongen-XXXXXX").string();
   if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
@@ -36,6 +42,14 @@ std::string TempDir::read(const std::string& name) const {
 bool TempDir::exists(const std::string& name) const {
   struct stat info {};
   return stat(file(name).c_str(), &info) == 0;
+}
+
+void TempDir::remove(const std::string& name) const {
+  std::filesystem::remove_all(file(name));
+}
+
+void TempDir::make_directory(const std::string& name) const {
+  std::filesystem::create_directory(file(name));
 }
 
 std::vector<std::string> TempDir::names() const {
@@ -78,6 +92,18 @@ RangeFile& RangeFile::set(int range, int x, int y) {
   return *this;
 }
 
+RangeFile& RangeFile::fill(int range) {
+  for (std::string& mask : ranges_.at(range).masks) mask.assign(32, '\xFF');
+  return *this;
+}
+
+RangeFile& RangeFile::set_block(int range, int x0, int y0, int x1, int y1) {
+  for (int y = y0; y <= y1; ++y) {
+    for (int x = x0; x <= x1; ++x) set(range, x, y);
+  }
+  return *this;
+}
+
 std::string RangeFile::bytes() const {
   std::string out = word(static_cast<int16_t>(ranges_.size()));
   for (size_t r = 0; r < 16; ++r) {
@@ -88,6 +114,13 @@ std::string RangeFile::bytes() const {
     for (const std::string& mask : r.masks) out += mask;
   }
   return out;
+}
+
+WorldMap& WorldMap::fill_rows(int first_row, int last_row, uint8_t value) {
+  for (int y = first_row; y <= last_row; ++y) {
+    for (int x = 0; x < 256; ++x) set(x, y, value);
+  }
+  return *this;
 }
 
 MapPoint map_point(int16_t x, int16_t y) {
@@ -137,4 +170,29 @@ MissionRecord mission_record(int16_t range_number, int16_t x, int16_t y) {
 std::string with_word(std::string bytes, size_t offset, int16_t value) {
   bytes.replace(offset, 2, word(value));
   return bytes;
+}
+
+void WorldFiles::write(const TempDir& dir, const std::string& name) const {
+  dir.write(name + ".dat", theatre);
+  dir.write(name + ".wld", map.bytes());
+  dir.write(name + ".mis", site_file(sites));
+  dir.write(name + ".rng", ranges.bytes());
+}
+
+WorldFiles small_free_world() {
+  WorldFiles files;
+  files.theatre = theatre_file({map_point(100, 200)});
+  files.sites = {make_site(40, 1), make_site(41, 1), make_site(42, 1)};
+  files.map.set(10, 1, 40).set(20, 2, 41).set(30, 3, 42);
+  files.ranges.fill(files.ranges.add(0, 3));
+  return files;
+}
+
+bool load_world_files(const TempDir& dir, const std::string& name) {
+  reset_world_store();
+  const std::string base = dir.file(name);
+  return read_theatre_data(base + ".dat").kind == LoadStatus::kOk &&
+         read_world_map(base + ".wld").kind == LoadStatus::kOk &&
+         read_site_file(base + ".mis").kind == LoadStatus::kOk &&
+         read_range_file(base + ".rng").kind == LoadStatus::kOk;
 }

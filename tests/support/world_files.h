@@ -22,6 +22,8 @@ class TempDir {
   void write(const std::string& name, const std::string& bytes) const;
   std::string read(const std::string& name) const;
   bool exists(const std::string& name) const;
+  void remove(const std::string& name) const;
+  void make_directory(const std::string& name) const;
   std::vector<std::string> names() const;  // sorted
 
  private:
@@ -47,6 +49,8 @@ class WorldMap {
     bytes_[y * 256 + x] = static_cast<char>(value);
     return *this;
   }
+  // Every cell of rows first_row to last_row.
+  WorldMap& fill_rows(int first_row, int last_row, uint8_t value);
   const std::string& bytes() const { return bytes_; }
 
  private:
@@ -58,6 +62,10 @@ class RangeFile {
  public:
   int add(uint8_t first, uint8_t last);
   RangeFile& set(int range, int x, int y);
+  // Every cell of columns x0 to x1 and rows y0 to y1.
+  RangeFile& set_block(int range, int x0, int y0, int x1, int y1);
+  // Every cell of the range's rows.
+  RangeFile& fill(int range);
   std::string bytes() const;
 
  private:
@@ -86,3 +94,22 @@ MissionRecord mission_record(int16_t range_number, int16_t x, int16_t y);
 // The bytes with the little-endian word at offset replaced, to spoil one
 // field of a well-formed file.
 std::string with_word(std::string bytes, size_t offset, int16_t value);
+
+// The four world files of one world, written under one name.
+struct WorldFiles {
+  std::string theatre = theatre_file({});
+  WorldMap map;
+  std::vector<Site> sites;
+  RangeFile ranges;
+
+  void write(const TempDir& dir, const std::string& name) const;
+};
+
+// A world on which a free mission completes in a few draws: sites 40, 41 and
+// 42 of group 1 on cells (10, 1), (20, 2) and (30, 3) of range 0, rows 0 to
+// 3; one map point, the home base.
+WorldFiles small_free_world();
+
+// Reads the four files of name into a fresh world store through the readers
+// of the generator. Returns false when a reader refused a file.
+bool load_world_files(const TempDir& dir, const std::string& name);

@@ -1,0 +1,110 @@
+#include "driver/placement.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "driver/world_store.h"
+
+// Packed record fields are read with a unary +: the assertion macros take
+// references, which a packed field cannot give.
+
+namespace {
+
+class Placement : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    reset_world_store();
+    world.site_count = 3;
+    world.site_table[1].offset_x = 16;
+    world.site_table[1].offset_y = -5;
+    world.site_table[1].aux_word = 0;
+    world.site_table[1].mark_bits = 0x0003;
+    world.site_table[2].offset_x = 4095;
+    world.site_table[2].offset_y = 4095;
+    world.site_table[2].aux_word = 9;
+    world.site_table[2].mark_bits = 0x8000;
+    for (int k = 0; k < 3; ++k) {
+      world.target_slots[k].tag = static_cast<int16_t>(100 + k);
+      world.target_slots[k].base_index = static_cast<int16_t>(7 + k);
+    }
+  }
+};
+
+TEST_F(Placement, PrimaryFillsSlotWaypointAndMapPointOne) {
+  place_target(0, 1, 1, 3);
+  const Site& site = world.site_table[1];
+  EXPECT_EQ(+site.cell, 3 * 256 + 1);
+  EXPECT_EQ(+site.mark_bits, 0x0003 | 0x4000 | 0x2000);
+  const TargetSlot& slot = world.target_slots[0];
+  EXPECT_EQ(+slot.site_index, 1);
+  EXPECT_EQ(+slot.fine_x, 4112);
+  EXPECT_EQ(+slot.fine_y, 3 * 4096 - 5);
+  EXPECT_EQ(+slot.tag, 100);
+  EXPECT_EQ(+slot.base_index, 7);
+  const Waypoint& waypoint = world.waypoints[1];
+  EXPECT_EQ(+waypoint.fine_x, 4112);
+  EXPECT_EQ(+waypoint.fine_y, 12283);
+  EXPECT_EQ(+waypoint.x, 129);
+  EXPECT_EQ(+waypoint.y, (12283 + 16) >> 5);
+  EXPECT_EQ(+world.map_points[1].x, 129);
+  EXPECT_EQ(+world.map_points[1].y, +waypoint.y);
+}
+
+TEST_F(Placement, SecondaryWritesWaypointTwoAndTheWrappedCoarseValue) {
+  place_target(1, 2, 255, 255);
+  EXPECT_EQ(+world.site_table[2].mark_bits, 0x8000 | 0x4000);  // aux_word not 0
+  EXPECT_EQ(+world.target_slots[1].fine_x, 1048575);
+  EXPECT_EQ(+world.waypoints[2].x, -32768);
+  EXPECT_EQ(+world.waypoints[2].y, -32768);
+  EXPECT_EQ(+world.map_points[2].x, -32768);
+  EXPECT_EQ(+world.waypoints[1].x, 0);
+}
+
+TEST_F(Placement, TertiaryWritesNoWaypointAndNoMapPoint) {
+  Waypoint waypoints[4];
+  MapPoint map_points[3];
+  std::memcpy(waypoints, world.waypoints, sizeof waypoints);
+  std::memcpy(map_points, world.map_points, sizeof map_points);
+  place_target(2, 1, 4, 5);
+  EXPECT_EQ(+world.target_slots[2].site_index, 1);
+  EXPECT_EQ(+world.target_slots[2].fine_x, 4 * 4096 + 16);
+  EXPECT_EQ(+world.target_slots[2].tag, 102);
+  EXPECT_EQ(std::memcmp(world.waypoints, waypoints, sizeof waypoints), 0);
+  EXPECT_EQ(std::memcmp(world.map_points, map_points, sizeof map_points), 0);
+}
+
+TEST_F(Placement, HomeBaseIsAmongTheLastMapPointsInRangeOrder) {
+  world.map_point_count = 6;
+  world.range_count = 3;
+  world.map_points[4] = MapPoint{-32768, 129, {}};
+  assign_home_base(1);
+  EXPECT_EQ(+world.target_slots[0].base_index, 4);
+  EXPECT_EQ(+world.target_slots[1].base_index, 4);
+  EXPECT_EQ(+world.target_slots[2].base_index, 9);
+  for (const Waypoint& w : {world.waypoints[0], world.waypoints[3]}) {
+    EXPECT_EQ(+w.x, -32768);
+    EXPECT_EQ(+w.y, 129);
+    EXPECT_EQ(+w.fine_x, 1048576);
+    EXPECT_EQ(+w.fine_y, 4128);
+  }
+}
+
+// With at most two map points before the home bases, the base is a map point
+// that place_target has just overwritten.
+TEST_F(Placement, HomeBaseOnMapPointOneOrTwoTakesThePlacedTarget) {
+  world.range_count = 1;
+  for (int16_t base : {1, 2}) {
+    world.map_point_count = static_cast<int16_t>(base + 1);
+    place_target(0, 1, 1, 3);
+    place_target(1, 2, 200, 100);
+    assign_home_base(0);
+    const Waypoint& target = world.waypoints[base];
+    EXPECT_EQ(+world.waypoints[0].x, +target.x) << base;
+    EXPECT_EQ(+world.waypoints[0].y, +target.y) << base;
+    EXPECT_EQ(+world.waypoints[0].fine_x, fine_from_coarse(target.x)) << base;
+    EXPECT_EQ(std::memcmp(&world.waypoints[0], &world.waypoints[3], sizeof(Waypoint)), 0);
+  }
+}
+
+}  // namespace

@@ -1,0 +1,379 @@
+// missionkit end to end: each verb run as a program on the sample world.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "output/mission_file.h"
+#include "support/json_value.h"
+#include "support/run_binary.h"
+#include "support/world_files.h"
+#include "support/xml_check.h"
+
+namespace {
+
+// Packed record fields are compared as copies (+field): the assertions take
+// their arguments by reference, which a packed field may not be aligned for.
+
+const char* const kWorldFiles[] = {"ds.dat", "ds.wld",      "ds.mis", "ds.rng",
+                                   "ds.rel", "balance.cmp", "ds.sav"};
+
+class SampleWorldTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const RunResult made = run_missionkit(dir_.path(), {"sample-world", "."});
+    ASSERT_EQ(made.exit_code, 0) << made.console;
+  }
+  RunResult check() { return run_missionkit(dir_.path(), {"check", ".", "ds"}); }
+  RunResult generate(const std::vector<std::string>& args) {
+    std::vector<std::string> full = {"ds"};
+    full.insert(full.end(), args.begin(), args.end());
+    return run_missiongen(dir_.path(), full);
+  }
+  MissionFile mission() {
+    const std::string bytes = dir_.read("missions.qvr");
+    MissionFile file{};
+    EXPECT_EQ(bytes.size(), sizeof file);
+    std::memcpy(&file, bytes.data(), std::min(bytes.size(), sizeof file));
+    return file;
+  }
+
+  TempDir dir_;
+};
+
+TEST_F(SampleWorldTest, WritesEveryWorldFileAndPassesCheck) {
+  for (const char* name : kWorldFiles) EXPECT_TRUE(dir_.exists(name)) << name;
+  const RunResult checked = check();
+  EXPECT_EQ(checked.exit_code, 0) << checked.console;
+  EXPECT_NE(checked.console.find("world ds is sound"), std::string::npos) << checked.console;
+  EXPECT_EQ(checked.console.find("FAULT"), std::string::npos) << checked.console;
+}
+
+TEST_F(SampleWorldTest, IsTheSameForTheSameSeedAndDiffersForAnother) {
+  TempDir again, other;
+  ASSERT_EQ(run_missionkit(again.path(), {"sample-world", "."}).exit_code, 0);
+  ASSERT_EQ(run_missionkit(other.path(), {"sample-world", ".", "--seed", "2"}).exit_code, 0);
+  for (const char* name : kWorldFiles) EXPECT_EQ(dir_.read(name), again.read(name)) << name;
+  EXPECT_NE(dir_.read("ds.wld"), other.read("ds.wld"));
+  EXPECT_NE(dir_.read("ds.mis"), other.read("ds.mis"));
+}
+
+TEST_F(SampleWorldTest, NeverOverwritesAWorld) {
+  dir_.write("ds.mis", "hand made");
+  const RunResult again = run_missionkit(dir_.path(), {"sample-world", "."});
+  EXPECT_EQ(again.exit_code, 1);
+  EXPECT_NE(again.console.find("exists: sample-world writes only new files"), std::string::npos)
+      << again.console;
+  EXPECT_EQ(dir_.read("ds.mis"), "hand made");
+}
+
+TEST_F(SampleWorldTest, RunsFreeAndHistoricalMissions) {
+  for (const char* seed : {"1", "2", "3", "77", "65535"}) {
+    EXPECT_EQ(generate({"-1", seed}).exit_code, 0) << seed;
+    EXPECT_EQ(generate({"-5", seed}).exit_code, 0) << seed;
+  }
+}
+
+// A broken copy of one file and the fault check must name.
+struct Breakage {
+  const char* name;
+  void (*apply)(const TempDir& dir);
+  const char* fault;
+};
+
+void PrintTo(const Breakage& breakage, std::ostream* out) {
+  *out << breakage.name;
+}
+
+std::string with_word(std::string bytes, size_t offset, int16_t value) {
+  std::memcpy(bytes.data() + offset, &value, sizeof value);
+  return bytes;
+}
+
+const Breakage kBreakages[] = {
+    {"site count beyond the table",
+     [](const TempDir& d) { d.write("ds.mis", with_word(d.read("ds.mis"), 0, 120)); },
+     "ds.mis: site count 120 is outside 0 to 100"},
+    {"sites out of tile code order",
+     [](const TempDir& d) {
+       std::string bytes = d.read("ds.mis");
+       std::swap_ranges(bytes.begin() + 2, bytes.begin() + 2 + 158, bytes.end() - 158);
+       d.write("ds.mis", bytes);
+     },
+     "must be sorted by tile code"},
+    {"a site group without a row",
+     [](const TempDir& d) {
+       std::string bytes = d.read("ds.mis");
+       bytes[2 + 1] = 7;
+       d.write("ds.mis", bytes);
+     },
+     "ds.mis: site 0 (stmp 32) has group 7, outside 1 to 6"},
+    {"a short world map",
+     [](const TempDir& d) { d.write("ds.wld", d.read("ds.wld").substr(0, 1000)); },
+     "ds.wld: a world map file is 65536 bytes, this one 1000"},
+    {"too many ranges",
+     [](const TempDir& d) { d.write("ds.rng", with_word(d.read("ds.rng"), 0, 17)); },
+     "ds.rng: range count 17 is outside 0 to 16"},
+    {"a range file without its masks",
+     [](const TempDir& d) { d.write("ds.rng", d.read("ds.rng").substr(0, 100)); },
+     "ds.rng: the file ends before its"},
+    {"a cut theatre data file",
+     [](const TempDir& d) { d.write("ds.dat", d.read("ds.dat").substr(0, 200)); },
+     "ds.dat: the file ends before its last word"},
+    {"fewer map points than home bases",
+     [](const TempDir& d) { d.write("ds.dat", with_word(d.read("ds.dat"), 0, 3)); },
+     "5 ranges need as many home bases"},
+    {"too many real mission groups",
+     [](const TempDir& d) { d.write("ds.rel", with_word(d.read("ds.rel"), 0, 21)); },
+     "ds.rel: group count 21 is outside 0 to 20"},
+    {"a real mission record in no range",
+     [](const TempDir& d) {
+       std::string bytes = d.read("ds.rel");
+       const int16_t groups = bytes[0];
+       d.write("ds.rel", with_word(bytes, 6 + 2 * groups, 9));
+     },
+     "ds.rel: record 0 names range 9, outside 1 to 5"},
+    {"balance lines ended by LF alone",
+     [](const TempDir& d) {
+       std::string text = d.read("balance.cmp");
+       std::string lf;
+       for (char c : text) {
+         if (c != '\r') lf += c;
+       }
+       d.write("balance.cmp", lf);
+     },
+     "every line must end with CR LF"},
+    {"a balance period of 0",
+     [](const TempDir& d) { d.write("balance.cmp", "0\r\n" + d.read("balance.cmp").substr(3)); },
+     "balance.cmp: line 1 gives the period 0, outside 1 to 32767"},
+    {"no saved map for historical runs",
+     [](const TempDir& d) { std::remove(d.file("ds.sav").c_str()); }, "ds.sav: cannot be read"},
+    {"a campaign list beyond its capacity",
+     [](const TempDir& d) {
+       ASSERT_EQ(run_missiongen(d.path(), {"ds", "-2", "5", "c1"}).exit_code, 0);
+       d.write("dsc1.cmp", with_word(d.read("dsc1.cmp"), 144, 200));
+     },
+     "dsc1.cmp: "},
+    {"a losses file cut short",
+     [](const TempDir& d) { d.write("dsc1.exp", word(2) + std::string(6, '\0')); },
+     "dsc1.exp: the count announces 2 records of 6 bytes, the file holds 6 bytes after it"},
+};
+
+class CheckTest : public SampleWorldTest, public ::testing::WithParamInterface<Breakage> {};
+
+TEST_P(CheckTest, NamesTheFaultOfABrokenFile) {
+  GetParam().apply(dir_);
+  const RunResult checked = check();
+  EXPECT_EQ(checked.exit_code, 1) << checked.console;
+  EXPECT_NE(checked.console.find(GetParam().fault), std::string::npos) << checked.console;
+  EXPECT_NE(checked.console.find("world ds is not sound"), std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(EachFile, CheckTest, ::testing::ValuesIn(kBreakages),
+                         [](const auto& info) {
+                           std::string name = info.param.name;
+                           for (char& c : name) {
+                             if (!isalnum(static_cast<unsigned char>(c))) c = '_';
+                           }
+                           return name;
+                         });
+
+TEST_F(SampleWorldTest, HoldsACampaignOfTwentyMissionsAndItsObjectiveMission) {
+  ASSERT_EQ(generate({"-2", "11", "c1"}).exit_code, 0);
+  for (int mission = 1; mission <= 20; ++mission) {
+    const RunResult run = generate({"-3", std::to_string(100 + mission), "c1"});
+    ASSERT_EQ(run.exit_code, 0) << "mission " << mission << ": " << run.console;
+    EXPECT_EQ(+this->mission().mission_number, mission);
+  }
+  ASSERT_EQ(generate({"-4", "7", "c1"}).exit_code, 0);
+  EXPECT_EQ(+mission().mission_number, 20);
+  const RunResult checked = check();
+  EXPECT_EQ(checked.exit_code, 0) << checked.console;
+  EXPECT_NE(checked.console.find("ok     dsc1.cmp"), std::string::npos) << checked.console;
+}
+
+// The same run from the same campaign state, once without and once with a
+// loss recorded for the target the first run struck.
+TEST_F(SampleWorldTest, AddLossMakesTheNextCampaignRunStrikeThatTarget) {
+  ASSERT_EQ(generate({"-2", "11", "c1"}).exit_code, 0);
+  const std::string campaign = dir_.read("dsc1.cmp");
+  ASSERT_EQ(generate({"-3", "300", "c1"}).exit_code, 0);
+  const MissionFile before = mission();
+  const int x = before.target_slots[0].fine_x >> 12, y = before.target_slots[0].fine_y >> 12;
+  const int16_t site = before.target_slots[0].site_index;
+  const int element = before.sites[0].elements[0].element_id;
+  const RunResult added = run_missionkit(dir_.path(), {"add-loss", "dsc1.exp", std::to_string(x),
+                                                       std::to_string(y), std::to_string(element)});
+  ASSERT_EQ(added.exit_code, 0) << added.console;
+
+  dir_.write("dsc1.cmp", campaign);
+  ASSERT_EQ(generate({"-3", "300", "c1"}).exit_code, 0);
+  const MissionFile after = mission();
+  for (int k = 0; k < 3; ++k) {
+    const TargetSlot slot = after.target_slots[k];
+    EXPECT_FALSE(slot.site_index == site && (slot.fine_x >> 12) == x && (slot.fine_y >> 12) == y)
+        << "slot " << k << " is the lost target";
+  }
+}
+
+TEST_F(SampleWorldTest, CheckSaysWhenNoFreeMissionCanComplete) {
+  // Every site of group 1: then no range holds two further sites of another
+  // group, but all of group 1 does; give each site its own group instead.
+  std::string bytes = dir_.read("ds.mis");
+  const int count = bytes[0];
+  for (int i = 0; i < count; ++i) bytes[2 + 158 * i + 1] = static_cast<char>(1 + i % 6);
+  for (int i = 0; i < count; ++i) bytes[2 + 158 * i] = static_cast<char>(32 + i);
+  dir_.write("ds.mis", bytes);
+  dir_.write("ds.wld", WorldMap().set(10, 10, 32).bytes());
+  const RunResult checked = check();
+  EXPECT_EQ(checked.exit_code, 1);
+  EXPECT_NE(checked.console.find("MODE   free mission: no site stands in a range"),
+            std::string::npos)
+      << checked.console;
+}
+
+TEST_F(SampleWorldTest, ShowJsonOfAMissionFileAgreesWithItsBytes) {
+  ASSERT_EQ(generate({"-1", "4242"}).exit_code, 0);
+  const RunResult shown = run_missionkit(dir_.path(), {"show", "--json", "missions.qvr"});
+  ASSERT_EQ(shown.exit_code, 0) << shown.console;
+  const std::optional<JsonValue> json = parse_json(shown.console);
+  ASSERT_TRUE(json) << shown.console;
+  const MissionFile m = mission();
+  const JsonValue& j = *json;
+  EXPECT_EQ(j["kind"].text, "mission file");
+  EXPECT_EQ(j["seed"].number, +m.seed);
+  EXPECT_EQ(j["mode"].number, +m.mode);
+  EXPECT_EQ(j["mission_number"].number, +m.mission_number);
+  EXPECT_EQ(j["mission_count"].number, +m.mission_count);
+  EXPECT_EQ(j["world_name_2"].text, std::string(m.world_name_2, 2));
+  EXPECT_EQ(j["world_name_3"].text, std::string(m.world_name_3, 3));
+  EXPECT_EQ(j["group_row"].text.size(), 8u);
+  for (int k = 0; k < 4; ++k) {
+    const Waypoint w = m.waypoints[k];
+    EXPECT_EQ(j["waypoints"][k]["x"].number, +w.x) << k;
+    EXPECT_EQ(j["waypoints"][k]["y"].number, +w.y) << k;
+    EXPECT_EQ(j["waypoints"][k]["fine_x"].number, +w.fine_x) << k;
+    EXPECT_EQ(j["waypoints"][k]["fine_y"].number, +w.fine_y) << k;
+  }
+  for (int k = 0; k < 3; ++k) {
+    const TargetSlot slot = m.target_slots[k];
+    const Site site = m.sites[k];
+    const JsonValue& js = j["target_slots"][k];
+    EXPECT_EQ(js["tag"].number, +slot.tag);
+    EXPECT_EQ(js["site_index"].number, +slot.site_index);
+    EXPECT_EQ(js["base_index"].number, +slot.base_index);
+    EXPECT_EQ(js["fine_x"].number, +slot.fine_x);
+    EXPECT_EQ(js["cell_x"].number, +slot.fine_x >> 12);
+    EXPECT_EQ(js["cell_y"].number, +slot.fine_y >> 12);
+    const JsonValue& jsite = j["sites"][k];
+    EXPECT_EQ(jsite["stmp"].number, +site.stmp);
+    EXPECT_EQ(jsite["group"].number, +site.group);
+    EXPECT_EQ(jsite["kind_bits"].number, +site.kind_bits);
+    EXPECT_EQ(jsite["cell"].number, +site.cell);
+    EXPECT_EQ(jsite["mark_bits"].number, +site.mark_bits);
+    EXPECT_EQ(jsite["offset_x"].number, +site.offset_x);
+    EXPECT_EQ(jsite["elements"][0]["element_id"].number, +site.elements[0].element_id);
+  }
+  EXPECT_EQ(j.members.count("problems"), 0u);
+}
+
+TEST_F(SampleWorldTest, ShowDecodesEveryFileOfTheWorld) {
+  ASSERT_EQ(generate({"-1", "5"}).exit_code, 0);
+  std::vector<std::string> args = {"show", "--json", "missions.qvr", "ds.all"};
+  args.insert(args.end(), std::begin(kWorldFiles), std::end(kWorldFiles));
+  const RunResult shown = run_missionkit(dir_.path(), args);
+  ASSERT_EQ(shown.exit_code, 0) << shown.console;
+  const std::optional<JsonValue> json = parse_json(shown.console);
+  ASSERT_TRUE(json);
+  ASSERT_EQ(json->items.size(), args.size() - 2);
+  for (const JsonValue& file : json->items) {
+    EXPECT_EQ(file.members.count("problems"), 0u) << file["file"].text;
+  }
+  const JsonValue& log = json->items[1];
+  EXPECT_EQ(log["targets"][0]["site_index"].number, +mission().target_slots[0].site_index);
+  EXPECT_EQ(log["seed"].number, 5);
+}
+
+TEST_F(SampleWorldTest, ShowRefusesAFileItDoesNotKnow) {
+  dir_.write("notes.txt", "hello");
+  const RunResult shown = run_missionkit(dir_.path(), {"show", "notes.txt"});
+  EXPECT_EQ(shown.exit_code, 1);
+  EXPECT_NE(shown.console.find("notes.txt: not a file of the generator"), std::string::npos);
+}
+
+TEST_F(SampleWorldTest, RenderMarksTheMissionTargetsInWellFormedSvg) {
+  ASSERT_EQ(generate({"-1", "99"}).exit_code, 0);
+  const RunResult drawn = run_missionkit(dir_.path(), {"render", ".", "ds", "-o", "m.svg"});
+  ASSERT_EQ(drawn.exit_code, 0) << drawn.console;
+  std::vector<XmlElement> elements;
+  std::string problem;
+  ASSERT_TRUE(read_xml_elements(dir_.read("m.svg"), elements, problem)) << problem;
+  ASSERT_FALSE(elements.empty());
+  EXPECT_EQ(elements[0].name, "svg");
+  const MissionFile m = mission();
+  const char* const ids[3] = {"target-primary", "target-secondary", "target-tertiary"};
+  for (int k = 0; k < 3; ++k) {
+    const XmlElement* marker = nullptr;
+    for (const XmlElement& e : elements) {
+      if (e.attributes.count("id") && e.attributes.at("id") == ids[k]) marker = &e;
+    }
+    ASSERT_NE(marker, nullptr) << ids[k];
+    EXPECT_EQ(marker->attributes.at("data-site"), std::to_string(m.target_slots[k].site_index));
+    EXPECT_EQ(marker->attributes.at("data-cell-x"), std::to_string(m.target_slots[k].fine_x >> 12));
+    EXPECT_EQ(marker->attributes.at("data-cell-y"), std::to_string(m.target_slots[k].fine_y >> 12));
+  }
+  int range_outlines = 0;
+  for (const XmlElement& e : elements) {
+    if (e.attributes.count("id") && e.attributes.at("id").rfind("range-", 0) == 0) ++range_outlines;
+  }
+  EXPECT_EQ(range_outlines, 5);
+}
+
+TEST_F(SampleWorldTest, RenderWithoutAMissionDrawsTheMapAlone) {
+  const RunResult drawn = run_missionkit(dir_.path(), {"render", ".", "ds"});
+  ASSERT_EQ(drawn.exit_code, 0) << drawn.console;
+  const std::string svg = dir_.read("ds.svg");
+  std::vector<XmlElement> elements;
+  std::string problem;
+  EXPECT_TRUE(read_xml_elements(svg, elements, problem)) << problem;
+  EXPECT_EQ(svg.find("target-primary"), std::string::npos);
+}
+
+TEST(AddLossTest, CreatesTheFileThenAppendsRecords) {
+  TempDir dir;
+  ASSERT_EQ(run_missionkit(dir.path(), {"add-loss", "w.exp", "12", "40", "201"}).exit_code, 0);
+  ASSERT_EQ(run_missionkit(dir.path(), {"add-loss", "w.exp", "255", "0", "1"}).exit_code, 0);
+  // count 2; (12, 40) element_number 200; (255, 0) element_number 0.
+  const std::string expected = word(2) + std::string("\x0C\x28", 2) + word(200) + word(0) +
+                               std::string("\xFF\x00", 2) + word(0) + word(0);
+  EXPECT_EQ(dir.read("w.exp"), expected);
+}
+
+TEST(AddLossTest, RefusesBadArgumentsAndBrokenFilesAndChangesNothing) {
+  TempDir dir;
+  dir.write("cut.exp", word(3) + std::string(6, '\0'));
+  const struct {
+    std::vector<std::string> args;
+    int exit_code;
+    const char* message;
+  } kCases[] = {
+      {{"add-loss", "new.exp", "256", "0", "1"}, 2, "X must be a number from 0 to 255"},
+      {{"add-loss", "new.exp", "1", "-1", "1"}, 2, "Y must be a number from 0 to 255"},
+      {{"add-loss", "new.exp", "1", "1", "0"},
+       2,
+       "ELEMENT (an element_id) must be a number from 1"},
+      {{"add-loss", "new.exp", "1", "1", "2x"}, 2, "not \"2x\""},
+      {{"add-loss", "new.exp", "1", "1"}, 2, "usage"},
+      {{"add-loss", "cut.exp", "1", "1", "1"}, 1, "cut.exp: the count announces 3 records"},
+  };
+  for (const auto& c : kCases) {
+    const RunResult run = run_missionkit(dir.path(), c.args);
+    EXPECT_EQ(run.exit_code, c.exit_code) << c.message;
+    EXPECT_NE(run.console.find(c.message), std::string::npos) << run.console;
+  }
+  EXPECT_FALSE(dir.exists("new.exp"));
+  EXPECT_EQ(dir.read("cut.exp"), word(3) + std::string(6, '\0'));
+}
+
+}  // namespace

@@ -1,0 +1,154 @@
+#include "world/ranges.h"
+
+#include <gtest/gtest.h>
+
+#include "driver/world_store.h"
+#include "support/world_files.h"
+
+namespace {
+
+class Ranges : public ::testing::Test {
+ protected:
+  void SetUp() override { reset_world_store(); }
+  LoadStatus load(const std::string& bytes) {
+    dir.write("w.rng", bytes);
+    return read_range_file(name());
+  }
+  std::string name() const { return dir.file("w.rng"); }
+  TempDir dir;
+};
+
+// The header: the count, then 16 row pairs whatever the count.
+std::string header(int16_t count, const std::vector<std::pair<uint8_t, uint8_t>>& rows) {
+  std::string bytes = word(count);
+  for (size_t r = 0; r < 16; ++r) {
+    bytes.push_back(r < rows.size() ? static_cast<char>(rows[r].first) : '\0');
+    bytes.push_back(r < rows.size() ? static_cast<char>(rows[r].second) : '\0');
+  }
+  return bytes;
+}
+
+TEST_F(Ranges, TwoRangesOf162Bytes) {
+  // Range 0: rows 10 to 12, every cell. Range 1: row 5 only, column 0 only,
+  // the fourth mask at offset 130.
+  std::string bytes =
+      header(2, {{10, 12}, {5, 5}}) + std::string(96, '\xFF') + std::string(32, '\0');
+  ASSERT_EQ(bytes.size(), 162u);
+  bytes[130] = '\x80';
+  ASSERT_EQ(load(bytes).kind, LoadStatus::kOk);
+  EXPECT_EQ(world.range_count, 2);
+  EXPECT_EQ(world.range_row_counts[0], 3);
+  EXPECT_EQ(world.range_row_counts[1], 1);
+  EXPECT_EQ(world.range_bits.size(), 128u);
+  EXPECT_EQ(cell_in_range(1, 0, 5), 1);
+  EXPECT_EQ(cell_in_range(1, 1, 5), 0);
+  EXPECT_EQ(cell_in_range(1, 0, 4), 0);
+  EXPECT_EQ(cell_in_range(1, 0, 6), 0);
+  EXPECT_EQ(cell_in_range(0, 0, 5), 0);
+  EXPECT_EQ(cell_in_range(0, 255, 10), 1);
+  EXPECT_EQ(cell_in_range(0, 0, 12), 1);
+  EXPECT_EQ(cell_in_range(0, 0, 9), 0);
+  EXPECT_EQ(cell_in_range(0, 0, 13), 0);
+  EXPECT_EQ(range_of_cell(0, 5), 1);
+  EXPECT_EQ(range_of_cell(1, 5), -1);
+  EXPECT_EQ(range_of_cell(77, 11), 0);
+}
+
+TEST_F(Ranges, ColumnsRunFromTheHighBitOfTheFirstByte) {
+  struct Case {
+    int x;
+    size_t byte;
+    uint8_t bit;
+  };
+  for (const Case& c :
+       {Case{0, 0, 0x80}, Case{7, 0, 0x01}, Case{8, 1, 0x80}, Case{255, 31, 0x01}}) {
+    std::string bytes = header(1, {{20, 20}}) + std::string(32, '\0');
+    bytes[34 + c.byte] = static_cast<char>(c.bit);
+    ASSERT_EQ(load(bytes).kind, LoadStatus::kOk);
+    for (int x = 0; x < 256; ++x) {
+      EXPECT_EQ(cell_in_range(0, static_cast<int16_t>(x), 20), x == c.x ? 1 : 0) << c.x << " " << x;
+      EXPECT_EQ(range_of_cell(static_cast<int16_t>(x), 20), x == c.x ? 0 : -1) << c.x << " " << x;
+    }
+  }
+}
+
+TEST_F(Ranges, OverlappingRangesGiveTheLowestNumber) {
+  RangeFile ranges;
+  for (int r = 0; r < 6; ++r) {
+    if (r == 2 || r == 5) {
+      ranges.add(0, 9);
+    } else {
+      ranges.set(ranges.add(200, 200), 9, 200);
+    }
+  }
+  ranges.set(2, 9, 9).set(5, 9, 9).set(5, 10, 9);
+  ASSERT_EQ(load(ranges.bytes()).kind, LoadStatus::kOk);
+  EXPECT_EQ(range_of_cell(9, 9), 2);
+  EXPECT_EQ(cell_in_range(5, 9, 9), 1);
+  EXPECT_EQ(range_of_cell(10, 9), 5);
+  EXPECT_EQ(range_of_cell(11, 9), -1);
+  EXPECT_EQ(range_of_cell(9, 200), 0);
+}
+
+TEST_F(Ranges, RowsOutsideARangeAreNotInIt) {
+  // Range 0 holds row 3 whole, range 1 row 4 whole: range 0's test of row 4
+  // must not read range 1's mask.
+  RangeFile ranges;
+  ranges.fill(ranges.add(3, 3));
+  ranges.fill(ranges.add(4, 4));
+  ASSERT_EQ(load(ranges.bytes()).kind, LoadStatus::kOk);
+  for (int16_t x : {0, 100, 255}) {
+    EXPECT_EQ(cell_in_range(0, x, 4), 0);
+    EXPECT_EQ(cell_in_range(0, x, 2), 0);
+    EXPECT_EQ(cell_in_range(1, x, 3), 0);
+    EXPECT_EQ(cell_in_range(1, x, 5), 0);
+    EXPECT_EQ(range_of_cell(x, 3), 0);
+    EXPECT_EQ(range_of_cell(x, 4), 1);
+  }
+}
+
+TEST_F(Ranges, NoRangesHoldNoCell) {
+  ASSERT_EQ(load(header(0, {{0, 255}})).kind, LoadStatus::kOk);
+  for (int16_t y = 0; y < 256; y += 51) {
+    for (int16_t x = 0; x < 256; x += 17) EXPECT_EQ(range_of_cell(x, y), -1);
+  }
+}
+
+TEST_F(Ranges, AtMost2047MaskRows) {
+  // Seven whole-map ranges and one of 255 rows: 2047 rows, the most there is room for.
+  std::vector<std::pair<uint8_t, uint8_t>> rows(7, {0, 255});
+  rows.push_back({1, 255});
+  ASSERT_EQ(load(header(8, rows) + std::string(2047 * 32, '\0')).kind, LoadStatus::kOk);
+  EXPECT_EQ(world.range_bits.size(), 2047u * 32);
+}
+
+TEST_F(Ranges, BreakingTheFormatsLimitsIsBad) {
+  struct Case {
+    std::string bytes;
+    std::string problem;
+  };
+  const std::vector<std::pair<uint8_t, uint8_t>> whole_map(8, {0, 255});
+  const Case cases[] = {
+      {header(17, {}), ": range count 17 is outside 0 to 16"},
+      {header(-1, {}), ": range count -1 is outside 0 to 16"},
+      {header(2, {{0, 0}, {5, 4}}) + std::string(64, '\0'),
+       ": range 1 ends at row 4, before its first row 5"},
+      {header(8, whole_map) + std::string(2048 * 32, '\0'),
+       ": the ranges hold 2048 mask rows, more than 2047"},
+      {header(2, {{10, 12}, {5, 5}}) + std::string(127, '\0'),
+       ": the file ends before its 4 mask rows"},
+      {header(1, {{0, 0}}), ": the file ends before its 1 mask rows"},
+      {header(1, {{0, 0}}).substr(0, 33), ": the file is too short to hold its header"},
+  };
+  for (const Case& c : cases) {
+    const LoadStatus status = load(c.bytes);
+    EXPECT_EQ(status.kind, LoadStatus::kBad) << c.problem;
+    EXPECT_EQ(status.problem, name() + c.problem);
+  }
+}
+
+TEST_F(Ranges, MissingFileIsNotFound) {
+  EXPECT_EQ(read_range_file(name()).kind, LoadStatus::kNotFound);
+}
+
+}  // namespace

@@ -1,0 +1,94 @@
+# The quick-start demo: a fresh sample world under the build tree and one run
+# of every mode on it, each mission printed and drawn.
+#
+#   cmake -DMISSIONGEN=... -DMISSIONKIT=... -DDEMO_DIR=... -P demo.cmake
+
+foreach(variable MISSIONGEN MISSIONKIT DEMO_DIR)
+  if(NOT DEFINED ${variable})
+    message(FATAL_ERROR "demo.cmake needs -D${variable}=...")
+  endif()
+endforeach()
+
+set(world ds)
+set(campaign c1)
+set(pictures "${DEMO_DIR}/pictures")
+
+function(banner text)
+  message("\n======== ${text} ========")
+endfunction()
+
+# Runs a command in the demo world and stops the demo when it fails.
+function(run_in_world)
+  string(REPLACE ";" " " command "${ARGN}")
+  execute_process(COMMAND ${ARGN} WORKING_DIRECTORY "${DEMO_DIR}" RESULT_VARIABLE code
+                  OUTPUT_VARIABLE output ERROR_VARIABLE errors)
+  message("${output}${errors}")
+  if(NOT code EQUAL 0)
+    message(FATAL_ERROR "demo stopped: '${command}' ended with exit code ${code}")
+  endif()
+endfunction()
+
+# One run of the generator; a mission is printed and drawn as NAME.svg.
+function(mission name)
+  string(REPLACE ";" " " arguments "${ARGN}")
+  banner("${name}: missiongen ${world} ${arguments}")
+  execute_process(COMMAND "${MISSIONGEN}" ${world} ${ARGN} WORKING_DIRECTORY "${DEMO_DIR}"
+                  RESULT_VARIABLE code OUTPUT_VARIABLE console INPUT_FILE /dev/null)
+  if(NOT code EQUAL 0 AND console MATCHES "not available yet")
+    message("skipped: ${console}")
+    return()
+  elseif(NOT code EQUAL 0)
+    message(FATAL_ERROR "demo stopped: missiongen ${world} ${arguments} ended with exit code ${code}: ${console}")
+  endif()
+  run_in_world("${MISSIONKIT}" show missions.qvr ${world}.all)
+  run_in_world("${MISSIONKIT}" render . ${world} -o "${pictures}/${name}.svg")
+  message("picture: ${pictures}/${name}.svg")
+endfunction()
+
+file(REMOVE_RECURSE "${DEMO_DIR}")
+file(MAKE_DIRECTORY "${pictures}")
+
+banner("sample world")
+run_in_world("${MISSIONKIT}" sample-world . --name ${world} --seed 1)
+run_in_world("${MISSIONKIT}" check . ${world})
+
+mission(01-free-mission -1 1001)
+
+banner("new campaign: missiongen ${world} -2 2002 ${campaign}")
+execute_process(COMMAND "${MISSIONGEN}" ${world} -2 2002 ${campaign} WORKING_DIRECTORY "${DEMO_DIR}"
+                RESULT_VARIABLE code OUTPUT_VARIABLE console INPUT_FILE /dev/null)
+if(NOT code EQUAL 0 AND console MATCHES "not available yet")
+  message("skipped, with the campaign missions: ${console}")
+elseif(NOT code EQUAL 0)
+  message(FATAL_ERROR "demo stopped: the new campaign ended with exit code ${code}: ${console}")
+else()
+  execute_process(COMMAND "${MISSIONKIT}" show --json ${world}${campaign}.cmp
+                  WORKING_DIRECTORY "${DEMO_DIR}" OUTPUT_VARIABLE campaign_json)
+  string(JSON objective_site GET "${campaign_json}" objective site_index)
+  string(JSON objective_x GET "${campaign_json}" objective cell_x)
+  string(JSON objective_y GET "${campaign_json}" objective cell_y)
+  string(JSON entry_total GET "${campaign_json}" entry_total)
+  message("campaign ${campaign}: objective site ${objective_site} at cell (${objective_x}, "
+          "${objective_y}), ${entry_total} targets in its lists")
+
+  mission(02-campaign-mission-1 -3 3003 ${campaign})
+
+  # The simulation reports the primary of mission 1 destroyed: its first element.
+  execute_process(COMMAND "${MISSIONKIT}" show --json missions.qvr WORKING_DIRECTORY "${DEMO_DIR}"
+                  OUTPUT_VARIABLE mission_json)
+  string(JSON loss_x GET "${mission_json}" target_slots 0 cell_x)
+  string(JSON loss_y GET "${mission_json}" target_slots 0 cell_y)
+  string(JSON loss_element GET "${mission_json}" sites 0 elements 0 element_id)
+  banner("loss: the primary of campaign mission 1 at (${loss_x}, ${loss_y}) is destroyed")
+  run_in_world("${MISSIONKIT}" add-loss ${world}${campaign}.exp ${loss_x} ${loss_y} ${loss_element})
+
+  mission(03-campaign-mission-2-after-loss -3 4004 ${campaign})
+  mission(04-campaign-mission-3 -3 5005 ${campaign})
+  mission(05-objective-mission -4 6006 ${campaign})
+endif()
+
+mission(06-historical-mission-1 -5 7007)
+mission(07-historical-mission-2 -5 8008)
+
+banner("done")
+message("the demo world is ${DEMO_DIR}; the pictures are in ${pictures}")

@@ -1,0 +1,75 @@
+#include "missionkit/add_loss.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "base/binary_file.h"
+#include "campaign/losses_file.h"
+#include "missionkit/kit_files.h"
+
+namespace kit {
+
+namespace {
+
+constexpr const char* kUsage = "add-loss: usage: missionkit add-loss FILE X Y ELEMENT";
+
+// A whole decimal number from low to high, or a usage error naming it.
+long bounded_number(const std::string& text, const char* what, long low, long high) {
+  errno = 0;
+  char* end = nullptr;
+  const long value = std::strtol(text.c_str(), &end, 10);
+  if (text.empty() || *end != '\0' || errno != 0 || value < low || value > high) {
+    give_up("add-loss: " + std::string(what) + " must be a number from " + std::to_string(low) +
+                " to " + std::to_string(high) + ", not \"" + text + "\"\n" + kUsage,
+            2);
+  }
+  return value;
+}
+
+// The records of an existing losses file; a file that is not one exactly is
+// left alone rather than made worse.
+std::string existing_records(const std::string& path, uint16_t& count) {
+  count = 0;
+  if (!file_exists(path)) return {};
+  const std::optional<std::string> bytes = read_whole_file(path);
+  if (!bytes) give_up(path + ": cannot be read; not changed");
+  if (bytes->size() < sizeof count) {
+    give_up(path + ": too short to hold a record count; not changed");
+  }
+  std::memcpy(&count, bytes->data(), sizeof count);
+  if (bytes->size() != sizeof count + sizeof(::LossRecord) * count) {
+    give_up(path + ": the count announces " + std::to_string(count) +
+            " records of 6 bytes, the file holds " + std::to_string(bytes->size() - sizeof count) +
+            " bytes after it; not changed");
+  }
+  if (count == 0xFFFF) give_up(path + ": holds 65535 records, as many as the count can say");
+  return bytes->substr(sizeof count);
+}
+
+}  // namespace
+
+int run_add_loss(const std::vector<std::string>& args) {
+  if (args.size() != 4) give_up(kUsage, 2);
+  const std::string& path = args[0];
+  ::LossRecord record{};
+  record.cell_x = static_cast<uint8_t>(bounded_number(args[1], "X", 0, 255));
+  record.cell_y = static_cast<uint8_t>(bounded_number(args[2], "Y", 0, 255));
+  // An element_id of 0 ends a site's element list, so no loss can name it.
+  const long element_id = bounded_number(args[3], "ELEMENT (an element_id)", 1, 32767);
+  record.element_number = static_cast<int16_t>(element_id - 1);
+
+  uint16_t count = 0;
+  std::string records = existing_records(path, count);
+  ++count;
+  records.append(reinterpret_cast<const char*>(&record), sizeof record);
+  const std::string content =
+      std::string(reinterpret_cast<const char*>(&count), sizeof count) + records;
+  if (!replace_file_atomically(path, content)) give_up(path + ": cannot be written; not changed");
+  std::printf("%s: loss %u recorded: cell (%u, %u), element_id %ld (element_number %d)\n",
+              path.c_str(), count, record.cell_x, record.cell_y, element_id, record.element_number);
+  return 0;
+}
+
+}  // namespace kit

@@ -1,0 +1,153 @@
+#include <array>
+#include <set>
+
+#include "driver/placement.h"
+#include "driver/world_store.h"
+#include "missionkit/check.h"
+#include "output/mission_file.h"
+#include "world/ranges.h"
+#include "world/sites.h"
+
+namespace kit {
+
+namespace {
+
+bool reported_unreadable(const LoadStatus& status, const std::string& path,
+                         const std::string& consequence, CheckReport& report) {
+  if (status.kind == LoadStatus::kNotFound) {
+    report.fault(path + ": cannot be read: " + consequence);
+    return true;
+  }
+  if (status.kind == LoadStatus::kBad) {
+    report.fault(status.problem);
+    return true;
+  }
+  return false;
+}
+
+std::string join_numbers(const std::vector<int>& numbers) {
+  std::string out;
+  for (int n : numbers) out += (out.empty() ? "" : ", ") + std::to_string(n);
+  return out;
+}
+
+// Whether some cell of the map inside a range carries the code.
+bool code_in_some_range(uint8_t code) {
+  for (int cell = 0; cell < kMapCells; ++cell) {
+    if (world.world_map[cell] == code && world.cell_range[cell] >= 0) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+void check_theatre_file(const LoadedWorld& loaded, CheckReport& report) {
+  const std::string path = loaded.path(".dat");
+  if (loaded.theatre.kind == LoadStatus::kNotFound) {
+    report.note(path + ": missing: the theatre has no map points, so no range has a home base");
+    return;
+  }
+  if (reported_unreadable(loaded.theatre, path, "", report)) return;
+  const int skipped = loaded.framing.skipped_records;
+  const int faults = report.faults();
+  if (skipped < 0 || skipped * 38 > 0xFFFF) {
+    report.fault(path + ": " + std::to_string(skipped) +
+                 " skipped records of 38 bytes do not fit the 16-bit skip");
+  }
+  if (!loaded.framing.complete) report.fault(path + ": the file ends before its last word");
+  if (report.faults() == faults) {
+    report.ok(path + ": " + std::to_string(world.map_point_count) + " map points");
+  }
+}
+
+void check_world_map_file(const LoadedWorld& loaded, CheckReport& report) {
+  const std::string path = loaded.path(".wld");
+  if (reported_unreadable(loaded.map, path, "every run ends with \"Bad World Map Specified\"",
+                          report)) {
+    return;
+  }
+  if (loaded.map_size != kMapCells) {
+    report.fault(path + ": a world map file is 65536 bytes, this one " +
+                 std::to_string(loaded.map_size));
+    return;
+  }
+  std::set<int> orphan_codes;
+  for (uint8_t value : world.world_map) {
+    int16_t first = 0;
+    if (map_value(value) >= kFirstTileCode && find_sites_by_stmp(value, first) == 0) {
+      orphan_codes.insert(value);
+    }
+  }
+  report.ok(path + ": 256 rows of 256 cells");
+  if (!orphan_codes.empty()) {
+    report.note(path + ": tile codes no site has: " +
+                join_numbers(std::vector<int>(orphan_codes.begin(), orphan_codes.end())));
+  }
+}
+
+void check_site_file(const LoadedWorld& loaded, CheckReport& report) {
+  const std::string path = loaded.path(".mis");
+  if (reported_unreadable(loaded.sites, path, "every run ends with \"Bad World Specified\"",
+                          report)) {
+    return;
+  }
+  const int faults = report.faults();
+  std::vector<int> off_map;
+  for (int i = 0; i < world.site_count; ++i) {
+    const Site& site = world.site_table[i];
+    const std::string name =
+        path + ": site " + std::to_string(i) + " (stmp " + std::to_string(site.stmp) + ")";
+    if (!has_group_row(site.group)) {
+      report.fault(name + " has group " + std::to_string(site.group) +
+                   ", outside 1 to 6: the mission writer refuses it as a primary");
+    }
+    if (site.offset_x < 0 || site.offset_x >= kFinePerCell || site.offset_y < 0 ||
+        site.offset_y >= kFinePerCell) {
+      report.fault(name + " stands at offset (" + std::to_string(site.offset_x) + ", " +
+                   std::to_string(site.offset_y) + ") in its cell, outside 0 to 4095");
+    }
+    if (site.stmp < kFirstTileCode || site.stmp >= 128 || !code_in_some_range(site.stmp)) {
+      off_map.push_back(i);
+    }
+  }
+  if (report.faults() == faults) {
+    report.ok(path + ": " + std::to_string(world.site_count) + " sites sorted by tile code");
+  }
+  if (!off_map.empty()) {
+    report.note(path + ": sites no mission can choose (their tile code stands in no range): " +
+                join_numbers(off_map));
+  }
+}
+
+void check_range_file(const LoadedWorld& loaded, CheckReport& report) {
+  const std::string path = loaded.path(".rng");
+  if (reported_unreadable(loaded.ranges, path, "every run ends with \"Bad Range File Specified\"",
+                          report)) {
+    return;
+  }
+  if (world.map_point_count < world.range_count) {
+    report.fault(path + ": " + std::to_string(world.range_count) + " ranges need as many home " +
+                 "bases, but " + loaded.path(".dat") + " holds " +
+                 std::to_string(world.map_point_count) + " map points");
+    return;
+  }
+  if (world.range_count == 0) {
+    report.ok(path + ": no ranges");
+    return;
+  }
+  std::vector<int> empty;
+  for (int16_t r = 0; r < world.range_count; ++r) {
+    bool any = false;
+    for (int cell = 0; cell < kMapCells && !any; ++cell) any = world.cell_range[cell] == r;
+    if (!any) empty.push_back(r);
+  }
+  report.ok(path + ": " + std::to_string(world.range_count) + " ranges, home bases map points " +
+            std::to_string(home_base_index(0)) + " to " +
+            std::to_string(home_base_index(static_cast<int16_t>(world.range_count - 1))));
+  if (!empty.empty()) {
+    report.note(path +
+                ": ranges whose every cell a lower-numbered range holds: " + join_numbers(empty));
+  }
+}
+
+}  // namespace kit

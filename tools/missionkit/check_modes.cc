@@ -1,0 +1,164 @@
+#include <cstring>
+
+#include "base/binary_file.h"
+#include "campaign/campaign_creation.h"
+#include "driver/world_store.h"
+#include "free/free_index.h"
+#include "historical/real_mission_file.h"
+#include "missionkit/check.h"
+#include "missionkit/decoders.h"
+#include "missionkit/kit_files.h"
+#include "world/sites.h"
+
+namespace kit {
+
+namespace {
+
+// The files every mode loads: a run ends before its mode is reached
+// without them.
+bool world_loads(const LoadedWorld& loaded) {
+  return loaded.map.kind == LoadStatus::kOk && loaded.sites.kind == LoadStatus::kOk &&
+         loaded.ranges.kind == LoadStatus::kOk && loaded.theatre.kind != LoadStatus::kBad &&
+         world.map_point_count >= world.range_count;
+}
+
+// Records whose cell carries no site's tile code place no target: their slot
+// keeps what the theatre data file gave it.
+std::vector<int> records_without_site(const RealMission& mission, const uint8_t* map) {
+  std::vector<int> records;
+  for (size_t k = 0; k < mission.records.size(); ++k) {
+    const MissionRecord& record = mission.records[k];
+    const int8_t value = map_value(map[cell_number(record.cell_x, record.cell_y)]);
+    if (first_site_with_stmp(value) < 0) records.push_back(static_cast<int>(k));
+  }
+  return records;
+}
+
+std::string numbers(const std::vector<int>& values) {
+  std::string out;
+  for (int v : values) out += (out.empty() ? "" : ", ") + std::to_string(v);
+  return out;
+}
+
+// Mode -5 restores "ds.wld" from "ds.sav" before it loads the world, so a
+// world named ds flies on the saved map.
+bool check_saved_map(const LoadedWorld& loaded, CheckReport& report,
+                     std::optional<std::string>& saved) {
+  const std::string path = join_path(loaded.dir, "ds.sav");
+  saved = read_whole_file(path);
+  if (!saved) {
+    report.fault(path + ": cannot be read: every historical run ends with \"Could not ds.sav\"");
+    return false;
+  }
+  if (loaded.name == "ds" && saved->size() != kMapCells) {
+    report.fault(path + ": a world map file is 65536 bytes, this one " +
+                 std::to_string(saved->size()));
+    return false;
+  }
+  report.ok(path + ": " + std::to_string(saved->size()) + " bytes" +
+            (loaded.name == "ds" ? ", restored over ds.wld by every historical run" : ""));
+  return true;
+}
+
+}  // namespace
+
+void CheckReport::mode(const std::string& name, bool can_complete, const std::string& detail) {
+  if (!can_complete) ++faults_;
+  line(can_complete ? "mode   " : "MODE   ", name + ": " + detail);
+}
+
+void check_free_mode(const LoadedWorld& loaded, CheckReport& report) {
+  if (!world_loads(loaded)) {
+    report.mode("free mission", false, "the world files above do not load");
+    return;
+  }
+  if (world.site_count == 0) {
+    report.mode("free mission", false, "the site table is empty");
+    return;
+  }
+  if (!free_mission_can_complete(build_free_mission_index())) {
+    report.mode("free mission", false,
+                "no site stands in a range that holds the tile codes of two further sites of "
+                "its group");
+    return;
+  }
+  report.mode("free mission", true, "can complete");
+}
+
+void check_historical_mode(const LoadedWorld& loaded, CheckReport& report) {
+  std::optional<std::string> saved;
+  const bool saved_ok = check_saved_map(loaded, report, saved);
+  const std::string path = loaded.path(".rel");
+  BinaryFile file = BinaryFile::open(path, "rb");
+  if (!file.is_open()) {
+    report.fault(path +
+                 ": cannot be read: every historical run ends with \"Could not open real "
+                 "mission file\"");
+    report.mode("historical mission", false, "no real mission file");
+    return;
+  }
+  RealMission mission{};
+  const LoadStatus status = read_real_mission_file(file, path, mission);
+  if (status.kind != LoadStatus::kOk) {
+    report.fault(status.problem);
+    report.mode("historical mission", false, "the real mission file is refused");
+    return;
+  }
+  report.ok(path + ": " + std::to_string(mission.header.group_count) + " groups, " +
+            std::to_string(mission.records.size()) + " records");
+  const uint8_t* map = loaded.name == "ds" && saved_ok
+                           ? reinterpret_cast<const uint8_t*>(saved->data())
+                           : world.world_map;
+  if (const std::vector<int> empty = records_without_site(mission, map); !empty.empty()) {
+    report.note(path +
+                ": records whose cell carries no site's tile code (their target slot "
+                "keeps the theatre data file's): " +
+                numbers(empty));
+  }
+  if (!world_loads(loaded) || !saved_ok) {
+    report.mode("historical mission", false, "the files above do not load");
+    return;
+  }
+  report.mode("historical mission", true, "can be drawn");
+}
+
+void check_campaign_mode(const LoadedWorld& loaded, CheckReport& report) {
+  const std::string path = join_path(loaded.dir, "balance.cmp");
+  const std::optional<Node> balance = decode_balance_file(path);
+  bool balance_ok = balance.has_value();
+  if (!balance) {
+    report.fault(path +
+                 ": cannot be read: every new campaign ends with \"Error opening balance "
+                 "file balance.cmp\"");
+  } else {
+    for (const auto& [key, member] : balance->members) {
+      if (key != "problems") continue;
+      for (const Node& problem : member.items) report.fault(problem.text);
+      balance_ok = false;
+    }
+    if (balance_ok) report.ok(path + ": 11 balance periods");
+  }
+  if (!world_loads(loaded)) {
+    report.mode("new campaign", false, "the world files above do not load");
+    return;
+  }
+  const CampaignScan scan = scan_campaign_pairs();
+  std::vector<int> holding;
+  for (int r = 0; r < world.range_count; ++r) {
+    if (const std::string problem = range_campaign_problem(scan, r); !problem.empty()) {
+      report.note("campaign: " + problem);
+    } else {
+      holding.push_back(r);
+    }
+  }
+  if (const std::string problem = campaign_creation_problem(scan); !problem.empty()) {
+    report.mode("new campaign", false, problem);
+  } else if (!balance_ok) {
+    report.mode("new campaign", false, "balance.cmp is refused");
+  } else {
+    report.mode("new campaign", true,
+                "can be created; ranges that can hold one: " + numbers(holding));
+  }
+}
+
+}  // namespace kit

@@ -1,0 +1,107 @@
+#include <cstring>
+
+#include "base/binary_file.h"
+#include "campaign/campaign_file.h"
+#include "driver/world_store.h"
+#include "missionkit/decoders.h"
+#include "missionkit/kit_files.h"
+#include "missionkit/record_nodes.h"
+#include "world/sites.h"
+
+namespace kit {
+
+namespace {
+
+template <size_t size>
+std::string name_field(const char (&field)[size]) {
+  return std::string(field, strnlen(field, size));
+}
+
+Node words_node(const int16_t (&words)[kListCount]) {
+  Node node = Node::array();
+  for (int16_t word : words) node.push(Node::integer(word));
+  return node;
+}
+
+// The site file of the theatre the campaign was made on, beside the campaign
+// file, so entries can show what they name; false when there is none.
+bool load_theatre_sites(const std::string& path, const CampaignHeader& header) {
+  std::string theatre = name_field(header.theatre_name);
+  if (theatre.size() < 4) return false;
+  const std::string world_name = theatre.substr(0, theatre.size() - 4);
+  const size_t slash = path.find_last_of('/');
+  const std::string dir = slash == std::string::npos ? "" : path.substr(0, slash);
+  reset_world_store();
+  return read_site_file(join_path(dir, world_name + ".mis")).kind == LoadStatus::kOk;
+}
+
+std::string entry_note(const ListEntry& entry, bool sites_known) {
+  if (is_struck(entry)) return "struck";
+  if (!sites_known) return {};
+  if (entry.site_index >= world.site_count) return "no such site";
+  const Site& site = world.site_table[entry.site_index];
+  return "stmp " + std::to_string(site.stmp) + ", group " + std::to_string(site.group);
+}
+
+// The generator reads entry_total back never; a file whose total is not the
+// sum of its counts was not written by campaign creation.
+void check_entry_total(Node& root, const std::string& path, const CampaignHeader& header, int sum) {
+  if (header.entry_total != sum) {
+    add_problem(root, path + ": entry_total " + std::to_string(header.entry_total) +
+                          " is not the sum of the list counts, " + std::to_string(sum));
+  }
+}
+
+}  // namespace
+
+std::optional<Node> decode_campaign_file(const std::string& path) {
+  const std::optional<std::string> bytes = read_whole_file(path);
+  if (!bytes) return std::nullopt;
+  Node root = file_root(path, "campaign file");
+  root.add("size", Node::integer(static_cast<int64_t>(bytes->size()), "bytes"));
+  CampaignHeader header;
+  if (bytes->size() < sizeof header) {
+    add_problem(root, path + ": the file is too short to hold its " +
+                          std::to_string(sizeof header) + "-byte head");
+    return root;
+  }
+  std::memcpy(&header, bytes->data(), sizeof header);
+  root.add("theatre_name", Node::string(name_field(header.theatre_name)));
+  root.add("entry_total", Node::integer(header.entry_total));
+  root.add("objective_issued", Node::integer(header.objective_issued));
+  root.add("mission_number", Node::integer(header.mission_number));
+  root.add("creation_seed", Node::integer(header.creation_seed));
+  root.add("theatre_short_name", Node::string(name_field(header.theatre_short_name)));
+  root.add("balance", words_node(header.balance));
+  root.add("rotation", words_node(header.rotation));
+  root.add("list_counts", words_node(header.list_counts));
+  const bool sites_known = load_theatre_sites(path, header);
+  Node& objective = root.add("objective", list_entry_node(header.objective));
+  objective.note = entry_note(header.objective, sites_known);
+
+  int sum = 0;
+  for (int16_t count : header.list_counts) sum += count < 0 ? 0 : count;
+  check_entry_total(root, path, header, sum);
+  // The generator's own judgement, against the site table loaded above.
+  if (sites_known) {
+    BinaryFile file;
+    const LoadStatus status = read_campaign_file(path, file);
+    if (status.kind == LoadStatus::kBad) add_problem(root, status.problem);
+  }
+  Node& lists = root.add("lists", Node::array());
+  size_t offset = sizeof header;
+  for (int i = 0; i < kListCount; ++i) {
+    Node& list = lists.push(Node::object());
+    list.add("category", Node::integer(i));
+    Node& entries = list.add("entries", Node::array());
+    for (int j = 0; j < header.list_counts[i] && offset + sizeof(ListEntry) <= bytes->size(); ++j) {
+      ListEntry entry;
+      std::memcpy(&entry, bytes->data() + offset, sizeof entry);
+      offset += sizeof entry;
+      entries.push(list_entry_node(entry)).note = entry_note(entry, sites_known);
+    }
+  }
+  return root;
+}
+
+}  // namespace kit

@@ -1,0 +1,50 @@
+#include "missionkit/kit_files.h"
+
+#include <sys/stat.h>
+
+#include <cctype>
+
+#include "base/binary_file.h"
+#include "base/fatal.h"
+
+namespace kit {
+
+std::optional<std::string> read_whole_file(const std::string& path) {
+  BinaryFile file = BinaryFile::open(path, "rb");
+  if (!file.is_open()) return std::nullopt;
+  std::string content(static_cast<size_t>(file.length()), '\0');
+  content.resize(file.read(content.data(), content.size()));
+  return content;
+}
+
+bool file_exists(const std::string& path) {
+  struct stat info {};
+  return stat(path.c_str(), &info) == 0;
+}
+
+bool is_directory(const std::string& path) {
+  struct stat info {};
+  return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+std::string join_path(const std::string& dir, const std::string& name) {
+  if (dir.empty() || dir == ".") return name;
+  return dir.back() == '/' ? dir + name : dir + "/" + name;
+}
+
+std::string base_name(const std::string& path) {
+  const size_t slash = path.find_last_of('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+std::string lower_case(std::string_view text) {
+  std::string out(text);
+  for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return out;
+}
+
+void give_up(const std::string& problem, int exit_code) {
+  fatal("missionkit: " + problem + "\n", KeyWait::kNo, exit_code);
+}
+
+}  // namespace kit

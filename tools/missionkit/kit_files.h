@@ -1,0 +1,27 @@
+// Files as missionkit sees them: whole byte strings, paths joined from a
+// directory and a name, and the one way the tool gives up.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace kit {
+
+// The whole content, or nothing when the file cannot be read.
+std::optional<std::string> read_whole_file(const std::string& path);
+
+bool file_exists(const std::string& path);
+bool is_directory(const std::string& path);
+
+// dir + "/" + name, or name alone when dir is empty or ".".
+std::string join_path(const std::string& dir, const std::string& name);
+
+// The last component of a path, and that component in lower case.
+std::string base_name(const std::string& path);
+std::string lower_case(std::string_view text);
+
+// Ends missionkit with "missionkit: <problem>\n" on the console.
+[[noreturn]] void give_up(const std::string& problem, int exit_code = 1);
+
+}  // namespace kit

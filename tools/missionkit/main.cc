@@ -1,0 +1,52 @@
+// missionkit: the generator's companion. It writes a sample world, judges a
+// world, decodes every file the generator touches, draws a mission on its map
+// and records losses between campaign missions.
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "missionkit/add_loss.h"
+#include "missionkit/check.h"
+#include "missionkit/render.h"
+#include "missionkit/sample_world.h"
+#include "missionkit/show.h"
+
+namespace {
+
+constexpr const char* kUsage =
+    "usage: missionkit VERB ...\n"
+    "  sample-world DIR [--name NAME] [--seed N]  write a sample theatre into DIR\n"
+    "  check DIR WORLD                            judge the files of WORLD in DIR\n"
+    "  show FILE... [--json]                      decode files of the generator\n"
+    "  render DIR WORLD [-o FILE.svg]             draw the map and the last mission\n"
+    "  add-loss FILE X Y ELEMENT                  append a loss to a losses file\n";
+
+struct Verb {
+  const char* name;
+  int (*run)(const std::vector<std::string>& args);
+};
+
+const Verb kVerbs[] = {
+    {"add-loss", kit::run_add_loss},         {"check", kit::run_check}, {"render", kit::run_render},
+    {"sample-world", kit::run_sample_world}, {"show", kit::run_show},
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 2) {
+    std::fputs(kUsage, stderr);
+    return 2;
+  }
+  const std::string verb = argv[1];
+  const std::vector<std::string> args(argv + 2, argv + argc);
+  for (const Verb& entry : kVerbs) {
+    if (verb == entry.name) return entry.run(args);
+  }
+  if (verb == "--help" || verb == "help") {
+    std::fputs(kUsage, stdout);
+    return 0;
+  }
+  std::fprintf(stderr, "missionkit: unknown verb %s\n%s", verb.c_str(), kUsage);
+  return 2;
+}

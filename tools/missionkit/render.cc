@@ -1,0 +1,185 @@
+#include "missionkit/render.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "base/binary_file.h"
+#include "driver/placement.h"
+#include "driver/world_store.h"
+#include "missionkit/kit_files.h"
+#include "missionkit/record_nodes.h"
+#include "missionkit/svg_layers.h"
+#include "missionkit/world_load.h"
+
+namespace kit {
+
+namespace {
+
+constexpr int kLegendX = kMapPixels + 16;
+constexpr int kWidth = kMapPixels + 360;
+
+struct Options {
+  std::string dir;
+  std::string world_name;
+  std::string output;
+};
+
+Options parse_options(const std::vector<std::string>& args) {
+  Options options;
+  std::vector<std::string> positional;
+  for (size_t i = 0; i < args.size(); ++i) {
+    if (args[i] == "-o" && i + 1 < args.size()) {
+      options.output = args[++i];
+    } else {
+      positional.push_back(args[i]);
+    }
+  }
+  if (positional.size() != 2) {
+    give_up("render: usage: missionkit render DIR WORLD [-o FILE.svg]", 2);
+  }
+  options.dir = positional[0];
+  options.world_name = positional[1];
+  if (options.output.empty()) options.output = join_path(options.dir, options.world_name + ".svg");
+  return options;
+}
+
+// The last mission of the directory, when its mission file is whole.
+std::optional<MissionFile> last_mission(const std::string& dir) {
+  const std::optional<std::string> bytes = read_whole_file(join_path(dir, kMissionFileName));
+  if (!bytes || bytes->size() != sizeof(MissionFile)) return std::nullopt;
+  MissionFile mission;
+  std::memcpy(&mission, bytes->data(), sizeof mission);
+  return mission;
+}
+
+class Legend {
+ public:
+  void line(const std::string& text, const std::string& style = "font-size:12px") {
+    out_ += "<text x=\"" + std::to_string(kLegendX) + "\" y=\"" + std::to_string(y_) +
+            "\" style=\"" + style + "\">" + xml_escape(text) + "</text>\n";
+    y_ += 16;
+  }
+  void swatch(const std::string& colour, const std::string& text, bool outline = false) {
+    out_ += "<rect x=\"" + std::to_string(kLegendX) + "\" y=\"" + std::to_string(y_ - 10) +
+            "\" width=\"18\" height=\"11\" " +
+            (outline ? "fill=\"none\" stroke-width=\"2.5\" stroke=\"" : "stroke=\"#555\" fill=\"") +
+            colour + "\"/>\n";
+    out_ += "<text x=\"" + std::to_string(kLegendX + 26) + "\" y=\"" + std::to_string(y_) +
+            "\" style=\"font-size:12px\">" + xml_escape(text) + "</text>\n";
+    y_ += 16;
+  }
+  void gap() { y_ += 10; }
+  std::string take() { return "<g id=\"legend\">\n" + out_ + "</g>\n"; }
+
+ private:
+  std::string out_;
+  int y_ = 24;
+};
+
+const char* const kSampleTerrain[6] = {"water",  "coast", "grassland",
+                                       "desert", "hills", "mountains"};
+
+void describe_mission(Legend& legend, const std::optional<MissionFile>& mission,
+                      const std::string& world_name) {
+  if (!mission) {
+    legend.line("no whole missions.qvr in the directory", "font-size:12px;font-style:italic");
+    return;
+  }
+  legend.line("last mission (missions.qvr)", "font-size:14px;font-weight:bold");
+  legend.line("mode " + std::to_string(mission->mode) + ", seed " + std::to_string(mission->seed) +
+              ", mission number " + std::to_string(mission->mission_number));
+  if (std::strncmp(mission->world_name_3, world_name.c_str(), 3) != 0) {
+    legend.line("made for world \"" + std::string(mission->world_name_3, 3) + "...\", not this one",
+                "font-size:12px;fill:#c00");
+  }
+  const char* const roles[3] = {"primary", "secondary", "tertiary"};
+  for (int k = 0; k < 3; ++k) {
+    const Site& site = mission->sites[k];
+    const std::string name = site_name(site);
+    legend.line(std::string(roles[k]) + ": " + (name.empty() ? "site" : name) + " (site " +
+                std::to_string(mission->target_slots[k].site_index) + ", group " +
+                std::to_string(site.group) + ")");
+    legend.line(
+        "    cell " +
+        cell_text(mission->target_slots[k].fine_x >> 12, mission->target_slots[k].fine_y >> 12) +
+        ", stmp " + std::to_string(site.stmp));
+  }
+  legend.line("home base: map point " + std::to_string(mission->target_slots[0].base_index));
+}
+
+std::string legend_layer(const LoadedWorld& loaded, const std::optional<MissionFile>& mission) {
+  Legend legend;
+  legend.line("world " + loaded.name, "font-size:18px;font-weight:bold");
+  legend.line(loaded.dir, "font-size:11px;fill:#555");
+  legend.gap();
+  describe_mission(legend, mission, loaded.name);
+  legend.gap();
+  legend.line("ranges and home bases", "font-size:14px;font-weight:bold");
+  for (int16_t r = 0; r < world.range_count; ++r) {
+    legend.swatch(range_colour(r),
+                  "range " + std::to_string(r) + ": rows " +
+                      std::to_string(world.range_rows[r].first) + " to " +
+                      std::to_string(world.range_rows[r].last) + ", base map point " +
+                      std::to_string(home_base_index(r)),
+                  true);
+  }
+  legend.gap();
+  legend.line("tile codes, by site group", "font-size:14px;font-weight:bold");
+  for (int group = 1; group <= 6; ++group) {
+    legend.swatch(group_colour(group), "group " + std::to_string(group));
+  }
+  legend.swatch(group_colour(0), "code of no site");
+  legend.gap();
+  legend.line("terrain", "font-size:14px;font-weight:bold");
+  bool present[256] = {};
+  for (uint8_t value : world.world_map) present[value] = true;
+  for (int value = 0; value < 256; ++value) {
+    if (!present[value] || map_value(static_cast<uint8_t>(value)) >= kFirstTileCode) continue;
+    legend.swatch(
+        terrain_colour(static_cast<uint8_t>(value)),
+        "value " + std::to_string(value) +
+            (value < 6 ? std::string(" (") + kSampleTerrain[value] + " in sample worlds)" : ""));
+  }
+  return legend.take();
+}
+
+std::string picture(const LoadedWorld& loaded, const std::optional<MissionFile>& mission) {
+  std::string svg =
+      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+      "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" +
+      std::to_string(kWidth) + "\" height=\"" + std::to_string(kMapPixels) + "\" viewBox=\"0 0 " +
+      std::to_string(kWidth) + " " + std::to_string(kMapPixels) +
+      "\" font-family=\"sans-serif\">\n";
+  svg += "<title>" + xml_escape("world " + loaded.name + " and its last mission") + "</title>\n";
+  svg +=
+      "<defs><marker id=\"arrow\" viewBox=\"0 0 10 10\" refX=\"10\" refY=\"5\" markerWidth=\"7\" "
+      "markerHeight=\"7\" orient=\"auto\"><path d=\"M0,0L10,5L0,10z\" "
+      "fill=\"#111\"/></marker></defs>\n";
+  svg += "<rect width=\"" + std::to_string(kWidth) + "\" height=\"" + std::to_string(kMapPixels) +
+         "\" fill=\"#fff\"/>\n";
+  svg += terrain_layer() + tile_code_layer() + range_layer() + home_base_layer();
+  if (mission) svg += mission_layer(*mission);
+  svg += legend_layer(loaded, mission);
+  return svg + "</svg>\n";
+}
+
+}  // namespace
+
+int run_render(const std::vector<std::string>& args) {
+  const Options options = parse_options(args);
+  const LoadedWorld loaded = load_world(options.dir, options.world_name);
+  if (loaded.map.kind != LoadStatus::kOk) give_up(loaded.path(".wld") + ": cannot be read");
+  for (const LoadStatus* status : {&loaded.theatre, &loaded.sites, &loaded.ranges}) {
+    if (status->kind == LoadStatus::kBad) {
+      std::fprintf(stderr, "missionkit: render: %s (drawn without it)\n", status->problem.c_str());
+    }
+  }
+  const std::optional<MissionFile> mission = last_mission(options.dir);
+  if (!replace_file_atomically(options.output, picture(loaded, mission))) {
+    give_up(options.output + ": cannot write the picture");
+  }
+  std::printf("%s\n", options.output.c_str());
+  return 0;
+}
+
+}  // namespace kit

@@ -1,0 +1,121 @@
+#include "missionkit/sample_world.h"
+
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstdio>
+
+#include "base/binary_file.h"
+#include "base/numeric_arg.h"
+#include "missionkit/kit_files.h"
+
+namespace kit {
+
+namespace {
+
+// Short periods for the lists that hold many targets, long ones for the rare.
+constexpr std::array<int16_t, 11> kBalance = {2, 3, 2, 4, 3, 2, 3, 5, 4, 2, 3};
+
+// The generator composes names of at most 63 characters from the world name,
+// a campaign name and a four-character extension.
+constexpr size_t kMaxWorldName = 40;
+
+struct Options {
+  std::string dir;
+  std::string name = "ds";
+  uint16_t seed = 1;
+};
+
+[[noreturn]] void usage_error(const std::string& problem) {
+  give_up(
+      "sample-world: " + problem + "\nusage: missionkit sample-world DIR [--name NAME] [--seed N]",
+      2);
+}
+
+bool is_plain_name(const std::string& name) {
+  if (name.empty() || name.size() > kMaxWorldName) return false;
+  for (char c : name) {
+    if (c == '/' || c == '\0' || static_cast<unsigned char>(c) <= ' ') return false;
+  }
+  return true;
+}
+
+Options parse_options(const std::vector<std::string>& args) {
+  Options options;
+  for (size_t i = 0; i < args.size(); ++i) {
+    if ((args[i] == "--name" || args[i] == "--seed") && i + 1 >= args.size()) {
+      usage_error(args[i] + " needs a value");
+    }
+    if (args[i] == "--name") {
+      options.name = args[++i];
+    } else if (args[i] == "--seed") {
+      options.seed = parse_numeric_argument(args[++i].c_str());
+    } else if (options.dir.empty() && args[i].rfind("--", 0) != 0) {
+      options.dir = args[i];
+    } else {
+      usage_error("unexpected argument " + args[i]);
+    }
+  }
+  if (options.dir.empty()) usage_error("no directory given");
+  if (!is_plain_name(options.name)) {
+    usage_error("the world name must be 1 to 40 characters without blanks or slashes");
+  }
+  return options;
+}
+
+// Like mkdir -p.
+bool make_directories(const std::string& dir) {
+  for (size_t slash = dir.find('/', 1);; slash = dir.find('/', slash + 1)) {
+    const std::string prefix = dir.substr(0, slash);
+    if (mkdir(prefix.c_str(), 0777) != 0 && errno != EEXIST) return false;
+    if (slash == std::string::npos) break;
+  }
+  return is_directory(dir);
+}
+
+}  // namespace
+
+SampleWorld make_sample_world(uint16_t seed) {
+  Random rng;
+  rng.seed(seed);
+  SampleWorld sample;
+  make_terrain(rng, sample);
+  make_ranges(rng, sample);
+  make_sites(rng, sample);
+  make_real_missions(rng, sample);
+  sample.balance = kBalance;
+  return sample;
+}
+
+// Writes only new files: a world someone built by hand is never overwritten.
+int run_sample_world(const std::vector<std::string>& args) {
+  const Options options = parse_options(args);
+  const SampleWorld sample = make_sample_world(options.seed);
+  const std::string map(sample.map.begin(), sample.map.end());
+  const std::pair<std::string, std::string> files[] = {
+      {options.name + ".dat", theatre_file_bytes(sample)},
+      {options.name + ".wld", map},
+      {options.name + ".mis", site_file_bytes(sample)},
+      {options.name + ".rng", range_file_bytes(sample)},
+      {options.name + ".rel", real_mission_file_bytes(sample)},
+      {"balance.cmp", balance_file_bytes(sample)},
+      {"ds.sav", map},
+  };
+  if (!make_directories(options.dir)) give_up(options.dir + ": cannot create the directory");
+  for (const auto& [name, bytes] : files) {
+    const std::string path = join_path(options.dir, name);
+    if (file_exists(path)) {
+      give_up(path + " exists: sample-world writes only new files (choose another directory)");
+    }
+  }
+  for (const auto& [name, bytes] : files) {
+    const std::string path = join_path(options.dir, name);
+    if (!replace_file_atomically(path, bytes)) give_up(path + ": cannot write the file");
+  }
+  std::printf("sample world %s (seed %u) written to %s: %zu sites, %zu ranges, %zu map points\n",
+              options.name.c_str(), options.seed, options.dir.c_str(), sample.sites.size(),
+              sample.ranges.size(), sample.map_points.size());
+  return 0;
+}
+
+}  // namespace kit

@@ -1,0 +1,30 @@
+// The layers of the mission picture, each an SVG group drawn from the world
+// store, at kCellPixels pixels per map cell.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "output/mission_file.h"
+
+namespace kit {
+
+constexpr int kCellPixels = 4;
+constexpr int kMapPixels = 256 * kCellPixels;
+
+// Text and attribute values with &, <, > and " escaped.
+std::string xml_escape(const std::string& text);
+
+// The colour of range r, of terrain values and of a site group's tile cells.
+const char* range_colour(int r);
+std::string terrain_colour(uint8_t value);
+const char* group_colour(int group);
+
+std::string terrain_layer();
+std::string tile_code_layer();
+std::string range_layer();
+std::string home_base_layer();
+std::string mission_layer(const MissionFile& mission);
+
+}  // namespace kit
