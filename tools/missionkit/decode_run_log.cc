@@ -46,7 +46,7 @@ class LogReader {
 
 // "<label>: %6.6d  stmp: %6.6d  x: %6.6d  y: %6.6d  ".
 bool read_target_piece(LogReader& in, const std::string& label, Node& out) {
-  int64_t site, stmp, x, y;
+  int64_t site = 0, stmp = 0, x = 0, y = 0;
   if (!(in.take(label + ": ") && in.number(site) && in.take("  stmp: ") && in.number(stmp) &&
         in.take("  x: ") && in.number(x) && in.take("  y: ") && in.number(y) && in.take("  "))) {
     return false;
@@ -59,7 +59,7 @@ bool read_target_piece(LogReader& in, const std::string& label, Node& out) {
 }
 
 bool read_report(LogReader& in, Node& root) {
-  int64_t base, seed;
+  int64_t base = 0, seed = 0;
   if (!(in.take("base: ") && in.number(base) && in.take("  "))) return false;
   root.add("base", Node::integer(base, "one-based: map point " + std::to_string(base - 1)));
   Node& targets = root.add("targets", Node::array());
