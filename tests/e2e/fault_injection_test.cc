@@ -41,7 +41,7 @@ class FaultInjection : public ::testing::Test {
   void expect_run(int16_t mode, const RunOptions& options, const std::string& message,
                   int exit_code) {
     const DirectorySnapshot before = snapshot_directory(dir_.path());
-    const WatchedRunResult result = run_missiongen_watched(
+    const WatchedRunResult result = run_program_watched(
         dir_.path(), {kWorld, std::to_string(mode), "1", kSampleCampaign}, options);
     ASSERT_NE(result.exit_code, 126) << "the run could not drop to an unprivileged user";
     EXPECT_EQ(result.console, message);

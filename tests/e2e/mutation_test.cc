@@ -224,7 +224,7 @@ Verdict judge_run(const std::string& world_name, const DamagedRun& run) {
   options.capture_errors = true;
   options.environment = {"ASAN_OPTIONS=detect_leaks=0:abort_on_error=1",
                          "UBSAN_OPTIONS=halt_on_error=1:abort_on_error=1:print_stacktrace=1"};
-  const WatchedRunResult result = run_missiongen_watched(
+  const WatchedRunResult result = run_program_watched(
       dir.path(), {world_name, std::to_string(run.mode), "1", kSampleCampaign}, options);
 
   std::vector<std::string> broken;

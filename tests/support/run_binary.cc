@@ -3,7 +3,6 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/ioctl.h>
-#include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -11,39 +10,6 @@
 #include <stdexcept>
 
 namespace {
-
-RunResult run_with_input(const char* binary, bool with_errors, const std::string& directory,
-                         const std::vector<std::string>& args, int input) {
-  int out[2];
-  if (pipe(out) != 0) throw std::runtime_error("pipe failed");
-  const pid_t pid = fork();
-  if (pid < 0) throw std::runtime_error("fork failed");
-  if (pid == 0) {
-    dup2(out[1], STDOUT_FILENO);
-    if (with_errors) dup2(out[1], STDERR_FILENO);
-    close(out[0]);
-    close(out[1]);
-    dup2(input, STDIN_FILENO);
-    if (chdir(directory.c_str()) != 0) _exit(127);
-    std::vector<char*> argv;
-    argv.push_back(const_cast<char*>(binary));
-    for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
-    argv.push_back(nullptr);
-    execv(binary, argv.data());
-    _exit(127);
-  }
-  close(out[1]);
-  RunResult result;
-  char buffer[4096];
-  for (ssize_t got; (got = read(out[0], buffer, sizeof buffer)) > 0;)
-    result.console.append(buffer, got);
-  close(out[0]);
-  int status = 0;
-  waitpid(pid, &status, 0);
-  if (WIFEXITED(status)) result.exit_code = WEXITSTATUS(status);
-  if (WIFSIGNALED(status)) result.signal = WTERMSIG(status);
-  return result;
-}
 
 // Both ends of a pseudo-terminal whose input holds one key press.
 struct TerminalWithKey {
@@ -81,23 +47,22 @@ struct TerminalWithKey {
 }  // namespace
 
 RunResult run_missiongen(const std::string& directory, const std::vector<std::string>& args) {
-  const int null_input = open("/dev/null", O_RDONLY | O_CLOEXEC);
-  RunResult result = run_with_input(MISSIONGEN_BINARY, false, directory, args, null_input);
-  close(null_input);
-  return result;
+  return run_program_watched(directory, args, {});
 }
 
 RunResult run_missiongen_with_key(const std::string& directory,
                                   const std::vector<std::string>& args) {
   TerminalWithKey terminal;
-  RunResult result = run_with_input(MISSIONGEN_BINARY, false, directory, args, terminal.terminal);
+  RunOptions options;
+  options.input = terminal.terminal;
+  RunResult result = run_program_watched(directory, args, options);
   result.key_consumed = !terminal.key_waiting();
   return result;
 }
 
 RunResult run_missionkit(const std::string& directory, const std::vector<std::string>& args) {
-  const int null_input = open("/dev/null", O_RDONLY | O_CLOEXEC);
-  RunResult result = run_with_input(MISSIONKIT_BINARY, true, directory, args, null_input);
-  close(null_input);
-  return result;
+  RunOptions options;
+  options.binary = MISSIONKIT_BINARY;
+  options.errors_to_console = true;
+  return run_program_watched(directory, args, options);
 }

@@ -25,11 +25,14 @@ RunResult run_missionkit(const std::string& directory, const std::vector<std::st
 
 // How a watched run is started and watched.
 struct RunOptions {
-  int timeout_seconds = 0;               // 0: none; a run past it is killed
-  bool capture_errors = false;           // standard error into RunResult::errors
-  long file_size_limit = -1;             // RLIMIT_FSIZE in bytes, -1 for none
-  std::vector<std::string> environment;  // NAME=value, over the inherited ones
-  int user_id = -1;                      // run as this user and group (a root caller only)
+  const char* binary = MISSIONGEN_BINARY;  // or MISSIONKIT_BINARY
+  int input = -1;                          // standard input; -1 for /dev/null
+  bool errors_to_console = false;          // standard error into RunResult::console
+  int timeout_seconds = 0;                 // 0: none; a run past it is killed
+  bool capture_errors = false;             // standard error into RunResult::errors
+  long file_size_limit = -1;               // RLIMIT_FSIZE in bytes, -1 for none
+  std::vector<std::string> environment;    // NAME=value, over the inherited ones
+  int user_id = -1;                        // run as this user and group (a root caller only)
 };
 
 struct WatchedRunResult : RunResult {
@@ -37,11 +40,11 @@ struct WatchedRunResult : RunResult {
   bool timed_out = false;
 };
 
-// As run_missiongen, with the options. Under a file-size limit SIGXFSZ is
-// ignored, so a write past the limit fails as it does on a full disk instead
-// of killing the run. With a user_id the run has that user's permissions, so
-// a root caller can show what permission bits stop; a child that cannot drop
-// to it ends with exit code 126. Safe to call from several threads at once.
-WatchedRunResult run_missiongen_watched(const std::string& directory,
-                                        const std::vector<std::string>& args,
-                                        const RunOptions& options);
+// Runs options.binary (the generator unless told otherwise) with the options. Under a file-size
+// limit SIGXFSZ is ignored, so a write past the limit fails as it does on a full disk instead of
+// killing the run. With a user_id the run has that user's permissions, so a root caller can show
+// what permission bits stop; a child that cannot drop to it ends with exit code 126. Safe to call
+// from several threads at once.
+WatchedRunResult run_program_watched(const std::string& directory,
+                                     const std::vector<std::string>& args,
+                                     const RunOptions& options);

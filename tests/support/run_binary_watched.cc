@@ -28,7 +28,7 @@ struct ChildPlan {
 
 ChildPlan plan_child(const std::vector<std::string>& args, const RunOptions& options) {
   ChildPlan plan;
-  plan.arg_strings.push_back(MISSIONGEN_BINARY);
+  plan.arg_strings.push_back(options.binary);
   plan.arg_strings.insert(plan.arg_strings.end(), args.begin(), args.end());
   std::map<std::string, std::string> environment;
   for (char** entry = environ; *entry != nullptr; ++entry) {
@@ -48,9 +48,10 @@ ChildPlan plan_child(const std::vector<std::string>& args, const RunOptions& opt
 
 [[noreturn]] void run_child(const std::string& directory, const ChildPlan& plan,
                             const RunOptions& options, int out, int err, int input) {
-  dup2(input, STDIN_FILENO);
+  dup2(options.input >= 0 ? options.input : input, STDIN_FILENO);
   dup2(out, STDOUT_FILENO);
   if (err >= 0) dup2(err, STDERR_FILENO);
+  if (options.errors_to_console) dup2(out, STDERR_FILENO);
   if (options.file_size_limit >= 0) {
     signal(SIGXFSZ, SIG_IGN);
     const rlimit limit{static_cast<rlim_t>(options.file_size_limit),
@@ -62,7 +63,7 @@ ChildPlan plan_child(const std::vector<std::string>& args, const RunOptions& opt
     if (setgroups(0, nullptr) != 0 || setgid(id) != 0 || setuid(id) != 0) _exit(126);
   }
   if (chdir(directory.c_str()) != 0) _exit(127);
-  execve(MISSIONGEN_BINARY, plan.argv.data(), plan.envp.data());
+  execve(options.binary, plan.argv.data(), plan.envp.data());
   _exit(127);
 }
 
@@ -101,9 +102,9 @@ bool drain(int out, int err, std::string& console, std::string& errors, int time
 
 }  // namespace
 
-WatchedRunResult run_missiongen_watched(const std::string& directory,
-                                        const std::vector<std::string>& args,
-                                        const RunOptions& options) {
+WatchedRunResult run_program_watched(const std::string& directory,
+                                     const std::vector<std::string>& args,
+                                     const RunOptions& options) {
   const ChildPlan plan = plan_child(args, options);
   int out[2];
   int err[2] = {-1, -1};
