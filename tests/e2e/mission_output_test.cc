@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "e2e/fatal_case.h"
+#include "support/mission_bytes.h"
 #include "support/run_binary.h"
 
 namespace {
@@ -12,18 +13,7 @@ void world_as(const TempDir& dir, const std::string& name) {
 }
 
 TEST(MissionOutput, WorldNameBytes) {
-  struct Case {
-    const char* name;
-    std::string at_0;
-    std::string at_6;
-  };
-  const Case cases[] = {
-      {"a", std::string("a\0", 2), std::string("a\0\0\0", 4)},
-      {"ab", "ab", std::string("ab\0\0", 4)},
-      {"abc", "ab", std::string("abc\0", 4)},
-      {"abcdefg", "ab", std::string("abc\0", 4)},
-  };
-  for (const Case& c : cases) {
+  for (const WorldNameBytes& c : kWorldNameBytes) {
     TempDir dir;
     world_as(dir, c.name);
     ASSERT_EQ(run_missiongen(dir.path(), {c.name, "-1", "1"}).exit_code, 0) << c.name;

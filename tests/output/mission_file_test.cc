@@ -41,18 +41,7 @@ class MissionFile : public ::testing::Test {
 };
 
 TEST_F(MissionFile, NameBytesAreTheFirstTwoAndFirstThreeCharacters) {
-  struct Case {
-    const char* name;
-    std::string at_0;
-    std::string at_6;
-  };
-  const Case cases[] = {
-      {"a", std::string("a\0", 2), std::string("a\0\0\0", 4)},
-      {"ab", "ab", std::string("ab\0\0", 4)},
-      {"abc", "ab", std::string("abc\0", 4)},
-      {"abcdef", "ab", std::string("abc\0", 4)},
-  };
-  for (const Case& c : cases) {
+  for (const WorldNameBytes& c : kWorldNameBytes) {
     const std::string bytes = encode_mission_file(3, c.name);
     ASSERT_EQ(bytes.size(), 664u);
     EXPECT_EQ(bytes.substr(0, 2), c.at_0) << c.name;

@@ -27,3 +27,17 @@ inline TargetSlot mission_slot(const std::string& bytes, int k) {
 inline Site mission_site(const std::string& bytes, int k) {
   return record_at<Site>(bytes, 190 + 158 * k);
 }
+
+// World names of one, two, three and more characters, and the bytes they
+// give at offsets 0 to 1 and 6 to 9 of the mission file.
+struct WorldNameBytes {
+  const char* name;
+  std::string at_0;
+  std::string at_6;
+};
+inline const WorldNameBytes kWorldNameBytes[] = {
+    {"a", std::string("a\0", 2), std::string("a\0\0\0", 4)},
+    {"ab", "ab", std::string("ab\0\0", 4)},
+    {"abc", "ab", std::string("abc\0", 4)},
+    {"abcdefg", "ab", std::string("abc\0", 4)},
+};
