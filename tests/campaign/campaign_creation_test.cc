@@ -236,20 +236,27 @@ INSTANTIATE_TEST_SUITE_P(
                    false}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(CreationTest, UnlistedCategoryInARangeTheDrawNeverReachesIsHarmless) {
-  // Range 0 holds a category 12 site, but this seed's draws land on the
-  // candidate of range 1, whose campaign is made as always.
-  RangeFile ranges;
-  WorldMap map;
-  add_range(ranges, map, 0, 60);
-  add_range(ranges, map, 20, 55);
-  ranges.set(0, 5, 0);
-  map.set(5, 0, 42);
-  load({make_site(40, 1, 0x8000), make_site(41, 1), make_site(42, 1, 0x1000)}, map, ranges);
-  const uint16_t seed = seed_with_draws([](Random& r) { return r.draw() % 2 == 1; });
-  world.rng.seed(seed);
-  EXPECT_EQ(create_campaign(), 55);
-  EXPECT_EQ(world.objective.cell_y, 20);
+TEST_F(CreationTest, UnlistedCategoryOutsideTheAcceptedBuildIsHarmless) {
+  // Range 0 holds a category 12 site with no list; range 1 makes the campaign
+  // as always, whether range 0 is too small ever to be accepted (its builds
+  // only count the site) or large enough but never drawn by the seed.
+  struct Case {
+    int range_0_pairs;
+    bool draws_range_0_first;
+  };
+  for (const Case c : {Case{3, true}, Case{60, false}}) {
+    RangeFile ranges;
+    WorldMap map;
+    add_range(ranges, map, 0, c.range_0_pairs);
+    add_range(ranges, map, 20, 55);
+    ranges.set(0, 5, 0);
+    map.set(5, 0, 42);
+    load({make_site(40, 1, 0x8000), make_site(41, 1), make_site(42, 1, 0x1000)}, map, ranges);
+    world.rng.seed(
+        seed_with_draws([c](Random& r) { return (r.draw() % 2 == 0) == c.draws_range_0_first; }));
+    EXPECT_EQ(create_campaign(), 55) << c.range_0_pairs;
+    EXPECT_EQ(world.objective.cell_y, 20) << c.range_0_pairs;
+  }
 }
 
 TEST_F(CreationTest, FullListWithTheObjectiveOutOfItIsAccepted) {
@@ -260,21 +267,6 @@ TEST_F(CreationTest, FullListWithTheObjectiveOutOfItIsAccepted) {
   load({make_site(40, 1, 0x8000), make_site(41, 1, 0x0000)}, map, ranges);
   EXPECT_EQ(create_campaign(), 100);
   EXPECT_EQ(world.list_counts[0], 100);
-}
-
-TEST_F(CreationTest, SmallRangeWithAnUnlistedCategoryOnlyCounts) {
-  // Range 0 can never be accepted; its category 12 site has no list and is
-  // left out, while range 1 makes the campaign.
-  RangeFile ranges;
-  WorldMap map;
-  add_range(ranges, map, 0, 3);
-  add_range(ranges, map, 20, 55);
-  ranges.set(0, 5, 0);
-  map.set(5, 0, 42);
-  load({make_site(40, 1, 0x8000), make_site(41, 1), make_site(42, 1, 0x1000)}, map, ranges);
-  world.rng.seed(4);
-  EXPECT_EQ(create_campaign(), 55);
-  EXPECT_EQ(world.objective.cell_y, 20);
 }
 
 }  // namespace

@@ -55,6 +55,17 @@ class CampaignRun : public testing::Test {
   int16_t mission_number() const { return word_at(campaign(), 84); }
   int16_t objective_issued() const { return word_at(campaign(), 82); }
 
+  // A campaign run that can make no mission ends with its line and leaves
+  // the campaign as it was, without a mission file.
+  void expect_run_refused(const std::vector<std::string>& args, const std::string& console) {
+    const std::string before = campaign();
+    const RunResult result = run(args);
+    EXPECT_EQ(result.exit_code, 2);
+    EXPECT_EQ(result.console, console);
+    EXPECT_EQ(campaign(), before);
+    EXPECT_FALSE(dir_.exists("missions.qvr"));
+  }
+
   // A campaign mission ran: one mission more, the lists as created, every
   // counter within its period, the primary's list due, one group.
   void expect_campaign_mission(const RunResult& result, const std::string& before,
@@ -322,47 +333,30 @@ TEST_F(CampaignRun, ExhaustedCampaignEndsAndKeepsTheFile) {
     losses.push_back({static_cast<uint8_t>(cell.x), static_cast<uint8_t>(cell.y), 2});
   }
   dir_.write("cwone.exp", losses_file(losses));
-  const std::string before = campaign();
-  const RunResult result = run({"cw", "-3", "9", "one"});
-  EXPECT_EQ(result.exit_code, 2);
-  EXPECT_EQ(result.console,
-            "Bad Campaign File Specified --> cwone.cmp: the campaign is exhausted: no usable "
-            "target is left in a range together with two more usable targets of its group\r\n");
-  EXPECT_EQ(campaign(), before);
-  EXPECT_FALSE(dir_.exists("missions.qvr"));
+  expect_run_refused(
+      {"cw", "-3", "9", "one"},
+      "Bad Campaign File Specified --> cwone.cmp: the campaign is exhausted: no usable "
+      "target is left in a range together with two more usable targets of its group\r\n");
 }
 
 TEST_F(CampaignRun, ObjectiveWithoutTargetsOfItsGroupEnds) {
   ASSERT_EQ(create().exit_code, 0);
   dir_.write("cwone.exp", losses_file(losses_of_sites({1, 2})));
-  const std::string before = campaign();
-  const RunResult result = run({"cw", "-4", "9", "one"});
-  EXPECT_EQ(result.exit_code, 2);
-  EXPECT_EQ(
-      result.console,
+  expect_run_refused(
+      {"cw", "-4", "9", "one"},
       "Bad Campaign File Specified --> cwone.cmp: the objective, site 0 at column 10, row 10, "
       "has fewer than two usable targets of its group 1 left, so its mission can never be "
       "made\r\n");
-  EXPECT_EQ(campaign(), before);
-  EXPECT_FALSE(dir_.exists("missions.qvr"));
 }
 
 TEST_F(CampaignRun, ObjectiveOutsideANewRangeFileEnds) {
   ASSERT_EQ(create().exit_code, 0);
   RangeFile smaller;
-  const int r = smaller.add(11, 17);
-  for (int y = 11; y <= 17; ++y) {
-    for (int x = 10; x <= 19; ++x) smaller.set(r, x, y);
-  }
+  smaller.set_block(smaller.add(11, 17), 10, 11, 19, 17);
   dir_.write("cw.rng", smaller.bytes());
-  const std::string before = campaign();
-  const RunResult result = run({"cw", "-4", "9", "one"});
-  EXPECT_EQ(result.exit_code, 2);
-  EXPECT_EQ(
-      result.console,
-      "Bad Campaign File Specified --> cwone.cmp: the objective, site 0 at column 10, row 10, "
-      "lies in no range, so its mission can never be made\r\n");
-  EXPECT_EQ(campaign(), before);
+  expect_run_refused({"cw", "-4", "9", "one"},
+                     "Bad Campaign File Specified --> cwone.cmp: the objective, site 0 at column "
+                     "10, row 10, lies in no range, so its mission can never be made\r\n");
   EXPECT_EQ(dir_.read("cw.all"),
             "              pnum: 000000  stmp: 000040  x: 000010  y: 000010  "
             "Primary could not generate a base !!\r\n");
