@@ -5,6 +5,8 @@
 
 #include <cstdio>
 
+namespace mg {
+
 void console_write(std::string_view bytes) {
   std::fwrite(bytes.data(), 1, bytes.size(), stdout);
   std::fflush(stdout);
@@ -25,3 +27,5 @@ void wait_for_key() {
   }
   tcsetattr(STDIN_FILENO, TCSANOW, &saved);
 }
+
+}  // namespace mg

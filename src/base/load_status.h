@@ -1,8 +1,11 @@
-// What a reader of an outside file reports to its caller; only the top of the
-// program turns it into a message and an exit.
+// What a reader of an outside file reports to its caller; only the run's
+// order turns it into the message of that file.
 #pragma once
 
 #include <string>
+#include <utility>
+
+namespace mg {
 
 struct LoadStatus {
   enum Kind { kOk, kNotFound, kBad };
@@ -13,3 +16,5 @@ struct LoadStatus {
   static LoadStatus not_found() { return {kNotFound, {}}; }
   static LoadStatus bad(std::string problem) { return {kBad, std::move(problem)}; }
 };
+
+}  // namespace mg

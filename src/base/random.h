@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+namespace mg {
+
 // Linear congruential generator: state = state * 214013 + 2531011 (mod 2^32);
 // each draw returns bits 16 to 30 of the new state, 0 to 32767.
 class Random {
@@ -19,3 +21,5 @@ class Random {
  private:
   uint32_t state_ = 1;
 };
+
+}  // namespace mg

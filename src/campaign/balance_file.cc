@@ -4,8 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "base/binary_file.h"
-#include "base/fatal.h"
+namespace mg {
 
 namespace {
 
@@ -85,14 +84,13 @@ LoadStatus parse_balance_file(std::string_view bytes, int16_t (&balance)[kListCo
   return LoadStatus::ok();
 }
 
-void read_balance_file() {
-  BinaryFile file = BinaryFile::open(kBalanceFileName, "rb");
-  if (!file.is_open()) fatal("Error opening balance file balance.cmp", KeyWait::kNo, 2);
-  std::string bytes(kBalanceBytesRead, '\0');
-  bytes.resize(file.read(bytes.data(), bytes.size()));
-  file.close();
-  if (LoadStatus status = parse_balance_file(bytes, world.balance);
-      status.kind != LoadStatus::kOk) {
-    fatal("Bad Balance File Specified --> " + status.problem + "\r\n", KeyWait::kNo, 2);
+Status read_balance_file(FileStore& files, int16_t (&balance)[kListCount]) {
+  const std::optional<FileContent> file = files.read(kBalanceFileName, kBalanceBytesRead);
+  if (!file) return Failure{"Error opening balance file balance.cmp", KeyWait::kNo, 2};
+  if (LoadStatus status = parse_balance_file(file->bytes, balance); status.kind != LoadStatus::kOk) {
+    return Failure{"Bad Balance File Specified --> " + status.problem + "\r\n", KeyWait::kNo, 2};
   }
+  return {};
 }
+
+}  // namespace mg

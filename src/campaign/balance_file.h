@@ -5,8 +5,12 @@
 #include <cstdint>
 #include <string_view>
 
+#include "base/failure.h"
+#include "base/file_store.h"
 #include "base/load_status.h"
-#include "driver/world_store.h"
+#include "model/campaign_state.h"
+
+namespace mg {
 
 constexpr const char* kBalanceFileName = "balance.cmp";
 // A line holds at most this many characters before its CR.
@@ -18,6 +22,8 @@ constexpr int kMaxBalanceLine = 255;
 // of the line before. Every period must lie in 1 to 32767.
 LoadStatus parse_balance_file(std::string_view bytes, int16_t (&balance)[kListCount]);
 
-// Fills balance[0..10] from "balance.cmp"; ends the run when the file cannot
-// be opened or gives a period the rotation cannot use.
-void read_balance_file();
+// Fills balance[0..10] from "balance.cmp"; fails when the file cannot be
+// opened or gives a period the rotation cannot use.
+Status read_balance_file(FileStore& files, int16_t (&balance)[kListCount]);
+
+}  // namespace mg

@@ -6,9 +6,16 @@
 #include <string>
 #include <vector>
 
-#include "driver/world_store.h"
+#include "base/failure.h"
+#include "base/random.h"
+#include "model/campaign_state.h"
+#include "model/range_set.h"
+#include "model/site_table.h"
+#include "model/world_map.h"
 
-constexpr int16_t MIN_CAMPAIGN_ENTRIES = 50;
+namespace mg {
+
+constexpr int16_t kMinCampaignEntries = 50;
 
 // The category of a site: the highest set bit of kind_bits & 0x7FFF, 0 when
 // none is set. Only categories 0 to 10 have a list.
@@ -30,29 +37,40 @@ struct CampaignScan {
   std::vector<CampaignPair> range_pairs[kMaxRanges];  // by the first range of the cell
 };
 
-CampaignScan scan_campaign_pairs();
+CampaignScan scan_campaign_pairs(const WorldMap& map, const SiteTable& sites,
+                                 const RangeSet& ranges);
 
 // Empty when creation can finish: some range holds an objective candidate and
-// at least MIN_CAMPAIGN_ENTRIES further pairs. Otherwise what keeps it from
+// at least kMinCampaignEntries further pairs. Otherwise what keeps it from
 // finishing. Decided from the data alone, before any draw.
-std::string campaign_creation_problem(const CampaignScan& scan);
+std::string campaign_creation_problem(const CampaignScan& scan, const SiteTable& sites,
+                                      int16_t range_count);
 
 // Empty when a campaign can be created on range r: an objective candidate
-// stands in it, MIN_CAMPAIGN_ENTRIES targets besides it do too, and every
+// stands in it, kMinCampaignEntries targets besides it do too, and every
 // build of the range fits the lists; otherwise why not. For tools that judge
 // a world range by range.
-std::string range_campaign_problem(const CampaignScan& scan, int r);
+std::string range_campaign_problem(const CampaignScan& scan, const SiteTable& sites, int r);
 
-// Draws an objective and fills the lists with every other pair of its range;
-// returns the entries placed, or -1 when the world has no candidate pair
-// (no draw is made then). The lists are emptied first in both cases. A pair
-// whose category has no list, or whose list is full, is counted but not
-// stored, and unlisted then says which (empty when every pair was stored).
-int16_t build_campaign_lists(const CampaignScan& scan, int16_t& objective_site,
-                             std::string& unlisted);
+struct CampaignBuild {
+  int16_t entries = -1;      // pairs placed, or -1 when the world has no candidate pair
+  int16_t objective_site = 0;
+  std::string unlisted;      // why some pair was counted but not stored, or empty
+};
 
-// Builds until one build gives MIN_CAMPAIGN_ENTRIES or more; records the
+// Draws an objective, writes its cell into its site, and fills the lists with
+// every other pair of its range; with no candidate pair no draw is made. The
+// lists are emptied first in both cases. A pair whose category has no list,
+// or whose list is full, is counted but not stored.
+CampaignBuild build_campaign_lists(const CampaignScan& scan, const RangeSet& ranges, Random& rng,
+                                   SiteTable& sites, CampaignState& campaign);
+
+// Builds until one build gives kMinCampaignEntries or more; records the
 // objective, sets mission_number to 0 and returns the entry total. A world
-// on which that cannot happen ends the run before the first draw; an accepted
-// build whose pairs do not all fit the lists ends it as well.
-int16_t create_campaign();
+// on which that cannot happen fails before the first draw; an accepted
+// build whose pairs do not all fit the lists fails as well.
+Result<int16_t> create_campaign(const std::string& world_name, const WorldMap& map,
+                                const RangeSet& ranges, Random& rng, SiteTable& sites,
+                                CampaignState& campaign);
+
+}  // namespace mg

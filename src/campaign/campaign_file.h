@@ -7,16 +7,24 @@
 #include <cstdint>
 #include <string>
 
-#include "base/binary_file.h"
+#include "base/failure.h"
+#include "base/file_store.h"
 #include "base/load_status.h"
-#include "driver/world_store.h"
+#include "model/campaign_state.h"
+#include "model/invocation.h"
+#include "model/site_table.h"
+
+namespace mg {
+
+// The theatre name fields hold the theatre data file's name.
+constexpr size_t kTheatreNameSize = 80;
 
 #pragma pack(push, 1)
 // The fixed part of the file; the list blocks follow it: list 0's entries,
 // then list 1's, up to list 10, list i contributing list_counts[i] entries.
 struct CampaignHeader {
-  char theatre_name[kTextBufferSize];  // the theatre data file's name, NUL-filled
-  int16_t entry_total;                 // written at creation, never read back
+  char theatre_name[kTheatreNameSize];  // the theatre data file's name, NUL-filled
+  int16_t entry_total;                  // written at creation, never read back
   int16_t objective_issued;
   int16_t mission_number;
   uint16_t creation_seed;
@@ -37,34 +45,41 @@ static_assert(offsetof(CampaignHeader, objective) == 166);
 constexpr long kIssuedAndNumberOffset = offsetof(CampaignHeader, objective_issued);
 constexpr long kBalanceAndRotationOffset = offsetof(CampaignHeader, balance);
 
+// The longest file a reader looks at: the header and eleven full lists.
+constexpr size_t kCampaignFileLimit =
+    sizeof(CampaignHeader) + sizeof(ListEntry) * kListCount * kListCapacity;
+
 std::string campaign_file_name(const std::string& world_name, const std::string& campaign_name);
 
-// The campaign file of this run, from the world and campaign names of the
-// command line.
-std::string running_campaign_file_name();
+// "Bad Campaign File Specified --> <problem>", where the problem starts with
+// the file's name.
+Failure bad_campaign_file(const std::string& problem);
 
-// Ends the run with "Bad Campaign File Specified --> <problem>", where the
-// problem starts with the file's name.
-[[noreturn]] void bad_campaign_file(const std::string& problem);
+// The bytes of a new campaign file for the campaign; the name fields hold
+// theatre_name and NUL bytes after it.
+std::string encode_campaign_file(const std::string& theatre_name, int16_t entry_total,
+                                 uint16_t seed, const CampaignState& campaign);
 
-// The bytes of a new campaign file for the campaign in the world store.
-std::string encode_campaign_file(int16_t entry_total, uint16_t seed);
+// Creates the campaign file of the invocation beside any old one and renames
+// it into place, then removes the losses file. A file that cannot be created
+// fails the run with the old campaign and its losses as they were.
+Status write_campaign_file(const Invocation& invocation, int16_t entry_total,
+                           const CampaignState& campaign, FileStore& files);
 
-// Creates the campaign file beside any old one and renames it into place,
-// then removes the losses file. A file that cannot be created ends the run
-// with the old campaign and its losses as they were.
-void write_campaign_file(const std::string& world_name, const std::string& campaign_name,
-                         int16_t entry_total, uint16_t seed);
+// Checks a campaign file's bytes against its own limits and the loaded site
+// table, and only then fills the campaign. file_name names it in problems.
+LoadStatus parse_campaign_file(const FileContent& file, const std::string& file_name,
+                               const SiteTable& sites, CampaignState& campaign);
 
-// Opens the named file for reading and rewriting, checks it against its own
-// limits and the loaded site table, and only then fills the campaign state
-// of the world store. On kOk the file is left open in file.
-LoadStatus read_campaign_file(const std::string& file_name, BinaryFile& file);
-
-// Fills the campaign state of the world store; returns the file, still open
-// for reading and writing. A file that cannot be opened or that breaks the
-// format ends the run before anything is drawn or written.
-BinaryFile load_campaign_file(const std::string& world_name, const std::string& campaign_name);
+// Fills the campaign from the invocation's campaign file; returns the file,
+// still open for reading and writing. A file that cannot be opened or that
+// breaks the format fails the run before anything is drawn or written.
+Result<std::unique_ptr<UpdatableFile>> load_campaign_file(const Invocation& invocation,
+                                                          const SiteTable& sites,
+                                                          CampaignState& campaign,
+                                                          FileStore& files);
 
 // Rewrites objective_issued, mission_number, balance and rotation in place.
-void save_campaign_state(BinaryFile& campaign_file);
+void save_campaign_state(const CampaignState& campaign, UpdatableFile& campaign_file);
+
+}  // namespace mg

@@ -4,29 +4,51 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
-#include "base/binary_file.h"
+#include "base/failure.h"
+#include "base/file_store.h"
+#include "base/random.h"
+#include "model/campaign_state.h"
+#include "model/range_set.h"
+#include "model/site_table.h"
+#include "model/theatre.h"
+
+namespace mg {
+
+struct CampaignPrimary {
+  int16_t site;   // the entry's site, its cell set
+  int16_t range;  // the range of its cell, or -1 when the cell lies in no range
+};
 
 // Draws lists until one comes due with usable entries, takes one of them at
-// random and strikes it. Returns the range of its cell, or -1 when the cell
-// lies in no range; primary is the entry's site either way, with its cell
-// set. Only a primary in a range is placed in slot 0.
-int16_t pick_campaign_primary(int16_t& primary);
+// random and strikes it. Only a primary in a range is placed in slot 0.
+CampaignPrimary pick_campaign_primary(const RangeSet& ranges, Random& rng,
+                                      CampaignState& campaign, SiteTable& sites,
+                                      Theatre& theatre);
 
 // Takes a random usable entry of the primary's group, strikes it and places
-// it in slot 1; returns 1. Returns 0, drawing and changing nothing, when
-// fewer than two such entries are left.
-int16_t pick_campaign_secondary(int16_t primary, int16_t& secondary);
+// it in slot 1. False, drawing and changing nothing, when fewer than two such
+// entries are left.
+bool pick_campaign_secondary(int16_t primary, Random& rng, CampaignState& campaign,
+                             SiteTable& sites, Theatre& theatre);
 
 // The same for slot 2 with at least one entry left.
-int16_t pick_campaign_tertiary(int16_t primary);
+bool pick_campaign_tertiary(int16_t primary, Random& rng, CampaignState& campaign,
+                            SiteTable& sites, Theatre& theatre);
 
 // Whether some usable entry can still give a complete attempt: its cell lies
 // in a range and two more usable entries share its site's group. Each failed
 // attempt strikes an entry, so while this holds the attempts end.
-bool campaign_can_complete();
+bool campaign_can_complete(const CampaignState& campaign, const SiteTable& sites,
+                           const RangeSet& ranges);
 
 // Repeats attempts until one places all three targets, logging each primary
 // outside the ranges, then assigns the home base of the primary's range. A
-// campaign that can no longer complete a mission ends the run.
-void make_campaign_mission(BinaryFile& run_log);
+// campaign that can no longer complete a mission fails the run, naming
+// campaign_file.
+Status make_campaign_mission(const std::string& campaign_file, const RangeSet& ranges,
+                             Random& rng, CampaignState& campaign, SiteTable& sites,
+                             Theatre& theatre, OutputFile& run_log);
+
+}  // namespace mg

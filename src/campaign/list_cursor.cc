@@ -1,20 +1,18 @@
 #include "campaign/list_cursor.h"
 
-#include "driver/world_store.h"
+namespace mg {
 
-void reset_list_cursor() {
-  world.list_cursor = {0, -1};
-}
-
-int16_t advance_list_cursor(uint8_t group) {
-  ListCursor& cursor = world.list_cursor;
+bool advance_list_cursor(uint8_t group, const CampaignState& campaign, const SiteTable& sites,
+                         ListCursor& cursor) {
   while (cursor.category < kListCount) {
-    for (++cursor.index; cursor.index < world.list_counts[cursor.category]; ++cursor.index) {
-      const ListEntry& entry = world.campaign_lists[cursor.category][cursor.index];
-      if (!is_struck(entry) && world.site_table[entry.site_index].group == group) return 1;
+    for (++cursor.index; cursor.index < campaign.list_counts[cursor.category]; ++cursor.index) {
+      const ListEntry& entry = campaign.lists[cursor.category][cursor.index];
+      if (!is_struck(entry) && sites[entry.site_index].group == group) return true;
     }
     cursor.index = -1;
     ++cursor.category;
   }
-  return 0;
+  return false;
 }
+
+}  // namespace mg

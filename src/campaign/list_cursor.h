@@ -4,10 +4,20 @@
 
 #include <cstdint>
 
-// Before list 0's first entry.
-void reset_list_cursor();
+#include "model/campaign_state.h"
+#include "model/site_table.h"
+
+namespace mg {
+
+struct ListCursor {
+  int16_t category = 0;
+  int16_t index = -1;  // before list 0's first entry
+};
 
 // Moves the cursor to the next usable entry whose site has the group and
-// returns 1; returns 0 once the lists are exhausted, with the cursor at list
-// 11, index -1, where every later advance returns 0 at once.
-int16_t advance_list_cursor(uint8_t group);
+// returns true; false once the lists are exhausted, with the cursor at list
+// 11, index -1, where every later advance returns false at once.
+bool advance_list_cursor(uint8_t group, const CampaignState& campaign, const SiteTable& sites,
+                         ListCursor& cursor);
+
+}  // namespace mg

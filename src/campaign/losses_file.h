@@ -6,6 +6,12 @@
 #include <cstdint>
 #include <string>
 
+#include "base/file_store.h"
+#include "model/campaign_state.h"
+#include "model/site_table.h"
+
+namespace mg {
+
 #pragma pack(push, 1)
 struct LossRecord {
   uint8_t cell_x;
@@ -16,12 +22,18 @@ struct LossRecord {
 #pragma pack(pop)
 static_assert(sizeof(LossRecord) == 6);
 
+// The count word and as many records as it can announce.
+constexpr size_t kLossesFileLimit = sizeof(uint16_t) + sizeof(LossRecord) * 65535;
+
 std::string losses_file_name(const std::string& world_name, const std::string& campaign_name);
 
 // Strikes every list entry at the record's cell whose site has the element,
 // then the objective likewise.
-void apply_loss(const LossRecord& loss);
+void apply_loss(const LossRecord& loss, const SiteTable& sites, CampaignState& campaign);
 
-// Applies every record of the losses file to the lists as loaded; a missing
-// file holds no losses, and a file cut short holds the records it has.
-void apply_losses(const std::string& world_name, const std::string& campaign_name);
+// Applies every record of the named losses file to the lists as loaded; a
+// missing file holds no losses, and a file cut short holds the records it has.
+void apply_losses(FileStore& files, const std::string& file_name, const SiteTable& sites,
+                  CampaignState& campaign);
+
+}  // namespace mg

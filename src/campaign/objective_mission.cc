@@ -1,48 +1,55 @@
 #include "campaign/objective_mission.h"
 
-#include <string>
-
 #include "campaign/campaign_file.h"
 #include "campaign/campaign_mission.h"
-#include "driver/placement.h"
-#include "driver/world_store.h"
+#include "model/placement.h"
 #include "output/run_report.h"
 #include "world/ranges.h"
 
-int16_t place_objective_primary(int16_t site_index, uint8_t cell_x, uint8_t cell_y) {
-  set_site_cell(site_index, cell_x, cell_y);
-  const int16_t range = range_of_cell(cell_x, cell_y);
+namespace mg {
+
+int16_t place_objective_primary(const ListEntry& objective, const RangeSet& ranges,
+                                SiteTable& sites, Theatre& theatre) {
+  set_site_cell(objective.site_index, objective.cell_x, objective.cell_y, sites);
+  const int16_t range = range_of_cell(objective.cell_x, objective.cell_y, ranges);
   if (range < 0) return -1;
-  record_target(0, site_index, cell_x, cell_y);
+  record_target(0, objective.site_index, objective.cell_x, objective.cell_y, sites, theatre);
   return range;
 }
 
 namespace {
 
 // With a fixed objective every attempt would repeat this one exactly.
-[[noreturn]] void objective_mission_impossible(int16_t site_index, uint8_t cell_x, uint8_t cell_y,
-                                               const std::string& why) {
-  bad_campaign_file(running_campaign_file_name() + ": the objective, site " +
-                    std::to_string(site_index) + " at column " + std::to_string(cell_x) + ", row " +
-                    std::to_string(cell_y) + ", " + why + ", so its mission can never be made");
+Failure objective_mission_impossible(const std::string& campaign_file, const ListEntry& objective,
+                                     const std::string& why) {
+  return bad_campaign_file(campaign_file + ": the objective, site " +
+                           std::to_string(objective.site_index) + " at column " +
+                           std::to_string(objective.cell_x) + ", row " +
+                           std::to_string(objective.cell_y) + ", " + why +
+                           ", so its mission can never be made");
 }
 
 }  // namespace
 
-void make_objective_mission(BinaryFile& run_log, int16_t site_index, uint8_t cell_x,
-                            uint8_t cell_y) {
-  const int16_t range = place_objective_primary(site_index, cell_x, cell_y);
+Status make_objective_mission(const std::string& campaign_file, const RangeSet& ranges,
+                              Random& rng, CampaignState& campaign, SiteTable& sites,
+                              Theatre& theatre, OutputFile& run_log) {
+  const ListEntry objective = campaign.objective;
+  const int16_t range = place_objective_primary(objective, ranges, sites, theatre);
   if (range < 0) {
-    log_failed_primary(run_log, site_index);
-    objective_mission_impossible(site_index, cell_x, cell_y, "lies in no range");
+    log_failed_primary(objective.site_index, sites, run_log);
+    return objective_mission_impossible(campaign_file, objective, "lies in no range");
   }
-  int16_t secondary = 0;
-  if (pick_campaign_secondary(site_index, secondary) == 0) {
-    objective_mission_impossible(site_index, cell_x, cell_y,
-                                 "has fewer than two usable targets of its group " +
-                                     std::to_string(world.site_table[site_index].group) + " left");
+  if (!pick_campaign_secondary(objective.site_index, rng, campaign, sites, theatre)) {
+    return objective_mission_impossible(
+        campaign_file, objective,
+        "has fewer than two usable targets of its group " +
+            std::to_string(sites[objective.site_index].group) + " left");
   }
   // Always succeeds: the secondary needed two usable entries and took one.
-  pick_campaign_tertiary(site_index);
-  assign_home_base(range);
+  pick_campaign_tertiary(objective.site_index, rng, campaign, sites, theatre);
+  assign_home_base(range, ranges.count, theatre);
+  return {};
 }
+
+}  // namespace mg

@@ -4,17 +4,30 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
-#include "base/binary_file.h"
+#include "base/failure.h"
+#include "base/file_store.h"
+#include "base/random.h"
+#include "model/campaign_state.h"
+#include "model/range_set.h"
+#include "model/site_table.h"
+#include "model/theatre.h"
+
+namespace mg {
 
 // Sets the objective site's cell, then places it in slot 0 when the cell lies
 // in a range. Returns that range, or -1 with only the cell written. Draws
 // nothing.
-int16_t place_objective_primary(int16_t site_index, uint8_t cell_x, uint8_t cell_y);
+int16_t place_objective_primary(const ListEntry& objective, const RangeSet& ranges,
+                                SiteTable& sites, Theatre& theatre);
 
-// The objective as primary, a secondary and a tertiary of its group, and the
-// home base of its range. Nothing varies between attempts with a fixed
-// objective, so an objective outside the ranges or short of two usable
-// targets of its group ends the run instead of repeating for ever.
-void make_objective_mission(BinaryFile& run_log, int16_t site_index, uint8_t cell_x,
-                            uint8_t cell_y);
+// The campaign's objective as primary, a secondary and a tertiary of its
+// group, and the home base of its range. Nothing varies between attempts with
+// a fixed objective, so an objective outside the ranges or short of two
+// usable targets of its group fails the run instead of repeating for ever.
+Status make_objective_mission(const std::string& campaign_file, const RangeSet& ranges,
+                              Random& rng, CampaignState& campaign, SiteTable& sites,
+                              Theatre& theatre, OutputFile& run_log);
+
+}  // namespace mg

@@ -1,9 +1,5 @@
-#include "driver/generator.h"
-
 #include <string>
 
-#include "base/binary_file.h"
-#include "base/fatal.h"
 #include "base/numeric_arg.h"
 #include "campaign/balance_file.h"
 #include "campaign/campaign_creation.h"
@@ -11,12 +7,13 @@
 #include "campaign/campaign_mission.h"
 #include "campaign/losses_file.h"
 #include "campaign/objective_mission.h"
-#include "driver/copy_file.h"
-#include "driver/placement.h"
-#include "driver/run_modes.h"
-#include "driver/world_store.h"
+#include "driver/missiongen.h"
 #include "free/free_mission.h"
 #include "historical/historical_mission.h"
+#include "model/invocation.h"
+#include "model/placement.h"
+#include "model/run_modes.h"
+#include "model/run_state.h"
 #include "output/mission_file.h"
 #include "output/run_report.h"
 #include "world/ranges.h"
@@ -24,128 +21,188 @@
 #include "world/theatre_data.h"
 #include "world/world_map.h"
 
+namespace mg {
+
 namespace {
 
 // A composed file name holds at most 63 characters.
 constexpr size_t kMaxFileName = 63;
-constexpr int16_t kMissionCount = 3;
+constexpr const char* kSavedMap = "ds.sav";
+constexpr const char* kRestoredMap = "ds.wld";
 
-struct Arguments {
-  std::string world_name;
-  int16_t mode;
-  uint16_t seed;
-  std::string campaign_name;
-};
-
-[[noreturn]] void improper_invocation() {
-  fatal("Improper invocation", KeyWait::kNo, 1);
+Failure improper_invocation() {
+  return {"Improper invocation", KeyWait::kNo, 1};
 }
 
 // A campaign mode without a campaign name, or names too long for a file name,
 // are refused like a short command line, before anything is touched.
-Arguments parse_arguments(int argc, const char* const* argv) {
-  if (argc - 1 < 3) improper_invocation();
-  Arguments args{argv[1], static_cast<int16_t>(parse_numeric_argument(argv[2])),
-                 parse_numeric_argument(argv[3]), argc - 1 >= 4 ? argv[4] : ""};
-  if (args.world_name.size() + 4 > kMaxFileName) improper_invocation();
-  if (is_campaign_mode(args.mode)) {
-    if (argc - 1 < 4) improper_invocation();
-    if (args.world_name.size() + args.campaign_name.size() + 4 > kMaxFileName) {
-      improper_invocation();
+Result<Invocation> parse_invocation(const std::vector<std::string>& arguments) {
+  if (arguments.size() < 3) return improper_invocation();
+  Invocation invocation{arguments[0], static_cast<int16_t>(parse_numeric_argument(arguments[1])),
+                        parse_numeric_argument(arguments[2]),
+                        arguments.size() >= 4 ? arguments[3] : ""};
+  if (invocation.world_name.size() + 4 > kMaxFileName) return improper_invocation();
+  if (is_campaign_mode(invocation.mode)) {
+    if (arguments.size() < 4) return improper_invocation();
+    if (invocation.world_name.size() + invocation.campaign_name.size() + 4 > kMaxFileName) {
+      return improper_invocation();
     }
   }
-  return args;
+  return invocation;
+}
+
+// Mode -5 flies on the saved map: ds.sav is copied over ds.wld, whole or not
+// at all, before any world file is read.
+Status restore_saved_map(FileStore& files) {
+  const std::optional<FileContent> saved = files.read(kSavedMap, kWholeFile);
+  if (!saved) return Failure{"Could not ds.sav:EXITING\r\n", KeyWait::kNo, 1};
+  if (!files.replace(kRestoredMap, saved->bytes)) {
+    return Failure{"Could not ds.wld:EXITING\r\n", KeyWait::kNo, 1};
+  }
+  return {};
 }
 
 // A mission flies from its range's home base; refuse before any draw a
 // theatre that cannot give every range one.
-void require_home_bases(const Arguments& args) {
-  if (home_bases_present()) return;
-  fatal("Bad Theatre Data Specified --> " + args.world_name + ".dat: " +
-            std::to_string(world.map_point_count) + " map points cannot hold the home bases of " +
-            std::to_string(world.range_count) + " ranges\r\n",
-        KeyWait::kYes, 2);
+Status require_home_bases(const Invocation& invocation, const RunState& state) {
+  if (home_bases_present(state.ranges.count, state.theatre)) return {};
+  return Failure{"Bad Theatre Data Specified --> " + theatre_file_name(invocation.world_name) +
+                     ": " + std::to_string(state.theatre.map_point_count) +
+                     " map points cannot hold the home bases of " +
+                     std::to_string(state.ranges.count) + " ranges\r\n",
+                 KeyWait::kYes, 2};
 }
 
-// Writes the mission file and the report, then the state the run carries to
-// the next run (campaign state, last group), then the seed line that ends the
-// report line. That state is written only once the mission file is in place,
-// so a run that cannot deliver its mission leaves the campaign and the real
-// mission file as they were.
-template <typename SaveState>
-void finish_mission(const Arguments& args, BinaryFile& run_log, SaveState save_state) {
-  write_mission_file(kMissionCount, run_log, args.world_name);
-  save_state();
-  append_text(run_log, seed_line(args.seed));
-  run_log.close();
-}
+// One run over its files: what it read, what it has made so far and the run
+// log it writes as it goes.
+class Run {
+ public:
+  Run(const Invocation& invocation, FileStore& files) : invocation_(invocation), files_(files) {}
 
-void finish_mission(const Arguments& args, BinaryFile& run_log) {
-  finish_mission(args, run_log, [] {});
-}
+  Status execute();
 
-void create_new_campaign(const Arguments& args) {
-  read_balance_file();
-  const int16_t entry_total = create_campaign();
-  write_campaign_file(args.world_name, args.campaign_name, entry_total, args.seed);
-}
+ private:
+  Status load_world();
+  Status make_free_mission();
+  Status create_new_campaign();
+  Status make_historical_mission();
+  Status continue_campaign();
 
-void continue_campaign(const Arguments& args, BinaryFile& run_log) {
-  BinaryFile campaign_file = load_campaign_file(args.world_name, args.campaign_name);
-  apply_losses(args.world_name, args.campaign_name);
-  const bool objective_gone = world.objective.site_index < 0;
-  const bool campaign_mission =
-      args.mode == MODE_CAMPAIGN ||
-      (args.mode == MODE_CAMPAIGN_OBJECTIVE && world.objective_issued != 0) || objective_gone;
-  if (!campaign_mission && args.mode != MODE_CAMPAIGN_OBJECTIVE) return;  // no mission
-  require_home_bases(args);
-  if (campaign_mission) {
-    ++world.mission_number;
-    make_campaign_mission(run_log);
-  } else {
-    world.objective_issued = 1;
-    make_objective_mission(run_log, world.objective.site_index, world.objective.cell_x,
-                           world.objective.cell_y);
+  // Writes the mission file and the report, then the state the run carries
+  // to the next run (campaign state, last group), then the seed line that
+  // ends the report line. That state is written only once the mission file
+  // is in place, so a run that cannot deliver its mission leaves the
+  // campaign and the real mission file as they were.
+  template <typename SaveState>
+  Status finish_mission(SaveState save_state);
+
+  const Invocation& invocation_;
+  FileStore& files_;
+  RunState state_;
+  std::unique_ptr<OutputFile> run_log_;
+};
+
+Status Run::execute() {
+  if (invocation_.mode == kModeHistorical) MG_RETURN_IF_FAILED(restore_saved_map(files_));
+  state_.rng.seed(invocation_.seed);
+  MG_RETURN_IF_FAILED(load_world());
+  switch (invocation_.mode) {
+    case kModeFree:
+      return make_free_mission();
+    case kModeNewCampaign:
+      return create_new_campaign();
+    case kModeHistorical:
+      return make_historical_mission();
+    default:
+      return continue_campaign();
   }
-  finish_mission(args, run_log, [&campaign_file] {
-    save_campaign_state(campaign_file);
-    campaign_file.close();
+}
+
+// In the order of the files' messages; the run log is written anew by every
+// run that gets past the site file.
+Status Run::load_world() {
+  const std::string& world = invocation_.world_name;
+  MG_RETURN_IF_FAILED(load_theatre_data(files_, world, state_.theatre));
+  MG_RETURN_IF_FAILED(load_world_map(files_, world, state_.map));
+  MG_RETURN_IF_FAILED(load_sites(files_, world, state_.sites));
+  run_log_ = files_.create(world + ".all");
+  if (run_log_ == nullptr) return Failure{"Error opening .all file:EXITING", KeyWait::kYes, 2};
+  return load_ranges(files_, world, state_.ranges);
+}
+
+template <typename SaveState>
+Status Run::finish_mission(SaveState save_state) {
+  MG_RETURN_IF_FAILED(write_mission_file(invocation_, state_.campaign.mission_number,
+                                         state_.theatre, state_.sites, files_, *run_log_));
+  save_state();
+  run_log_->append(seed_line(invocation_.seed));
+  run_log_.reset();
+  return {};
+}
+
+Status Run::make_free_mission() {
+  MG_RETURN_IF_FAILED(require_home_bases(invocation_, state_));
+  MG_RETURN_IF_FAILED(mg::make_free_mission(invocation_.world_name, state_.map, state_.ranges,
+                                            state_.rng, state_.sites, state_.theatre, *run_log_));
+  return finish_mission([] {});
+}
+
+Status Run::create_new_campaign() {
+  MG_RETURN_IF_FAILED(read_balance_file(files_, state_.campaign.balance));
+  Result<int16_t> entry_total = create_campaign(invocation_.world_name, state_.map, state_.ranges,
+                                                state_.rng, state_.sites, state_.campaign);
+  if (!entry_total.ok()) return entry_total.failure();
+  return write_campaign_file(invocation_, entry_total.value(), state_.campaign, files_);
+}
+
+Status Run::make_historical_mission() {
+  Result<LastGroupUpdate> update =
+      mg::make_historical_mission(invocation_.world_name, state_.map, state_.ranges, state_.rng,
+                                  state_.sites, state_.theatre, files_);
+  if (!update.ok()) return update.failure();
+  return finish_mission([&update] { save_last_group(update.value()); });
+}
+
+Status Run::continue_campaign() {
+  Result<std::unique_ptr<UpdatableFile>> campaign_file =
+      load_campaign_file(invocation_, state_.sites, state_.campaign, files_);
+  if (!campaign_file.ok()) return campaign_file.failure();
+  const std::string& world = invocation_.world_name;
+  const std::string& campaign = invocation_.campaign_name;
+  CampaignState& state = state_.campaign;
+  apply_losses(files_, losses_file_name(world, campaign), state_.sites, state);
+  const bool objective_gone = state.objective.site_index < 0;
+  const bool campaign_mission =
+      invocation_.mode == kModeCampaign ||
+      (invocation_.mode == kModeCampaignObjective && state.objective_issued != 0) ||
+      objective_gone;
+  if (!campaign_mission && invocation_.mode != kModeCampaignObjective) return {};  // no mission
+  MG_RETURN_IF_FAILED(require_home_bases(invocation_, state_));
+  const std::string file_name = campaign_file_name(world, campaign);
+  if (campaign_mission) {
+    ++state.mission_number;
+    MG_RETURN_IF_FAILED(make_campaign_mission(file_name, state_.ranges, state_.rng, state,
+                                              state_.sites, state_.theatre, *run_log_));
+  } else {
+    state.objective_issued = 1;
+    MG_RETURN_IF_FAILED(make_objective_mission(file_name, state_.ranges, state_.rng, state,
+                                               state_.sites, state_.theatre, *run_log_));
+  }
+  return finish_mission([&] {
+    save_campaign_state(state, *campaign_file.value());
+    campaign_file.value().reset();
   });
 }
 
 }  // namespace
 
-int run_generator(int argc, const char* const* argv) {
-  world.saved_argv.assign(argv, argv + argc);
-  const Arguments args = parse_arguments(argc, argv);
-  if (args.mode == MODE_HISTORICAL) copy_file("ds.wld", "ds.sav", world.world_map);
-  const std::string run_log_name = args.world_name + ".all";
-  world.rng.seed(args.seed);
-
-  load_theatre_data(args.world_name);
-  load_world_map(args.world_name);
-  load_sites(args.world_name);
-  BinaryFile run_log = BinaryFile::open(run_log_name, "wb");
-  if (!run_log.is_open()) fatal("Error opening .all file:EXITING", KeyWait::kYes, 2);
-  load_ranges(args.world_name);
-
-  switch (args.mode) {
-    case MODE_FREE:
-      require_home_bases(args);
-      make_free_mission(run_log);
-      finish_mission(args, run_log);
-      break;
-    case MODE_NEW_CAMPAIGN:
-      create_new_campaign(args);
-      break;
-    case MODE_HISTORICAL: {
-      LastGroupUpdate update = make_historical_mission(args.world_name);
-      finish_mission(args, run_log, [&update] { save_last_group(update); });
-      break;
-    }
-    default:
-      continue_campaign(args, run_log);
-      break;
-  }
-  return 0;
+RunOutcome run_generator(const std::vector<std::string>& arguments, FileStore& files) {
+  Result<Invocation> invocation = parse_invocation(arguments);
+  Status status = invocation.status();
+  if (status.ok()) status = Run(invocation.value(), files).execute();
+  if (status.ok()) return {};
+  const Failure& failure = status.failure();
+  return {failure.exit_code, failure.message, failure.key_wait == KeyWait::kYes};
 }
+
+}  // namespace mg

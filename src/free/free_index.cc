@@ -3,37 +3,35 @@
 #include <bitset>
 #include <cstring>
 
-#include "world/sites.h"
+namespace mg {
 
 namespace {
 
-constexpr int kMaskBytes = 32;
-
 // The range's row masks copied to their rows of a whole-map bitmap.
-RangeCells cells_of_range(int16_t r) {
+RangeCells cells_of_range(int16_t r, const RangeSet& ranges) {
   RangeCells cells;
-  const RangeRows& rows = world.range_rows[r];
-  const size_t row_count = static_cast<size_t>(world.range_row_counts[r]);
+  const RangeRows& rows = ranges.rows[r];
+  const size_t row_count = static_cast<size_t>(ranges.row_counts[r]);
   std::memcpy(&cells.bits[rows.first * kMaskBytes],
-              &world.range_bits[static_cast<size_t>(world.range_first_mask[r]) * kMaskBytes],
+              &ranges.bits[static_cast<size_t>(ranges.first_mask[r]) * kMaskBytes],
               row_count * kMaskBytes);
   return cells;
 }
 
 }  // namespace
 
-FreeMissionIndex build_free_mission_index() {
+FreeMissionIndex build_free_mission_index(const WorldMap& map, const SiteTable& sites,
+                                          const RangeSet& ranges) {
   FreeMissionIndex index;
-  for (int16_t r = 0; r < world.range_count; ++r) index.range_cells.push_back(cells_of_range(r));
+  for (int16_t r = 0; r < ranges.count; ++r) index.range_cells.push_back(cells_of_range(r, ranges));
   for (int cell = 0; cell < kMapCells; ++cell) {
-    const int8_t code = map_value(world.world_map[cell]);
-    if (code >= 0 && world.cell_range[cell] >= 0) {
+    const int8_t code = map.value(static_cast<uint16_t>(cell));
+    if (code >= 0 && ranges.cell_range[cell] >= 0) {
       index.counting_cells[code].push_back(static_cast<uint16_t>(cell));
     }
   }
   for (int16_t code = kFirstTileCode; code < 128; ++code) {
-    SiteRun& run = index.sites_of_code[code];
-    run.count = find_sites_by_stmp(code, run.first);
+    index.sites_of_code[code] = find_sites_by_stmp(code, sites);
   }
   return index;
 }
@@ -43,11 +41,12 @@ namespace {
 using CodeSet = std::bitset<128>;
 
 // The tile codes (32 to 127) that stand on some cell of the range.
-CodeSet codes_in_range(const FreeMissionIndex& index, int16_t r) {
+CodeSet codes_in_range(const FreeMissionIndex& index, int16_t r, const WorldMap& map,
+                       const RangeSet& ranges) {
   CodeSet codes;
-  const RangeRows& rows = world.range_rows[r];
+  const RangeRows& rows = ranges.rows[r];
   for (int cell = rows.first * kMapSide; cell < (rows.last + 1) * kMapSide; ++cell) {
-    const int8_t code = map_value(world.world_map[cell]);
+    const int8_t code = map.value(static_cast<uint16_t>(cell));
     if (code >= kFirstTileCode && index.range_cells[r].test(static_cast<uint16_t>(cell))) {
       codes.set(code);
     }
@@ -56,12 +55,11 @@ CodeSet codes_in_range(const FreeMissionIndex& index, int16_t r) {
 }
 
 // Sites other than s of s's group whose tile codes stand in the range.
-int group_mates_in_range(int s, const CodeSet& codes) {
+int group_mates_in_range(int s, const CodeSet& codes, const SiteTable& sites) {
   int mates = 0;
-  for (int j = 0; j < world.site_count; ++j) {
-    const Site& site = world.site_table[j];
-    if (j != s && site.group == world.site_table[s].group && site.stmp < 128 &&
-        codes.test(site.stmp)) {
+  for (int j = 0; j < sites.count; ++j) {
+    const Site& site = sites.sites[j];
+    if (j != s && site.group == sites.sites[s].group && site.stmp < 128 && codes.test(site.stmp)) {
       ++mates;
     }
   }
@@ -69,33 +67,36 @@ int group_mates_in_range(int s, const CodeSet& codes) {
 }
 
 // Bit r is set when some counting cell of the code has r as its first range.
-uint32_t first_ranges_of_code(const FreeMissionIndex& index, uint8_t code) {
-  uint32_t ranges = 0;
-  for (uint16_t cell : index.counting_cells[code]) ranges |= 1u << world.cell_range[cell];
-  return ranges;
+uint32_t first_ranges_of_code(const FreeMissionIndex& index, uint8_t code, const RangeSet& ranges) {
+  uint32_t first_ranges = 0;
+  for (uint16_t cell : index.counting_cells[code]) first_ranges |= 1u << ranges.cell_range[cell];
+  return first_ranges;
 }
 
 }  // namespace
 
 // Range by range, so that on a world that can complete usually only the first
 // range's codes are ever gathered.
-bool free_mission_can_complete(const FreeMissionIndex& index) {
+bool free_mission_can_complete(const FreeMissionIndex& index, const WorldMap& map,
+                               const SiteTable& sites, const RangeSet& ranges) {
   std::array<uint32_t, 128> first_ranges{};
   for (int code = 0; code < 128; ++code) {
-    first_ranges[code] = first_ranges_of_code(index, static_cast<uint8_t>(code));
+    first_ranges[code] = first_ranges_of_code(index, static_cast<uint8_t>(code), ranges);
   }
-  for (int16_t r = 0; r < world.range_count; ++r) {
+  for (int16_t r = 0; r < ranges.count; ++r) {
     CodeSet codes;
     bool gathered = false;
-    for (int s = 0; s < world.site_count; ++s) {
-      const uint8_t stmp = world.site_table[s].stmp;
+    for (int s = 0; s < sites.count; ++s) {
+      const uint8_t stmp = sites.sites[s].stmp;
       if (stmp >= 128 || (first_ranges[stmp] & (1u << r)) == 0) continue;
       if (!gathered) {
-        codes = codes_in_range(index, r);
+        codes = codes_in_range(index, r, map, ranges);
         gathered = true;
       }
-      if (group_mates_in_range(s, codes) >= 2) return true;
+      if (group_mates_in_range(s, codes, sites) >= 2) return true;
     }
   }
   return false;
 }
+
+}  // namespace mg

@@ -7,13 +7,13 @@
 #include <cstdint>
 #include <vector>
 
-#include "driver/units.h"
-#include "driver/world_store.h"
+#include "model/range_set.h"
+#include "model/site_table.h"
+#include "model/units.h"
+#include "model/world_map.h"
+#include "world/sites.h"
 
-struct SiteRun {
-  int16_t first = 0;
-  int16_t count = 0;  // 0: no site has the code
-};
+namespace mg {
 
 // One range over the whole map in the layout of its row masks: 32 bytes a
 // row, column x at bit 0x80 >> (x % 8) of byte x / 8, so cell y * 256 + x is
@@ -31,10 +31,14 @@ struct FreeMissionIndex {
   std::array<SiteRun, 128> sites_of_code;  // as find_sites_by_stmp gives them
 };
 
-FreeMissionIndex build_free_mission_index();
+FreeMissionIndex build_free_mission_index(const WorldMap& map, const SiteTable& sites,
+                                          const RangeSet& ranges);
 
 // Whether some pass can complete: some site has a counting cell whose first
 // range holds the tile codes of at least two further sites of its group.
 // On such a world every pass has a positive chance to complete; on any other
 // the loop would never end.
-bool free_mission_can_complete(const FreeMissionIndex& index);
+bool free_mission_can_complete(const FreeMissionIndex& index, const WorldMap& map,
+                               const SiteTable& sites, const RangeSet& ranges);
+
+}  // namespace mg

@@ -3,16 +3,34 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
-#include "base/binary_file.h"
+#include "base/failure.h"
+#include "base/file_store.h"
+#include "base/random.h"
 #include "free/free_index.h"
+#include "model/range_set.h"
+#include "model/site_table.h"
+#include "model/theatre.h"
+#include "model/world_map.h"
 
-// Draws a site and one of its counting cells and places it as the primary.
-// Returns the cell's first range, or -1 when the site has no counting cell
-// (nothing is written then). primary is set to the drawn site either way.
-int16_t pick_random_primary(const FreeMissionIndex& index, int16_t& primary);
+namespace mg {
+
+struct PrimaryDraw {
+  int16_t site;   // the drawn site, placed or not
+  int16_t range;  // the first range of its cell, or -1 when it has no counting cell
+};
+
+// Draws a site and one of its counting cells and places it as the primary;
+// a site without a counting cell is drawn but nothing is written.
+PrimaryDraw pick_random_primary(const FreeMissionIndex& index, const RangeSet& ranges,
+                                Random& rng, SiteTable& sites, Theatre& theatre);
 
 // Repeats passes until one places all three targets, logging each primary
 // that could not be placed, then assigns the home base. A world on which no
-// pass can complete ends the run before the first draw.
-void make_free_mission(BinaryFile& run_log);
+// pass can complete fails before the first draw.
+Status make_free_mission(const std::string& world_name, const WorldMap& map,
+                         const RangeSet& ranges, Random& rng, SiteTable& sites, Theatre& theatre,
+                         OutputFile& run_log);
+
+}  // namespace mg

@@ -1,66 +1,75 @@
 #include "free/nearby_targets.h"
 
-#include "driver/placement.h"
-#include "driver/world_store.h"
+#include "model/placement.h"
+
+namespace mg {
 
 namespace {
 
 // Draws column then row until the cell lies in the range. The range holds
 // the primary's cell, so the redrawing ends.
-uint16_t draw_cell_in_range(const FreeMissionIndex& index, int16_t range) {
+uint16_t draw_cell_in_range(const RangeCells& range, Random& rng) {
   for (;;) {
-    const int x = world.rng.draw() & 0xFF;
-    const int y = world.rng.draw() & 0xFF;
+    const int x = rng.draw() & 0xFF;
+    const int y = rng.draw() & 0xFF;
     const uint16_t cell = cell_number(x, y);
-    if (index.range_cells[range].test(cell)) return cell;
+    if (range.test(cell)) return cell;
   }
 }
 
+struct Candidate {
+  int16_t site;  // kNoSite when the cell has no site of the group
+  uint16_t cell;
+};
+
 // One attempt: the site drawn on a random cell of the range among the sites
-// of the primary's group there, or kNoSite. The candidate draw is made even
-// when the candidate is then rejected.
-int16_t draw_candidate(const FreeMissionIndex& index, int16_t range, int16_t primary,
-                       uint16_t& cell) {
-  cell = draw_cell_in_range(index, range);
-  const int8_t tile = map_value(world.world_map[cell]);
-  if (tile < kFirstTileCode) return kNoSite;
+// of the primary's group there. The candidate draw is made even when the
+// candidate is then rejected.
+Candidate draw_candidate(int16_t range, int16_t primary, const FreeMissionIndex& index,
+                         const WorldMap& map, Random& rng, const SiteTable& sites) {
+  const uint16_t cell = draw_cell_in_range(index.range_cells[range], rng);
+  const int8_t tile = map.value(cell);
+  if (tile < kFirstTileCode) return {kNoSite, cell};
   const SiteRun& run = index.sites_of_code[tile];
-  const uint8_t group = world.site_table[primary].group;
+  const uint8_t group = sites[primary].group;
   int16_t count = 0;
   for (int i = run.first; i < run.first + run.count; ++i) {
-    if (world.site_table[i].group == group) ++count;
+    if (sites.sites[i].group == group) ++count;
   }
-  if (count == 0) return kNoSite;
-  int16_t t = static_cast<int16_t>(world.rng.draw() % count + 1);
+  if (count == 0) return {kNoSite, cell};
+  int16_t t = static_cast<int16_t>(rng.draw() % count + 1);
   for (int i = run.first;; ++i) {
-    if (world.site_table[i].group == group && --t == 0) return static_cast<int16_t>(i);
+    if (sites.sites[i].group == group && --t == 0) return {static_cast<int16_t>(i), cell};
   }
 }
 
 // The shared search: slot 1 for the secondary, slot 2 for the tertiary.
-int16_t search_nearby(const FreeMissionIndex& index, int slot, int16_t range, int16_t primary,
-                      int16_t excluded) {
-  for (int attempts = 0; attempts <= NEARBY_ATTEMPT_LIMIT; ++attempts) {
-    uint16_t cell = 0;
-    const int16_t candidate = draw_candidate(index, range, primary, cell);
-    if (candidate == kNoSite || candidate == primary || candidate == excluded) continue;
-    place_target(slot, candidate, cell & 0xFF, cell >> 8);
-    return candidate;
+int16_t search_nearby(int slot, int16_t range, int16_t primary, int16_t excluded,
+                      const FreeMissionIndex& index, const WorldMap& map, Random& rng,
+                      SiteTable& sites, Theatre& theatre) {
+  for (int attempts = 0; attempts <= kNearbyAttemptLimit; ++attempts) {
+    const Candidate candidate = draw_candidate(range, primary, index, map, rng, sites);
+    if (candidate.site == kNoSite || candidate.site == primary || candidate.site == excluded) {
+      continue;
+    }
+    place_target(slot, candidate.site, candidate.cell & 0xFF, candidate.cell >> 8, sites, theatre);
+    return candidate.site;
   }
   return kNoSite;
 }
 
 }  // namespace
 
-int16_t pick_nearby_secondary(const FreeMissionIndex& index, int16_t range, int16_t primary,
-                              int16_t& secondary) {
-  const int16_t chosen = search_nearby(index, 1, range, primary, kNoSite);
-  if (chosen == kNoSite) return 0;
-  secondary = chosen;
-  return 1;
+int16_t pick_nearby_secondary(int16_t range, int16_t primary, const FreeMissionIndex& index,
+                              const WorldMap& map, Random& rng, SiteTable& sites,
+                              Theatre& theatre) {
+  return search_nearby(1, range, primary, kNoSite, index, map, rng, sites, theatre);
 }
 
-int16_t pick_nearby_tertiary(const FreeMissionIndex& index, int16_t range, int16_t primary,
-                             int16_t secondary) {
-  return search_nearby(index, 2, range, primary, secondary) == kNoSite ? 0 : 1;
+bool pick_nearby_tertiary(int16_t range, int16_t primary, int16_t secondary,
+                          const FreeMissionIndex& index, const WorldMap& map, Random& rng,
+                          SiteTable& sites, Theatre& theatre) {
+  return search_nearby(2, range, primary, secondary, index, map, rng, sites, theatre) != kNoSite;
 }
+
+}  // namespace mg

@@ -4,19 +4,27 @@
 
 #include <cstdint>
 
+#include "base/random.h"
 #include "free/free_index.h"
+#include "model/site_table.h"
+#include "model/theatre.h"
+#include "model/world_map.h"
+
+namespace mg {
 
 // A search gives up once its attempt counter exceeds this, after 2501 attempts.
-constexpr int NEARBY_ATTEMPT_LIMIT = 2500;
+constexpr int kNearbyAttemptLimit = 2500;
 
-constexpr int16_t kNoSite = -1;
-
-// Places a secondary in target slot 1, waypoint 2 and map point 2 and sets
-// secondary to it; returns 1, or 0 when the search gave up (nothing written).
-int16_t pick_nearby_secondary(const FreeMissionIndex& index, int16_t range, int16_t primary,
-                              int16_t& secondary);
+// Places a secondary in target slot 1, waypoint 2 and map point 2; returns
+// it, or kNoSite when the search gave up (nothing written then).
+int16_t pick_nearby_secondary(int16_t range, int16_t primary, const FreeMissionIndex& index,
+                              const WorldMap& map, Random& rng, SiteTable& sites,
+                              Theatre& theatre);
 
 // Places a tertiary in target slot 2, rejecting the primary and the given
-// secondary (kNoSite for none); returns 1, or 0 when the search gave up.
-int16_t pick_nearby_tertiary(const FreeMissionIndex& index, int16_t range, int16_t primary,
-                             int16_t secondary);
+// secondary (kNoSite for none); false when the search gave up.
+bool pick_nearby_tertiary(int16_t range, int16_t primary, int16_t secondary,
+                          const FreeMissionIndex& index, const WorldMap& map, Random& rng,
+                          SiteTable& sites, Theatre& theatre);
+
+}  // namespace mg

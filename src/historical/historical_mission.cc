@@ -1,41 +1,49 @@
 #include "historical/historical_mission.h"
 
-#include "base/fatal.h"
-#include "driver/placement.h"
-#include "driver/units.h"
-#include "driver/world_store.h"
+#include "model/placement.h"
+#include "model/units.h"
 #include "world/sites.h"
+
+namespace mg {
 
 namespace {
 
-[[noreturn]] void bad_real_mission_file(const std::string& problem) {
-  fatal("Bad Real Mission File Specified --> " + problem + "\r\n", KeyWait::kNo, 1);
+Failure bad_real_mission_file(const std::string& problem) {
+  return {"Bad Real Mission File Specified --> " + problem + "\r\n", KeyWait::kNo, 1};
 }
 
 // Redraws while the group is the one the previous run drew.
-int16_t draw_group(const RealMission& mission) {
+int16_t draw_group(const RealMission& mission, Random& rng) {
   const std::span<const int16_t> sizes(mission.group_sizes,
                                        static_cast<size_t>(mission.header.group_count));
   int16_t group;
   do {
-    const int16_t r = static_cast<int16_t>(world.rng.draw() % mission.header.record_total);
+    const int16_t r = static_cast<int16_t>(rng.draw() % mission.header.record_total);
     group = pick_weighted_group(r, sizes);
   } while (group == mission.header.last_group);
   return group;
 }
 
+struct RecordPair {
+  int16_t first;
+  int16_t second;
+};
+
 // The second record is redrawn until it differs from the first; the group
 // holds at least two records.
-void draw_two_records(int16_t group_size, int16_t& a, int16_t& b) {
-  a = static_cast<int16_t>(world.rng.draw() % group_size);
+RecordPair draw_two_records(int16_t group_size, Random& rng) {
+  RecordPair pair{static_cast<int16_t>(rng.draw() % group_size), 0};
   do {
-    b = static_cast<int16_t>(world.rng.draw() % group_size);
-  } while (b == a);
+    pair.second = static_cast<int16_t>(rng.draw() % group_size);
+  } while (pair.second == pair.first);
+  return pair;
 }
 
-int16_t count_sites_from(int16_t first, int16_t code) {
+int16_t count_sites_from(int16_t first, int16_t code, const SiteTable& sites) {
   int16_t count = 0;
-  while (first + count < world.site_count && world.site_table[first + count].stmp == code) ++count;
+  while (first + count < sites.count && sites[static_cast<int16_t>(first + count)].stmp == code) {
+    ++count;
+  }
   return count;
 }
 
@@ -48,41 +56,48 @@ int16_t pick_weighted_group(int16_t r, std::span<const int16_t> sizes) {
   return static_cast<int16_t>(i - 1);
 }
 
-void place_record_target(const MissionRecord& record, int slot) {
-  const int8_t value = map_value(world.world_map[cell_number(record.cell_x, record.cell_y)]);
-  const int16_t first = first_site_with_stmp(value);
+void place_record_target(const MissionRecord& record, int slot, const WorldMap& map, Random& rng,
+                         SiteTable& sites, Theatre& theatre) {
+  const int8_t value = map.value(cell_number(record.cell_x, record.cell_y));
+  const int16_t first = first_site_with_stmp(value, sites);
   if (first < 0) return;
-  const int16_t count = count_sites_from(first, value);
-  const int16_t site = static_cast<int16_t>(first + world.rng.draw() % count);
-  place_target(slot, site, record.cell_x, record.cell_y);
+  const int16_t count = count_sites_from(first, value, sites);
+  const int16_t site = static_cast<int16_t>(first + rng.draw() % count);
+  place_target(slot, site, record.cell_x, record.cell_y, sites, theatre);
 }
 
-LastGroupUpdate make_historical_mission(const std::string& world_name) {
+Result<LastGroupUpdate> make_historical_mission(const std::string& world_name,
+                                                const WorldMap& map, const RangeSet& ranges,
+                                                Random& rng, SiteTable& sites, Theatre& theatre,
+                                                FileStore& files) {
   const std::string file_name = world_name + ".rel";
-  BinaryFile file = BinaryFile::open(file_name, "r+b");
-  if (!file.is_open()) fatal("Could not open real mission file:EXITING\r\n", KeyWait::kNo, 1);
+  std::unique_ptr<UpdatableFile> file = files.open_for_update(file_name);
+  if (file == nullptr) {
+    return Failure{"Could not open real mission file:EXITING\r\n", KeyWait::kNo, 1};
+  }
   RealMission mission{};
-  if (LoadStatus status = read_real_mission_file(file, file_name, mission);
+  if (LoadStatus status = parse_real_mission_file(file->read(kRealMissionFileLimit).bytes,
+                                                  file_name, ranges.count, theatre, mission);
       status.kind != LoadStatus::kOk) {
-    bad_real_mission_file(status.problem);
+    return bad_real_mission_file(status.problem);
   }
 
-  const int16_t group = draw_group(mission);
-  int16_t a = 0;
-  int16_t b = 0;
-  draw_two_records(mission.group_sizes[group], a, b);
+  const int16_t group = draw_group(mission, rng);
+  const RecordPair drawn = draw_two_records(mission.group_sizes[group], rng);
   const int before = record_before_group(mission, group);
-  const MissionRecord& first = mission.records[static_cast<size_t>(before + a)];
-  const MissionRecord& second = mission.records[static_cast<size_t>(before + b)];
+  const MissionRecord& first = mission.records[static_cast<size_t>(before + drawn.first)];
+  const MissionRecord& second = mission.records[static_cast<size_t>(before + drawn.second)];
 
-  place_record_target(first, 0);
-  place_record_target(second, 1);
-  place_record_target(second, 2);  // the tertiary has its own site draw
-  assign_home_base(static_cast<int16_t>(first.range_number - 1));
-  return {std::move(file), group};
+  place_record_target(first, 0, map, rng, sites, theatre);
+  place_record_target(second, 1, map, rng, sites, theatre);
+  place_record_target(second, 2, map, rng, sites, theatre);  // the tertiary has its own site draw
+  assign_home_base(static_cast<int16_t>(first.range_number - 1), ranges.count, theatre);
+  return LastGroupUpdate{std::move(file), group};
 }
 
 void save_last_group(LastGroupUpdate& update) {
-  write_last_group(update.file, update.group);
-  update.file.close();
+  write_last_group(update.group, *update.file);
+  update.file.reset();
 }
+
+}  // namespace mg

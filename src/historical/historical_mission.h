@@ -3,26 +3,38 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <string>
 
-#include "base/binary_file.h"
+#include "base/failure.h"
+#include "base/file_store.h"
+#include "base/random.h"
 #include "historical/real_mission_file.h"
+#include "model/range_set.h"
+#include "model/site_table.h"
+#include "model/theatre.h"
+#include "model/world_map.h"
+
+namespace mg {
 
 // The real mission file, still open, and the group this run drew: written
 // back at offset 2 once the mission file is in place, so that a run that
 // cannot deliver its mission does not move the file on.
 struct LastGroupUpdate {
-  BinaryFile file;
+  std::unique_ptr<UpdatableFile> file;
   int16_t group = 0;
 };
 
 // Draws a group other than the file's last_group, two different records of
 // it, places the first record as the primary and the second as secondary and
-// tertiary and takes the first record's home base. Ends the run when the file
+// tertiary and takes the first record's home base. Fails when the file
 // cannot be opened or is malformed, before any draw and with the file
 // unchanged.
-LastGroupUpdate make_historical_mission(const std::string& world_name);
+Result<LastGroupUpdate> make_historical_mission(const std::string& world_name,
+                                                const WorldMap& map, const RangeSet& ranges,
+                                                Random& rng, SiteTable& sites, Theatre& theatre,
+                                                FileStore& files);
 
 // Rewrites last_group (bytes 2 and 3, nothing else) and closes the file.
 void save_last_group(LastGroupUpdate& update);
@@ -34,4 +46,7 @@ int16_t pick_weighted_group(int16_t r, std::span<const int16_t> sizes);
 // Places the target of slot 0, 1 or 2 on the record's cell, on a site drawn
 // among those whose stmp is the cell's map value. When no site has that
 // value, nothing is drawn and the slot keeps what it held.
-void place_record_target(const MissionRecord& record, int slot);
+void place_record_target(const MissionRecord& record, int slot, const WorldMap& map, Random& rng,
+                         SiteTable& sites, Theatre& theatre);
+
+}  // namespace mg

@@ -1,8 +1,10 @@
 #include "historical/real_mission_file.h"
 
-#include "driver/placement.h"
-#include "driver/units.h"
-#include "driver/world_store.h"
+#include "base/byte_reader.h"
+#include "model/placement.h"
+#include "model/units.h"
+
+namespace mg {
 
 namespace {
 
@@ -43,28 +45,32 @@ bool is_map_coordinate(int16_t value) {
   return value >= 0 && value < kMapSide;
 }
 
-std::string record_problem(const MissionRecord& record, int k) {
+std::string record_problem(const MissionRecord& record, int k, int16_t range_count,
+                           const Theatre& theatre) {
   const std::string name = "record " + std::to_string(k);
-  if (record.range_number < 1 || record.range_number > world.range_count) {
+  if (record.range_number < 1 || record.range_number > range_count) {
     return name + " names range " + std::to_string(record.range_number) + ", outside 1 to " +
-           std::to_string(world.range_count);
+           std::to_string(range_count);
   }
   if (!is_map_coordinate(record.cell_x) || !is_map_coordinate(record.cell_y)) {
     return name + " has cell (" + std::to_string(record.cell_x) + ", " +
            std::to_string(record.cell_y) + "), outside 0 to 255";
   }
-  const int16_t base = home_base_index(static_cast<int16_t>(record.range_number - 1));
-  if (base < 0 || base >= world.map_point_count) {
+  const int16_t base =
+      home_base_index(static_cast<int16_t>(record.range_number - 1), range_count, theatre);
+  if (base < 0 || base >= theatre.map_point_count) {
     return name + " names range " + std::to_string(record.range_number) +
            ", whose home base would be map point " + std::to_string(base) +
-           ", outside the theatre's map point count of " + std::to_string(world.map_point_count);
+           ", outside the theatre's map point count of " + std::to_string(theatre.map_point_count);
   }
   return {};
 }
 
-std::string first_record_problem(const RealMission& mission) {
+std::string first_record_problem(const RealMission& mission, int16_t range_count,
+                                 const Theatre& theatre) {
   for (size_t k = 0; k < mission.records.size(); ++k) {
-    if (std::string problem = record_problem(mission.records[k], static_cast<int>(k));
+    if (std::string problem =
+            record_problem(mission.records[k], static_cast<int>(k), range_count, theatre);
         !problem.empty()) {
       return problem;
     }
@@ -74,8 +80,10 @@ std::string first_record_problem(const RealMission& mission) {
 
 }  // namespace
 
-LoadStatus read_real_mission_file(BinaryFile& file, const std::string& file_name,
-                                  RealMission& mission) {
+LoadStatus parse_real_mission_file(std::string_view bytes, const std::string& file_name,
+                                   int16_t range_count, const Theatre& theatre,
+                                   RealMission& mission) {
+  ByteReader file(bytes);
   auto bad = [&file_name](const std::string& problem) {
     return LoadStatus::bad(file_name + ": " + problem);
   };
@@ -112,7 +120,9 @@ LoadStatus read_real_mission_file(BinaryFile& file, const std::string& file_name
     return bad("no group other than last group " + std::to_string(mission.header.last_group) +
                " can be drawn");
   }
-  if (std::string problem = first_record_problem(mission); !problem.empty()) return bad(problem);
+  if (std::string problem = first_record_problem(mission, range_count, theatre); !problem.empty()) {
+    return bad(problem);
+  }
   return LoadStatus::ok();
 }
 
@@ -122,7 +132,9 @@ int record_before_group(const RealMission& mission, int16_t g) {
   return before;
 }
 
-void write_last_group(BinaryFile& file, int16_t last_group) {
-  file.seek_to(kLastGroupOffset);
-  file.write(&last_group, sizeof last_group);
+void write_last_group(int16_t last_group, UpdatableFile& file) {
+  file.write_at(kLastGroupOffset,
+                std::string_view(reinterpret_cast<const char*>(&last_group), sizeof last_group));
 }
+
+}  // namespace mg

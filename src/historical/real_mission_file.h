@@ -7,8 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "base/binary_file.h"
+#include "base/file_store.h"
 #include "base/load_status.h"
+#include "model/theatre.h"
+
+namespace mg {
 
 constexpr int kMaxMissionGroups = 20;
 // Record positions after the size table are counted in 16 bits.
@@ -45,11 +48,20 @@ struct RealMission {
 // record, some group other than last_group that the group draw can give, and
 // in every record a range of the range file whose home base is a map point of
 // the theatre, and a cell of the map. file_name names the file in problems.
-LoadStatus read_real_mission_file(BinaryFile& file, const std::string& file_name,
-                                  RealMission& mission);
+LoadStatus parse_real_mission_file(std::string_view bytes, const std::string& file_name,
+                                   int16_t range_count, const Theatre& theatre,
+                                   RealMission& mission);
+
+// The longest file the reader looks at: the header, 20 group sizes and the
+// most records the groups may hold.
+constexpr size_t kRealMissionFileLimit = sizeof(RealMissionHeader) +
+                                         sizeof(int16_t) * kMaxMissionGroups +
+                                         sizeof(MissionRecord) * kMaxMissionRecords;
 
 // The index in records of the first record of group g.
 int record_before_group(const RealMission& mission, int16_t g);
 
 // Rewrites the last_group word in place; nothing else of the file changes.
-void write_last_group(BinaryFile& file, int16_t last_group);
+void write_last_group(int16_t last_group, UpdatableFile& file);
+
+}  // namespace mg

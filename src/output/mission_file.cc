@@ -2,17 +2,16 @@
 
 #include <cstring>
 
-#include "base/fatal.h"
-#include "base/numeric_arg.h"
-#include "driver/world_store.h"
+#include "base/fixed_field.h"
 #include "output/run_report.h"
+
+namespace mg {
 
 namespace {
 
-// The first size bytes of the name, zeros past its end.
 template <size_t size>
-void copy_name_prefix(char (&field)[size], const std::string& name) {
-  for (size_t i = 0; i < size; ++i) field[i] = i < name.size() ? name[i] : '\0';
+void fill_spaces(char (&field)[size]) {
+  std::memset(field, ' ', size);
 }
 
 // column + 256 * row of a slot's fine position, truncated to 16 bits.
@@ -22,31 +21,32 @@ uint16_t cell_of_slot(const TargetSlot& slot) {
 
 // A slot a selection path did not place keeps what the theatre data gave it;
 // only the loaded sites, not the rest of the table's room, are records.
-void require_writable_mission() {
+Status check_writable_mission(const Theatre& theatre, const SiteTable& sites) {
   for (int k = 0; k < 3; ++k) {
-    const int16_t s = world.target_slots[k].site_index;
-    if (s < 0 || s >= world.site_count) {
-      fatal("missions.qvr not written: target slot " + std::to_string(k) + " names site " +
-                std::to_string(s) + ", outside the site table\r\n",
-            KeyWait::kYes, 2);
+    const int16_t s = theatre.target_slots[k].site_index;
+    if (s < 0 || s >= sites.count) {
+      return Failure{"missions.qvr not written: target slot " + std::to_string(k) +
+                         " names site " + std::to_string(s) + ", outside the site table\r\n",
+                     KeyWait::kYes, 2};
     }
   }
-  const int16_t primary = world.target_slots[0].site_index;
-  const int group = world.site_table[primary].group;
+  const int16_t primary = theatre.target_slots[0].site_index;
+  const int group = sites[primary].group;
   if (!has_group_row(group)) {
-    fatal("missions.qvr not written: the primary, site " + std::to_string(primary) +
-              ", has group " + std::to_string(group) + ", outside 1 to 6\r\n",
-          KeyWait::kYes, 2);
+    return Failure{"missions.qvr not written: the primary, site " + std::to_string(primary) +
+                       ", has group " + std::to_string(group) + ", outside 1 to 6\r\n",
+                   KeyWait::kYes, 2};
   }
+  return {};
 }
 
-std::string report_pieces() {
-  static const char* const kLabels[3] = {"pnum", "snum", "tnum"};
+std::string report_pieces(const Theatre& theatre, const SiteTable& sites) {
+  static constexpr const char* kLabels[3] = {"pnum", "snum", "tnum"};
   // One-based, in int arithmetic: base index 32,767 reports as 032768.
-  std::string report = "base: " + six_digits(world.target_slots[0].base_index + 1) + "  ";
+  std::string report = "base: " + six_digits(theatre.target_slots[0].base_index + 1) + "  ";
   for (int k = 0; k < 3; ++k) {
-    const int16_t s = world.target_slots[k].site_index;
-    const Site& site = world.site_table[s];
+    const int16_t s = theatre.target_slots[k].site_index;
+    const Site& site = sites[s];
     report += target_piece(kLabels[k], s, site.stmp, site.cell);
   }
   return report;
@@ -54,40 +54,40 @@ std::string report_pieces() {
 
 }  // namespace
 
-std::string encode_mission_file(int16_t mission_count, const std::string& world_name) {
-  const uint16_t seed = parse_numeric_argument(world.saved_argv[3].c_str());
-  const uint16_t mode = parse_numeric_argument(world.saved_argv[2].c_str());
-  std::memset(world.text_buffer, ' ', sizeof world.text_buffer);
-
+std::string encode_mission_file(const Invocation& invocation, int16_t mission_number,
+                                const Theatre& theatre, SiteTable& sites) {
   MissionFile out{};
-  copy_name_prefix(out.world_name_2, world_name);
-  std::memcpy(out.group_row,
-              group_table[world.site_table[world.target_slots[0].site_index].group - 1], 4);
-  copy_name_prefix(out.world_name_3, world_name);
+  copy_text_field(out.world_name_2, invocation.world_name);
+  std::memcpy(out.group_row, kGroupTable[sites[theatre.target_slots[0].site_index].group - 1], 4);
+  copy_text_field(out.world_name_3, invocation.world_name);
   std::memcpy(out.fixed_words, kMissionFixedWords, sizeof out.fixed_words);
-  // The three runs of spaces are the first bytes of the space-filled text_buffer.
-  std::memcpy(out.spaces_14, world.text_buffer, sizeof out.spaces_14);
-  out.seed = seed;
-  out.mode = static_cast<int16_t>(mode);
-  out.mission_number = world.mission_number;
-  std::memcpy(out.spaces_42, world.text_buffer, sizeof out.spaces_42);
-  out.mission_count = mission_count;
-  std::memcpy(out.spaces_18, world.text_buffer, sizeof out.spaces_18);
-  std::memcpy(out.waypoints, world.waypoints, sizeof out.waypoints);
-  std::memcpy(out.target_slots, world.target_slots, sizeof out.target_slots);
+  fill_spaces(out.spaces_14);
+  out.seed = invocation.seed;
+  out.mode = invocation.mode;
+  out.mission_number = mission_number;
+  fill_spaces(out.spaces_42);
+  out.mission_count = kMissionCount;
+  fill_spaces(out.spaces_18);
+  std::memcpy(out.waypoints, theatre.waypoints, sizeof out.waypoints);
+  std::memcpy(out.target_slots, theatre.target_slots, sizeof out.target_slots);
   for (int k = 0; k < 3; ++k) {
-    Site& site = world.site_table[world.target_slots[k].site_index];
-    site.cell = cell_of_slot(world.target_slots[k]);
+    Site& site = sites[theatre.target_slots[k].site_index];
+    site.cell = cell_of_slot(theatre.target_slots[k]);
     out.sites[k] = site;
   }
   return std::string(reinterpret_cast<const char*>(&out), sizeof out);
 }
 
-void write_mission_file(int16_t mission_count, BinaryFile& run_log, const std::string& world_name) {
-  require_writable_mission();
-  const std::string content = encode_mission_file(mission_count, world_name);
-  if (!replace_file_atomically(kMissionFileName, content)) {
-    fatal("Error opening Missions.QVR:EXITING\r\n", KeyWait::kYes, 2);
+Status write_mission_file(const Invocation& invocation, int16_t mission_number,
+                          const Theatre& theatre, SiteTable& sites, FileStore& files,
+                          OutputFile& run_log) {
+  MG_RETURN_IF_FAILED(check_writable_mission(theatre, sites));
+  const std::string content = encode_mission_file(invocation, mission_number, theatre, sites);
+  if (!files.replace(kMissionFileName, content)) {
+    return Failure{"Error opening Missions.QVR:EXITING\r\n", KeyWait::kYes, 2};
   }
-  append_text(run_log, report_pieces());
+  run_log.append(report_pieces(theatre, sites));
+  return {};
 }
+
+}  // namespace mg

@@ -6,16 +6,23 @@
 #include <cstdint>
 #include <string>
 
-#include "base/binary_file.h"
-#include "driver/records.h"
+#include "base/failure.h"
+#include "base/file_store.h"
+#include "model/invocation.h"
+#include "model/records.h"
+#include "model/site_table.h"
+#include "model/theatre.h"
+
+namespace mg {
 
 constexpr int kMissionFileSize = 664;
 constexpr const char* kMissionFileName = "missions.qvr";
+constexpr int16_t kMissionCount = 3;  // the same on every path
 
 #pragma pack(push, 1)
 struct MissionFile {
   char world_name_2[2];        // the first two bytes of the world name, zeros past its end
-  uint8_t group_row[4];        // group_table row of the primary's group
+  uint8_t group_row[4];        // kGroupTable row of the primary's group
   char world_name_3[3];        // the first three bytes of the world name
   uint8_t zero;                // 0
   int16_t fixed_words[4];      // 720, 24000, 0, 22000
@@ -40,17 +47,29 @@ static_assert(offsetof(MissionFile, sites) == 190);
 
 constexpr int16_t kMissionFixedWords[4] = {720, 24000, 0, 22000};
 
-// Whether group_table has a row for the group: the mission writer refuses a
+// Row g - 1 is the mission file's four header bytes for group g.
+constexpr uint8_t kGroupTable[6][4] = {
+    {0x01, 0x12, 0x14, 0x11}, {0x05, 0x12, 0x05, 0x11}, {0x0A, 0x12, 0x14, 0x11},
+    {0x03, 0x12, 0x14, 0x11}, {0x0D, 0x12, 0x14, 0x11}, {0x0F, 0x12, 0x14, 0x11},
+};
+
+// Whether kGroupTable has a row for the group: the mission writer refuses a
 // primary of any other group.
 inline bool has_group_row(int group) {
   return group >= 1 && group <= 6;
 }
 
-// The 664 bytes of the mission in the world store. Re-derives the cell of each
-// slot's site from the slot's position first, slot 0 to 2 in order.
-std::string encode_mission_file(int16_t mission_count, const std::string& world_name);
+// The 664 bytes of the mission in the theatre. Re-derives the cell of each
+// slot's site from the slot's position first, slot 0 to 2 in order, and
+// serialises the site as it then is. The primary's group must have a row.
+std::string encode_mission_file(const Invocation& invocation, int16_t mission_number,
+                                const Theatre& theatre, SiteTable& sites);
 
 // Writes the mission file in place of the old one (never a partial file) and
-// appends the four report pieces to the run log; ends the run when the file
-// cannot be written or the mission names no row of group_table.
-void write_mission_file(int16_t mission_count, BinaryFile& run_log, const std::string& world_name);
+// appends the four report pieces to the run log; fails when the file cannot
+// be written or the mission names no row of kGroupTable.
+Status write_mission_file(const Invocation& invocation, int16_t mission_number,
+                          const Theatre& theatre, SiteTable& sites, FileStore& files,
+                          OutputFile& run_log);
+
+}  // namespace mg

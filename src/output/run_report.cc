@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "driver/world_store.h"
+namespace mg {
 
 std::string six_digits(int value) {
   char text[16];
@@ -21,12 +21,10 @@ std::string target_piece(const char* label, int16_t site, int16_t stmp, uint16_t
          "  x: " + six_digits(cell & 0xFF) + "  y: " + six_digits(cell >> 8) + "  ";
 }
 
-void log_failed_primary(BinaryFile& run_log, int16_t site) {
-  const Site& record = world.site_table[site];
-  append_text(run_log, "              " + target_piece("pnum", site, record.stmp, record.cell));
-  append_text(run_log, "Primary could not generate a base !!\r\n");
+void log_failed_primary(int16_t site, const SiteTable& sites, OutputFile& run_log) {
+  const Site& record = sites[site];
+  run_log.append("              " + target_piece("pnum", site, record.stmp, record.cell));
+  run_log.append("Primary could not generate a base !!\r\n");
 }
 
-void append_text(BinaryFile& file, const std::string& text) {
-  file.write(text.data(), text.size());
-}
+}  // namespace mg

@@ -5,7 +5,10 @@
 #include <cstdint>
 #include <string>
 
-#include "base/binary_file.h"
+#include "base/file_store.h"
+#include "model/site_table.h"
+
+namespace mg {
 
 // "%6.6d" of a value: at least six digits, zero-filled, a minus
 // sign before the digits when negative.
@@ -18,6 +21,6 @@ std::string target_piece(const char* label, int16_t site, int16_t stmp, uint16_t
 std::string seed_line(uint16_t seed);
 
 // The two pieces of a pass whose primary could not be placed.
-void log_failed_primary(BinaryFile& run_log, int16_t site);
+void log_failed_primary(int16_t site, const SiteTable& sites, OutputFile& run_log);
 
-void append_text(BinaryFile& file, const std::string& text);
+}  // namespace mg

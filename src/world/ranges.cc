@@ -2,22 +2,23 @@
 
 #include <new>
 
-#include "base/binary_file.h"
-#include "base/fatal.h"
-#include "driver/world_store.h"
+#include "base/byte_reader.h"
+
+namespace mg {
 
 namespace {
 
-constexpr int kMaskBytes = 32;
+constexpr size_t kHeaderBytes = sizeof(int16_t) + sizeof(RangeRows) * kMaxRanges;
+constexpr size_t kRangeFileLimit = kHeaderBytes + static_cast<size_t>(kMaxMaskRows) * kMaskBytes;
 
-std::string range_limit_problem(const std::string& file_name) {
-  const int count = world.range_count;
+std::string range_limit_problem(const std::string& file_name, const RangeSet& ranges) {
+  const int count = ranges.count;
   if (count < 0 || count > kMaxRanges) {
     return file_name + ": range count " + std::to_string(count) + " is outside 0 to " +
            std::to_string(kMaxRanges);
   }
   for (int r = 0; r < count; ++r) {
-    const RangeRows& rows = world.range_rows[r];
+    const RangeRows& rows = ranges.rows[r];
     if (rows.last < rows.first) {
       return file_name + ": range " + std::to_string(r) + " ends at row " +
              std::to_string(rows.last) + ", before its first row " + std::to_string(rows.first);
@@ -26,88 +27,86 @@ std::string range_limit_problem(const std::string& file_name) {
   return {};
 }
 
-// Fills range_row_counts and range_first_mask; returns the mask row total.
-int count_mask_rows() {
+// Fills row_counts and first_mask; returns the mask row total.
+int count_mask_rows(RangeSet& ranges) {
   int total = 0;
-  for (int r = 0; r < world.range_count; ++r) {
-    const RangeRows& rows = world.range_rows[r];
-    world.range_first_mask[r] = static_cast<int16_t>(total);
-    world.range_row_counts[r] = static_cast<int16_t>(rows.last - rows.first + 1);
-    total += world.range_row_counts[r];
+  for (int r = 0; r < ranges.count; ++r) {
+    const RangeRows& rows = ranges.rows[r];
+    ranges.first_mask[r] = static_cast<int16_t>(total);
+    ranges.row_counts[r] = static_cast<int16_t>(rows.last - rows.first + 1);
+    total += ranges.row_counts[r];
   }
   return total;
 }
 
-bool mask_bit(int16_t r, int x, int y) {
-  const RangeRows& rows = world.range_rows[r];
+bool mask_bit(int16_t r, int x, int y, const RangeSet& ranges) {
+  const RangeRows& rows = ranges.rows[r];
   if (y < rows.first || y > rows.last) return false;
-  const int row = world.range_first_mask[r] + (y - rows.first);
-  return (world.range_bits[row * kMaskBytes + x / 8] & (0x80 >> (x % 8))) != 0;
+  const int row = ranges.first_mask[r] + (y - rows.first);
+  return (ranges.bits[row * kMaskBytes + x / 8] & (0x80 >> (x % 8))) != 0;
 }
 
-void index_cell_ranges() {
+void index_cell_ranges(RangeSet& ranges) {
   for (int y = 0; y < kMapSide; ++y) {
     for (int x = 0; x < kMapSide; ++x) {
       int8_t first = -1;
-      for (int16_t r = 0; r < world.range_count && first < 0; ++r) {
-        if (mask_bit(r, x, y)) first = static_cast<int8_t>(r);
+      for (int16_t r = 0; r < ranges.count && first < 0; ++r) {
+        if (mask_bit(r, x, y, ranges)) first = static_cast<int8_t>(r);
       }
-      world.cell_range[cell_number(x, y)] = first;
+      ranges.cell_range[cell_number(x, y)] = first;
     }
   }
 }
 
 }  // namespace
 
-LoadStatus read_range_file(const std::string& file_name) {
-  BinaryFile file = BinaryFile::open(file_name, "rb");
-  if (!file.is_open()) return LoadStatus::not_found();
+LoadStatus read_range_file(FileStore& files, const std::string& file_name, RangeSet& ranges) {
+  const std::optional<FileContent> file = files.read(file_name, kRangeFileLimit);
+  if (!file) return LoadStatus::not_found();
+  ByteReader reader(file->bytes);
 
-  const size_t header = sizeof world.range_count + sizeof world.range_rows;
-  if (file.read(&world.range_count, sizeof world.range_count) +
-          file.read(world.range_rows, sizeof world.range_rows) !=
-      header) {
+  if (reader.read(&ranges.count, sizeof ranges.count) + reader.read(ranges.rows, sizeof ranges.rows) !=
+      kHeaderBytes) {
     return LoadStatus::bad(file_name + ": the file is too short to hold its header");
   }
-  if (std::string problem = range_limit_problem(file_name); !problem.empty()) {
-    world.range_count = 0;
+  if (std::string problem = range_limit_problem(file_name, ranges); !problem.empty()) {
+    ranges.count = 0;
     return LoadStatus::bad(problem);
   }
-  const int rows = count_mask_rows();
+  const int rows = count_mask_rows(ranges);
   if (rows > kMaxMaskRows) {
-    world.range_count = 0;
+    ranges.count = 0;
     return LoadStatus::bad(file_name + ": the ranges hold " + std::to_string(rows) +
                            " mask rows, more than " + std::to_string(kMaxMaskRows));
   }
-  world.range_bits.assign(static_cast<size_t>(rows) * kMaskBytes, 0);
-  if (file.read(world.range_bits.data(), world.range_bits.size()) != world.range_bits.size()) {
-    world.range_count = 0;
+  ranges.bits.assign(static_cast<size_t>(rows) * kMaskBytes, 0);
+  if (reader.read(ranges.bits.data(), ranges.bits.size()) != ranges.bits.size()) {
+    ranges.count = 0;
     return LoadStatus::bad(file_name + ": the file ends before its " + std::to_string(rows) +
                            " mask rows");
   }
-  index_cell_ranges();
+  index_cell_ranges(ranges);
   return LoadStatus::ok();
 }
 
-void load_ranges(const std::string& world_name) {
+Status load_ranges(FileStore& files, const std::string& world_name, RangeSet& ranges) {
   LoadStatus status;
   try {
-    status = read_range_file(world_name + ".rng");
+    status = read_range_file(files, world_name + ".rng", ranges);
   } catch (const std::bad_alloc&) {
-    fatal("Could not allocate enough memory for Range Array", KeyWait::kYes, 1);
+    return Failure{"Could not allocate enough memory for Range Array", KeyWait::kYes, 1};
   }
   if (status.kind == LoadStatus::kNotFound) {
-    fatal("Bad Range File Specified --> " + world_name, KeyWait::kYes, 2);
+    return Failure{"Bad Range File Specified --> " + world_name, KeyWait::kYes, 2};
   }
   if (status.kind == LoadStatus::kBad) {
-    fatal("Bad Range File Specified --> " + status.problem + "\r\n", KeyWait::kYes, 2);
+    return Failure{"Bad Range File Specified --> " + status.problem + "\r\n", KeyWait::kYes, 2};
   }
+  return {};
 }
 
-int16_t cell_in_range(int16_t r, int16_t x, int16_t y) {
-  return mask_bit(r, x, y) ? 1 : 0;
+bool cell_in_range(int16_t r, int16_t x, int16_t y, const RangeSet& ranges) {
+  return mask_bit(r, x, y, ranges);
 }
 
-int16_t range_of_cell(int16_t x, int16_t y) {
-  return world.cell_range[cell_number(x, y)];
-}
+}  // namespace mg

@@ -5,19 +5,28 @@
 #include <cstdint>
 #include <string>
 
+#include "base/failure.h"
+#include "base/file_store.h"
 #include "base/load_status.h"
+#include "model/range_set.h"
 
-// Reads the named file into range_count, range_rows, range_row_counts and
-// range_bits, and indexes every cell's first range. The counts must lie
-// within the format's limits and the file must hold every mask it announces.
-LoadStatus read_range_file(const std::string& file_name);
+namespace mg {
 
-// Ends the run with "Bad Range File Specified" when the file cannot be opened
-// or breaks the format's limits.
-void load_ranges(const std::string& world_name);
+// Reads the named file into the set and indexes every cell's first range.
+// The counts must lie within the format's limits and the file must hold
+// every mask it announces.
+LoadStatus read_range_file(FileStore& files, const std::string& file_name, RangeSet& ranges);
 
-// 1 when cell (x, y) lies in range r (0 to range_count - 1), else 0.
-int16_t cell_in_range(int16_t r, int16_t x, int16_t y);
+// Fails with "Bad Range File Specified" when the file cannot be opened or
+// breaks the format's limits.
+Status load_ranges(FileStore& files, const std::string& world_name, RangeSet& ranges);
+
+// Whether cell (x, y) lies in range r (0 to count - 1).
+bool cell_in_range(int16_t r, int16_t x, int16_t y, const RangeSet& ranges);
 
 // The lowest range that holds cell (x, y), or -1.
-int16_t range_of_cell(int16_t x, int16_t y);
+inline int16_t range_of_cell(int16_t x, int16_t y, const RangeSet& ranges) {
+  return ranges.cell_range[cell_number(x, y)];
+}
+
+}  // namespace mg

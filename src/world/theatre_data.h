@@ -5,22 +5,34 @@
 #include <cstdint>
 #include <string>
 
+#include "base/failure.h"
+#include "base/file_store.h"
 #include "base/load_status.h"
+#include "model/theatre.h"
 
-// What the file says about itself beyond the world store's items, for tools
-// that judge a file the generator reads without complaint.
+namespace mg {
+
+// What the file says about itself beyond the theatre, for tools that judge a
+// file the generator reads without complaint.
 struct TheatreDataFraming {
   int16_t skipped_records = 0;  // K, records of 38 bytes passed over
   int16_t skip_length = 0;      // L, bytes passed over before the two last words
   bool complete = false;        // the file holds every byte up to its last word
 };
 
-// Reads the named file into the world store. A file that cannot be opened
-// gives kNotFound and changes nothing; a file that ends early leaves what it
-// did not hold as it was.
-LoadStatus read_theatre_data(const std::string& file_name, TheatreDataFraming* framing = nullptr);
+// Reads the named file into the theatre. A file that cannot be opened gives
+// kNotFound and changes nothing; a file that ends early leaves what it did
+// not hold as it was.
+LoadStatus read_theatre_data(FileStore& files, const std::string& file_name, Theatre& theatre,
+                             TheatreDataFraming* framing = nullptr);
 
-// Composes the file name in text_buffer and reads it; returns 1 when the file
-// was read, 0 when it cannot be opened (not an error). A map point count
-// outside the table ends the run.
-int16_t load_theatre_data(const std::string& world_name);
+// The theatre data file's name; the campaign file's header keeps it too.
+inline std::string theatre_file_name(const std::string& world_name) {
+  return world_name + ".dat";
+}
+
+// A file that cannot be opened is not an error: the theatre keeps its empty
+// start. A map point count outside the table fails the run.
+Status load_theatre_data(FileStore& files, const std::string& world_name, Theatre& theatre);
+
+}  // namespace mg

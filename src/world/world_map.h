@@ -1,14 +1,20 @@
-// The world map file <world>.wld: 256 rows of 256 bytes, an image of
-// world_map.
+// The world map file <world>.wld: 256 rows of 256 bytes, an image of the map.
 #pragma once
 
 #include <string>
 
+#include "base/failure.h"
+#include "base/file_store.h"
 #include "base/load_status.h"
+#include "model/world_map.h"
+
+namespace mg {
 
 // Reads the first 65,536 bytes of the file. Cells beyond the end of a
-// shorter file are terrain 0, whatever the storage held before.
-LoadStatus read_world_map(const std::string& file_name);
+// shorter file are terrain 0, whatever the map held before.
+LoadStatus read_world_map(FileStore& files, const std::string& file_name, WorldMap& map);
 
-// Ends the run with "Bad World Map Specified" when the file cannot be opened.
-void load_world_map(const std::string& world_name);
+// Fails with "Bad World Map Specified" when the file cannot be opened.
+Status load_world_map(FileStore& files, const std::string& world_name, WorldMap& map);
+
+}  // namespace mg

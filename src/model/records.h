@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+namespace mg {
+
 #pragma pack(push, 1)
 
 // One element of a site: element_id 0 ends a site's list; the other six
@@ -70,3 +72,5 @@ static_assert(sizeof(ListEntry) == 4);
 inline bool is_struck(const ListEntry& entry) {
   return entry.site_index < 0;
 }
+
+}  // namespace mg

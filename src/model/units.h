@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+namespace mg {
+
 constexpr int kMapSide = 256;
 constexpr int kMapCells = kMapSide * kMapSide;
 constexpr int kFinePerCell = 4096;
@@ -34,3 +36,5 @@ inline int8_t map_value(uint8_t byte) {
   return static_cast<int8_t>(byte);
 }
 constexpr int kFirstTileCode = 32;
+
+}  // namespace mg

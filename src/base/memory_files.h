@@ -1,0 +1,57 @@
+// Files held in memory: what tests, fuzz targets and tools hand to a run when
+// no disk should be touched. Names may also stand for directories or for
+// read-only files, and writes can be made to fail from a chosen byte on, as
+// on a full disk.
+#pragma once
+
+#include <map>
+#include <set>
+#include <string>
+
+#include "base/file_store.h"
+
+namespace mg {
+
+class MemoryFiles : public FileStore {
+ public:
+  using Contents = std::map<std::string, std::string>;
+
+  MemoryFiles() = default;
+  explicit MemoryFiles(Contents files) : files_(std::move(files)) {}
+
+  const Contents& files() const { return files_; }
+  bool exists(const std::string& name) const { return files_.count(name) != 0; }
+  // The content of a file that exists, empty otherwise.
+  std::string content(const std::string& name) const;
+  void write(const std::string& name, std::string content) { files_[name] = std::move(content); }
+
+  // The name stands for a directory with something in it: nothing opens it
+  // and nothing removes it.
+  void add_directory(const std::string& name) { directories_.insert(name); }
+  // The file may be read but not written.
+  void make_read_only(const std::string& name) { read_only_.insert(name); }
+  // Every byte written after the first budget bytes fails (a full disk).
+  void fail_writes_after(size_t budget) { write_budget_ = budget; }
+
+  std::optional<FileContent> read(const std::string& name, size_t limit) override;
+  std::unique_ptr<UpdatableFile> open_for_update(const std::string& name) override;
+  std::unique_ptr<OutputFile> create(const std::string& name) override;
+  bool replace(const std::string& name, std::string_view content) override;
+  bool remove(const std::string& name) override;
+
+ private:
+  class Updatable;
+  class Output;
+
+  bool is_directory(const std::string& name) const { return directories_.count(name) != 0; }
+  bool is_read_only(const std::string& name) const { return read_only_.count(name) != 0; }
+  // How many of size bytes may still be written.
+  size_t take_budget(size_t size);
+
+  Contents files_;
+  std::set<std::string> directories_;
+  std::set<std::string> read_only_;
+  size_t write_budget_ = kWholeFile;
+};
+
+}  // namespace mg

@@ -1,0 +1,22 @@
+// The generator as a library: one run of `missiongen <world> <mode> <seed>
+// [<campaign>]` over the files of a FileStore, with no state outside the
+// call, so that runs on different stores may go on at once on any threads.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "base/file_store.h"
+
+namespace mg {
+
+struct RunOutcome {
+  int exit_code = 0;
+  std::string console;    // the bytes the run prints, as they stand
+  bool key_wait = false;  // the program waits for a key before it exits
+};
+
+// arguments are the command line after the program's name.
+RunOutcome run_generator(const std::vector<std::string>& arguments, FileStore& files);
+
+}  // namespace mg
