@@ -1,31 +1,80 @@
 #include "base/console.h"
 
+#include <poll.h>
+#include <signal.h>
 #include <termios.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 
 namespace mg {
+
+namespace {
+
+constexpr int kSignalCheckMilliseconds = 50;
+
+// A run started in the background of an interactive shell would be stopped
+// by its first change of the terminal. A terminal that is not the run's
+// controlling terminal has no foreground to be outside of.
+bool in_terminal_foreground() {
+  if (!isatty(STDIN_FILENO)) return false;
+  const pid_t foreground = tcgetpgrp(STDIN_FILENO);
+  return foreground < 0 || foreground == getpgrp();
+}
+
+// The signals that end a wait; blocked while the terminal is raw, so that
+// they are taken here and the terminal restored before the run ends.
+sigset_t ending_signals() {
+  sigset_t set;
+  sigemptyset(&set);
+  sigaddset(&set, SIGINT);
+  sigaddset(&set, SIGTERM);
+  sigaddset(&set, SIGHUP);
+  return set;
+}
+
+// A key, or one of the signals; whichever comes first.
+int read_key_or_signal(const sigset_t& signals) {
+  const timespec now{0, 0};
+  for (;;) {
+    const int signal = sigtimedwait(&signals, nullptr, &now);
+    if (signal > 0) return signal;
+    pollfd input{STDIN_FILENO, POLLIN, 0};
+    const int ready = poll(&input, 1, kSignalCheckMilliseconds);
+    if (ready < 0 && errno != EINTR) return 0;
+    if (ready > 0) {
+      char key = 0;
+      // The key's value is not used; a failed read ends the wait as well.
+      [[maybe_unused]] const ssize_t got = read(STDIN_FILENO, &key, 1);
+      return 0;
+    }
+  }
+}
+
+}  // namespace
 
 void console_write(std::string_view bytes) {
   std::fwrite(bytes.data(), 1, bytes.size(), stdout);
   std::fflush(stdout);
 }
 
-void wait_for_key() {
-  if (!isatty(STDIN_FILENO)) return;
+int wait_for_key() {
+  if (!in_terminal_foreground()) return 0;
   termios saved{};
-  if (tcgetattr(STDIN_FILENO, &saved) != 0) return;
+  if (tcgetattr(STDIN_FILENO, &saved) != 0) return 0;
+  const sigset_t signals = ending_signals();
+  sigset_t previous;
+  sigprocmask(SIG_BLOCK, &signals, &previous);
   termios raw = saved;
   raw.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
   raw.c_cc[VMIN] = 1;
   raw.c_cc[VTIME] = 0;
-  if (tcsetattr(STDIN_FILENO, TCSANOW, &raw) == 0) {
-    char key = 0;
-    // The key's value is not used; a failed read ends the wait as well.
-    [[maybe_unused]] ssize_t got = read(STDIN_FILENO, &key, 1);
-  }
+  int signal = 0;
+  if (tcsetattr(STDIN_FILENO, TCSANOW, &raw) == 0) signal = read_key_or_signal(signals);
   tcsetattr(STDIN_FILENO, TCSANOW, &saved);
+  sigprocmask(SIG_SETMASK, &previous, nullptr);
+  return signal;
 }
 
 }  // namespace mg

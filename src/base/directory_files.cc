@@ -1,10 +1,12 @@
 #include "base/directory_files.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <random>
 
 namespace mg {
 
@@ -13,6 +15,31 @@ namespace {
 constexpr mode_t kNewFileMode = 0666;  // less the umask, as for any new file
 constexpr size_t kReadChunk = 65536;
 constexpr size_t kOutputBuffer = 65536;
+constexpr int kTemporaryNameTries = 100;
+
+// Opened without waiting (a pipe with no writer, a device), then refused
+// unless it is a regular file.
+int open_regular(int directory, const std::string& name, int flags, mode_t mode = 0) {
+  const int fd = openat(directory, name.c_str(), flags | O_NONBLOCK | O_CLOEXEC, mode);
+  if (fd < 0) return -1;
+  struct stat info {};
+  if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    ::close(fd);
+    return -1;
+  }
+  // Regular files never block; later reads and writes need not know.
+  fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  return fd;
+}
+
+// A name no run has used: six random letters and digits.
+std::string random_tag() {
+  static constexpr char kAlphabet[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+  std::random_device device;
+  std::string tag(6, ' ');
+  for (char& c : tag) c = kAlphabet[device() % (sizeof kAlphabet - 1)];
+  return tag;
+}
 
 // Retries interrupted and short writes; false when the bytes are not all written.
 bool write_all(int fd, std::string_view bytes, off_t offset = -1) {
@@ -31,7 +58,7 @@ bool write_all(int fd, std::string_view bytes, off_t offset = -1) {
 FileContent read_from_start(int fd, size_t limit) {
   FileContent content;
   struct stat info {};
-  if (fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) content.size = static_cast<uint64_t>(info.st_size);
+  if (fstat(fd, &info) == 0) content.size = static_cast<uint64_t>(info.st_size);
   off_t offset = 0;
   while (content.bytes.size() < limit) {
     const size_t want = std::min(kReadChunk, limit - content.bytes.size());
@@ -126,33 +153,51 @@ std::optional<FileContent> DirectoryFiles::read(const std::string& name, size_t 
   // Reading a directory "succeeds" on POSIX and then yields nothing; the
   // formats treat it as a file that cannot be opened.
   if (is_directory(name)) return std::nullopt;
-  FileDescriptor fd(openat(directory_, name.c_str(), O_RDONLY | O_CLOEXEC));
+  FileDescriptor fd(open_regular(directory_, name, O_RDONLY));
   if (fd.get() < 0) return std::nullopt;
   return read_from_start(fd.get(), limit);
 }
 
 std::unique_ptr<UpdatableFile> DirectoryFiles::open_for_update(const std::string& name) {
-  const int fd = openat(directory_, name.c_str(), O_RDWR | O_CLOEXEC);
+  const int fd = open_regular(directory_, name, O_RDWR);
   if (fd < 0) return nullptr;
   return std::make_unique<DirectoryUpdatableFile>(fd);
 }
 
 std::unique_ptr<OutputFile> DirectoryFiles::create(const std::string& name) {
-  const int fd =
-      openat(directory_, name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, kNewFileMode);
-  if (fd < 0) return nullptr;
+  // A pipe or a device in place of the file is refused before it is
+  // emptied; only then is the regular file emptied.
+  const int fd = open_regular(directory_, name, O_WRONLY | O_CREAT, kNewFileMode);
+  if (fd < 0 || ftruncate(fd, 0) != 0) {
+    if (fd >= 0) ::close(fd);
+    return nullptr;
+  }
   return std::make_unique<DirectoryOutputFile>(fd);
 }
 
-// Written to name + ".tmp" beside it, synced and renamed over name.
+int DirectoryFiles::create_temporary(const std::string& name, std::string& temporary) const {
+  for (int attempt = 0; attempt < kTemporaryNameTries; ++attempt) {
+    temporary = name + "." + random_tag() + ".tmp";
+    const int fd = openat(directory_, temporary.c_str(),
+                          O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, kNewFileMode);
+    if (fd >= 0 || errno != EEXIST) return fd;
+  }
+  return -1;
+}
+
+// Written under a temporary name beside it, synced and renamed over name.
 bool DirectoryFiles::replace(const std::string& name, std::string_view content) {
   // What opening name for writing would refuse; a rename alone would not.
   if (is_directory(name) || may_not_write(name)) return false;
-  const std::string temporary = name + ".tmp";
-  if (is_directory(temporary)) return false;
-  FileDescriptor fd(openat(directory_, temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC,
-                           kNewFileMode));
+  std::string temporary;
+  FileDescriptor fd(create_temporary(name, temporary));
   if (fd.get() < 0) return false;
+  struct stat old {};
+  if (fstatat(directory_, name.c_str(), &old, 0) == 0 && S_ISREG(old.st_mode)) {
+    // Owner and group only where this process may give them.
+    [[maybe_unused]] const int owned = fchown(fd.get(), old.st_uid, old.st_gid);
+    fchmod(fd.get(), old.st_mode & 07777);
+  }
   bool ok = write_all(fd.get(), content);
   ok = fsync(fd.get()) == 0 && ok;
   ok = fd.close() && ok;
@@ -164,6 +209,17 @@ bool DirectoryFiles::replace(const std::string& name, std::string_view content) 
 bool DirectoryFiles::remove(const std::string& name) {
   if (unlinkat(directory_, name.c_str(), 0) == 0) return true;
   return errno == EISDIR && unlinkat(directory_, name.c_str(), AT_REMOVEDIR) == 0;
+}
+
+// Waits as long as another run holds the directory: runs are short, and a
+// run that dies lets go at once.
+void DirectoryFiles::hold() {
+  while (flock(directory_, LOCK_EX) != 0 && errno == EINTR) {
+  }
+}
+
+void DirectoryFiles::let_go() {
+  flock(directory_, LOCK_UN);
 }
 
 }  // namespace mg

@@ -58,6 +58,11 @@ class FileStore {
   virtual bool replace(const std::string& name, std::string_view content) = 0;
   // Removes the file (or an empty directory); false when nothing was removed.
   virtual bool remove(const std::string& name) = 0;
+
+  // Runs on one store take turns: a run holds the store for its whole
+  // length, and a second run waits until the first lets go.
+  virtual void hold() {}
+  virtual void let_go() {}
 };
 
 }  // namespace mg

@@ -148,27 +148,30 @@ LoadStatus parse_campaign_file(const FileContent& file, const std::string& file_
   return LoadStatus::ok();
 }
 
-Result<std::unique_ptr<UpdatableFile>> load_campaign_file(const Invocation& invocation,
-                                                          const SiteTable& sites,
-                                                          CampaignState& campaign,
-                                                          FileStore& files) {
+Result<OpenCampaignFile> load_campaign_file(const Invocation& invocation, const SiteTable& sites,
+                                            CampaignState& campaign, FileStore& files) {
   const std::string name = campaign_file_name(invocation.world_name, invocation.campaign_name);
-  std::unique_ptr<UpdatableFile> file = files.open_for_update(name);
-  if (file == nullptr) return Failure{"Error opening campaign file:EXITING\r\n", KeyWait::kYes, 2};
-  const LoadStatus status = parse_campaign_file(file->read(kCampaignFileLimit), name, sites, campaign);
+  OpenCampaignFile opened{files.open_for_update(name)};
+  if (opened.file == nullptr) {
+    return Failure{"Error opening campaign file:EXITING\r\n", KeyWait::kYes, 2};
+  }
+  const FileContent content = opened.file->read(kCampaignFileLimit);
+  const LoadStatus status = parse_campaign_file(content, name, sites, campaign);
   if (status.kind != LoadStatus::kOk) return bad_campaign_file(status.problem);
-  return file;
+  ByteReader(content.bytes).read_record(opened.loaded);
+  return opened;
 }
 
-void save_campaign_state(const CampaignState& campaign, UpdatableFile& campaign_file) {
-  const auto bytes = [](const auto& field) {
-    return std::string_view(reinterpret_cast<const char*>(&field), sizeof field);
-  };
-  campaign_file.write_at(kIssuedAndNumberOffset,
-                         std::string(bytes(campaign.objective_issued)) +
-                             std::string(bytes(campaign.mission_number)));
-  campaign_file.write_at(kBalanceAndRotationOffset,
-                         std::string(bytes(campaign.balance)) + std::string(bytes(campaign.rotation)));
+void save_campaign_state(const CampaignState& campaign, OpenCampaignFile& campaign_file) {
+  CampaignHeader header = campaign_file.loaded;
+  header.objective_issued = campaign.objective_issued;
+  header.mission_number = campaign.mission_number;
+  std::memcpy(header.balance, campaign.balance, sizeof header.balance);
+  std::memcpy(header.rotation, campaign.rotation, sizeof header.rotation);
+  const std::string_view bytes(reinterpret_cast<const char*>(&header), sizeof header);
+  campaign_file.file->write_at(kIssuedAndNumberOffset,
+                               bytes.substr(kIssuedAndNumberOffset,
+                                            kSavedStateEnd - kIssuedAndNumberOffset));
 }
 
 }  // namespace mg

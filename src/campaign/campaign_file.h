@@ -42,8 +42,9 @@ static_assert(offsetof(CampaignHeader, balance) == 100);
 static_assert(offsetof(CampaignHeader, objective) == 166);
 
 // Bytes 82 to 85 and 100 to 143: the only bytes a campaign run rewrites.
-constexpr long kIssuedAndNumberOffset = offsetof(CampaignHeader, objective_issued);
-constexpr long kBalanceAndRotationOffset = offsetof(CampaignHeader, balance);
+constexpr size_t kIssuedAndNumberOffset = offsetof(CampaignHeader, objective_issued);
+constexpr size_t kBalanceAndRotationOffset = offsetof(CampaignHeader, balance);
+constexpr size_t kSavedStateEnd = offsetof(CampaignHeader, list_counts);
 
 // The longest file a reader looks at: the header and eleven full lists.
 constexpr size_t kCampaignFileLimit =
@@ -71,15 +72,21 @@ Status write_campaign_file(const Invocation& invocation, int16_t entry_total,
 LoadStatus parse_campaign_file(const FileContent& file, const std::string& file_name,
                                const SiteTable& sites, CampaignState& campaign);
 
-// Fills the campaign from the invocation's campaign file; returns the file,
-// still open for reading and writing. A file that cannot be opened or that
-// breaks the format fails the run before anything is drawn or written.
-Result<std::unique_ptr<UpdatableFile>> load_campaign_file(const Invocation& invocation,
-                                                          const SiteTable& sites,
-                                                          CampaignState& campaign,
-                                                          FileStore& files);
+// A campaign file open for reading and writing, with its header as loaded.
+struct OpenCampaignFile {
+  std::unique_ptr<UpdatableFile> file;
+  CampaignHeader loaded{};
+};
 
-// Rewrites objective_issued, mission_number, balance and rotation in place.
-void save_campaign_state(const CampaignState& campaign, UpdatableFile& campaign_file);
+// Fills the campaign from the invocation's campaign file and keeps the file
+// open. A file that cannot be opened or that breaks the format fails the run
+// before anything is drawn or written.
+Result<OpenCampaignFile> load_campaign_file(const Invocation& invocation, const SiteTable& sites,
+                                            CampaignState& campaign, FileStore& files);
+
+// Rewrites objective_issued, mission_number, balance and rotation in place,
+// bytes 82 to 143 in one write (86 to 99 as loaded), so that a run killed at
+// any moment leaves either the old state or the new one.
+void save_campaign_state(const CampaignState& campaign, OpenCampaignFile& campaign_file);
 
 }  // namespace mg

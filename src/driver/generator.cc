@@ -164,7 +164,7 @@ Status Run::make_historical_mission() {
 }
 
 Status Run::continue_campaign() {
-  Result<std::unique_ptr<UpdatableFile>> campaign_file =
+  Result<OpenCampaignFile> campaign_file =
       load_campaign_file(invocation_, state_.sites, state_.campaign, files_);
   if (!campaign_file.ok()) return campaign_file.failure();
   const std::string& world = invocation_.world_name;
@@ -189,8 +189,8 @@ Status Run::continue_campaign() {
                                                state_.sites, state_.theatre, *run_log_));
   }
   return finish_mission([&] {
-    save_campaign_state(state, *campaign_file.value());
-    campaign_file.value().reset();
+    save_campaign_state(state, campaign_file.value());
+    campaign_file.value().file.reset();
   });
 }
 
@@ -199,7 +199,11 @@ Status Run::continue_campaign() {
 RunOutcome run_generator(const std::vector<std::string>& arguments, FileStore& files) {
   Result<Invocation> invocation = parse_invocation(arguments);
   Status status = invocation.status();
-  if (status.ok()) status = Run(invocation.value(), files).execute();
+  if (status.ok()) {
+    files.hold();
+    status = Run(invocation.value(), files).execute();
+    files.let_go();
+  }
   if (status.ok()) return {};
   const Failure& failure = status.failure();
   return {failure.exit_code, failure.message, failure.key_wait == KeyWait::kYes};
