@@ -1,0 +1,141 @@
+// Runs killed at each call that writes, renames, syncs or removes a file:
+// every file the run replaces or rewrites is left old or new, never torn,
+// and the next run goes on from it. The kills are made by strace, which
+// sends SIGKILL as the chosen call of the run begins.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <map>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "support/run_binary.h"
+#include "support/sample_world.h"
+#include "support/world_files.h"
+
+namespace mg {
+
+namespace {
+
+constexpr const char* kStrace = "/usr/bin/strace";
+constexpr const char* kWorld = "ds";
+// The calls at which a kill can leave a file half made.
+constexpr const char* kCalls =
+    "write,pwrite64,fsync,rename,renameat,renameat2,unlink,unlinkat,ftruncate";
+
+using Files = std::map<std::string, std::string>;
+
+Files files_of(const TempDir& dir) {
+  Files files;
+  for (const std::string& name : dir.names()) files[name] = dir.read(name);
+  return files;
+}
+
+void write_files(const TempDir& dir, const Files& files) {
+  for (const auto& [name, bytes] : files) dir.write(name, bytes);
+}
+
+std::vector<std::string> arguments(int16_t mode) {
+  return {kWorld, std::to_string(mode), "11", kSampleCampaign};
+}
+
+std::vector<std::string> under_strace(const std::vector<std::string>& strace_options,
+                                      const std::vector<std::string>& run) {
+  std::vector<std::string> args = {"-f", "-qq"};
+  args.insert(args.end(), strace_options.begin(), strace_options.end());
+  args.push_back(MISSIONGEN_BINARY);
+  args.insert(args.end(), run.begin(), run.end());
+  return args;
+}
+
+WatchedRunResult run_strace(const TempDir& dir, const std::vector<std::string>& args) {
+  RunOptions options;
+  options.binary = kStrace;
+  options.capture_errors = true;
+  options.timeout_seconds = 30;
+  return run_program_watched(dir.path(), args, options);
+}
+
+// How often the run makes each of the calls, from a trace of a whole run.
+std::map<std::string, int> count_calls(const Files& start, int16_t mode) {
+  TempDir dir;
+  write_files(dir, start);
+  const std::string trace = dir.file("trace.txt");
+  const WatchedRunResult traced = run_strace(
+      dir, under_strace({"-o", trace, "-e", std::string("trace=") + kCalls}, arguments(mode)));
+  EXPECT_EQ(traced.exit_code, 0) << traced.console << traced.errors;
+  std::map<std::string, int> counts;
+  static const std::regex call(R"(^(?:\d+ +)?(\w+)\()");
+  std::istringstream lines(dir.read("trace.txt"));
+  for (std::string line; std::getline(lines, line);) {
+    std::smatch match;
+    if (std::regex_search(line, match, call)) ++counts[match[1]];
+  }
+  return counts;
+}
+
+std::string why_strace_cannot_kill() {
+  if (access(kStrace, X_OK) != 0) return "strace is not installed (.ci/run installs it)";
+  TempDir dir;
+  RunOptions options;
+  options.binary = kStrace;
+  options.capture_errors = true;
+  if (run_program_watched(dir.path(), {"-qq", "-o", "/dev/null", "true"}, options).exit_code != 0) {
+    return "strace cannot trace here (no ptrace permission)";
+  }
+  return {};
+}
+
+class KilledRuns : public testing::TestWithParam<int16_t> {
+ protected:
+  void SetUp() override {
+    if (const std::string why = why_strace_cannot_kill(); !why.empty()) GTEST_SKIP() << why;
+    TempDir dir;
+    for (const auto& [name, bytes] : sample_world(kWorld)) dir.write(name, bytes);
+    ASSERT_EQ(run_missiongen(dir.path(), {kWorld, "-2", "3", kSampleCampaign}).exit_code, 0);
+    start_ = files_of(dir);
+    ASSERT_EQ(run_missiongen(dir.path(), arguments(GetParam())).exit_code, 0);
+    finished_ = files_of(dir);
+  }
+
+  Files start_;
+  Files finished_;  // after the same run, not killed
+};
+
+TEST_P(KilledRuns, LeaveEveryFileOldOrNewAndTheNextRunGoesOn) {
+  const int16_t mode = GetParam();
+  const std::string log = std::string(kWorld) + ".all";
+  int kills = 0;
+  for (const auto& [call, count] : count_calls(start_, mode)) {
+    for (int n = 1; n <= count; ++n) {
+      SCOPED_TRACE(call + " " + std::to_string(n) + " of " + std::to_string(count));
+      TempDir dir;
+      write_files(dir, start_);
+      const WatchedRunResult killed = run_strace(
+          dir, under_strace({"-o", "/dev/null", "-e", "trace=" + call, "-e",
+                             "inject=" + call + ":signal=SIGKILL:when=" + std::to_string(n)},
+                            arguments(mode)));
+      ASSERT_FALSE(killed.timed_out);
+      ++kills;
+      for (const auto& [name, bytes] : files_of(dir)) {
+        // A killed run may leave its temporary file and a run log cut short.
+        if (name == log || name.find(".tmp") != std::string::npos) continue;
+        const bool old_file = start_.count(name) != 0 && start_.at(name) == bytes;
+        const bool new_file = finished_.count(name) != 0 && finished_.at(name) == bytes;
+        EXPECT_TRUE(old_file || new_file)
+            << name << " is neither as it was nor as the run makes it";
+      }
+      const RunResult next = run_missiongen(dir.path(), arguments(mode));
+      EXPECT_EQ(next.exit_code, 0) << next.console;
+      EXPECT_EQ(dir.read("missions.qvr").size() % 664, 0u);
+    }
+  }
+  EXPECT_GT(kills, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, KilledRuns, testing::Values(-1, -2, -3, -4, -5));
+
+}  // namespace
+
+}  // namespace mg
