@@ -2,20 +2,21 @@
 // ranges of 40 x 40 cells, each with 150 site cells of 99 sites, one site in
 // ten an objective candidate.
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
 #include <cstdint>
-#include <cstdio>
 #include <cstring>
+#include <memory>
 #include <stdexcept>
 #include <string>
 
-#include "base/binary_file.h"
+#include "base/memory_files.h"
 #include "base/random.h"
 #include "campaign/campaign_creation.h"
 #include "campaign/campaign_mission.h"
-#include "driver/world_store.h"
+#include "model/run_state.h"
 #include "world/ranges.h"
+
+namespace mg {
 
 namespace {
 
@@ -50,72 +51,86 @@ std::string range_file_bytes() {
   return bytes;
 }
 
-void load_ranges_through_a_file() {
-  char name[] = "/tmp/campaign_bench_XXXXXX";
-  const int fd = mkstemp(name);
-  if (fd < 0) throw std::runtime_error("no temporary file");
-  const std::string bytes = range_file_bytes();
-  const bool written = write(fd, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size());
-  close(fd);
-  const bool loaded = written && read_range_file(name).kind == LoadStatus::kOk;
-  std::remove(name);
-  if (!loaded) throw std::runtime_error("the bench ranges did not load");
+// The ranges as the generator's reader makes them from the file's bytes.
+void load_ranges_through_the_reader(RangeSet& ranges) {
+  MemoryFiles files({{"bench.rng", range_file_bytes()}});
+  if (read_range_file(files, "bench.rng", ranges).kind != LoadStatus::kOk) {
+    throw std::runtime_error("the bench ranges did not load");
+  }
 }
 
-void build_world() {
-  reset_world_store();
-  world.site_count = kSites;
-  for (int i = 0; i < kSites; ++i) {
-    Site& site = world.site_table[i];
+std::unique_ptr<RunState> build_world() {
+  auto world = std::make_unique<RunState>();
+  world->sites.count = kSites;
+  for (int16_t i = 0; i < kSites; ++i) {
+    Site& site = world->sites[i];
     site.stmp = static_cast<uint8_t>(32 + i);
     site.group = static_cast<uint8_t>(1 + i % 6);
     site.kind_bits = static_cast<uint16_t>((1 << (i % 11)) | (i % 10 == 0 ? 0x8000 : 0));
     site.offset_x = static_cast<int16_t>(37 * i);
     site.offset_y = static_cast<int16_t>(53 * i);
   }
-  load_ranges_through_a_file();
+  load_ranges_through_the_reader(world->ranges);
   Random layout;
   layout.seed(4242);
   for (int r = 0; r < kRanges; ++r) {
     for (int placed = 0; placed < kSiteCellsPerRange;) {
       const int x = block_x(r) + layout.draw() % kBlock;
       const int y = block_y(r) + layout.draw() % kBlock;
-      uint8_t& cell = world.world_map[cell_number(x, y)];
+      uint8_t& cell = world->map.cells[cell_number(x, y)];
       if (cell != 0) continue;
       cell = static_cast<uint8_t>(32 + layout.draw() % kSites);
       ++placed;
     }
   }
-  world.map_point_count = 10;
-  for (int16_t& period : world.balance) period = 3;
-  world.saved_argv = {"missiongen", "bench", "-3", "1", "c"};
+  world->theatre.map_point_count = 10;
+  for (int16_t& period : world->campaign.balance) period = 3;
+  return world;
 }
 
+Result<int16_t> create(RunState& world) {
+  return create_campaign("bench", world.map, world.ranges, world.rng, world.sites, world.campaign);
+}
+
+// The run log of the benchmarks: every line is dropped.
+class NoRunLog : public OutputFile {
+ public:
+  void append(std::string_view) override {}
+};
+
 void BM_CreateCampaign(benchmark::State& state) {
-  build_world();
+  const std::unique_ptr<RunState> world = build_world();
   uint16_t seed = 0;
   for (auto _ : state) {
-    world.rng.seed(seed++);
-    benchmark::DoNotOptimize(create_campaign());
+    world->rng.seed(seed++);
+    benchmark::DoNotOptimize(create(*world).ok());
   }
 }
 BENCHMARK(BM_CreateCampaign);
 
 void BM_CampaignMission(benchmark::State& state) {
-  build_world();
-  world.rng.seed(7);
-  create_campaign();
+  const std::unique_ptr<RunState> world = build_world();
+  world->rng.seed(7);
+  if (!create(*world).ok()) throw std::runtime_error("the bench campaign was not created");
   ListEntry lists[kListCount][kListCapacity];
-  std::memcpy(lists, world.campaign_lists, sizeof lists);
-  BinaryFile run_log = BinaryFile::open("/dev/null", "wb");
+  std::memcpy(lists, world->campaign.lists, sizeof lists);
+  NoRunLog run_log;
   uint16_t seed = 0;
   for (auto _ : state) {
     // Each run starts from the lists as created.
-    std::memcpy(world.campaign_lists, lists, sizeof lists);
-    world.rng.seed(seed++);
-    make_campaign_mission(run_log);
+    std::memcpy(world->campaign.lists, lists, sizeof lists);
+    world->rng.seed(seed++);
+    const Status made =
+        make_campaign_mission("benchc.cmp", world->ranges, world->rng, world->campaign,
+                              world->sites, world->theatre, run_log);
+    if (!made.ok()) {
+      state.SkipWithError(made.failure().message.c_str());
+      break;
+    }
   }
 }
 BENCHMARK(BM_CampaignMission);
 
 }  // namespace
+
+}  // namespace mg

@@ -1,15 +1,24 @@
-// A free mission against its floor, the loading of the same world files. Each
-// iteration starts from a fresh world store and uses the next seed.
+// A free mission against its floor, the loading of the same world files, and
+// whole free runs of the generator over the same files in memory. Each
+// iteration starts from a fresh run state and uses the next seed.
 #include <benchmark/benchmark.h>
 
-#include "base/binary_file.h"
-#include "driver/world_store.h"
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "base/directory_files.h"
+#include "base/memory_files.h"
+#include "driver/missiongen.h"
 #include "free/free_mission.h"
+#include "model/run_state.h"
 #include "support/world_files.h"
 #include "world/ranges.h"
 #include "world/sites.h"
 #include "world/theatre_data.h"
 #include "world/world_map.h"
+
+namespace mg {
 
 namespace {
 
@@ -56,39 +65,68 @@ WorldFiles awkward_world() {
   return files;
 }
 
+// The world's files in a scratch directory, read as the program reads them.
 struct BenchWorld {
   TempDir dir;
-  std::string name;
-  explicit BenchWorld(const WorldFiles& files) : name(dir.file("w")) { files.write(dir, "w"); }
+  DirectoryFiles files;
+  explicit BenchWorld(const WorldFiles& world) : files(dir.path()) { world.write(dir, "w"); }
 };
 
-void load(const std::string& world_name) {
-  reset_world_store();
-  load_theatre_data(world_name);
-  load_world_map(world_name);
-  load_sites(world_name);
-  load_ranges(world_name);
+// The four world files read in the generator's order, and the run log it
+// opens between them.
+std::unique_ptr<RunState> load(FileStore& files, std::unique_ptr<OutputFile>& run_log) {
+  auto state = std::make_unique<RunState>();
+  if (!load_theatre_data(files, "w", state->theatre).ok() ||
+      !load_world_map(files, "w", state->map).ok() || !load_sites(files, "w", state->sites).ok()) {
+    return nullptr;
+  }
+  run_log = files.create("w.all");
+  if (run_log == nullptr || !load_ranges(files, "w", state->ranges).ok()) return nullptr;
+  return state;
 }
 
 void run_free_mission(benchmark::State& state, const WorldFiles& files) {
-  const BenchWorld bench(files);
+  BenchWorld bench(files);
   uint16_t seed = 0;
   for (auto _ : state) {
-    load(bench.name);
-    BinaryFile run_log = BinaryFile::open(bench.name + ".all", "wb");
-    world.saved_argv = {"missiongen", bench.name, "-1", std::to_string(seed)};
-    world.rng.seed(seed++);
-    make_free_mission(run_log);
-    benchmark::DoNotOptimize(world.target_slots);
+    std::unique_ptr<OutputFile> run_log;
+    const std::unique_ptr<RunState> world = load(bench.files, run_log);
+    if (world == nullptr) {
+      state.SkipWithError("the bench world did not load");
+      break;
+    }
+    world->rng.seed(seed++);
+    const Status made = make_free_mission("w", world->map, world->ranges, world->rng, world->sites,
+                                          world->theatre, *run_log);
+    benchmark::DoNotOptimize(made.ok());
+    benchmark::DoNotOptimize(world->theatre.target_slots);
   }
 }
 
 void run_load(benchmark::State& state, const WorldFiles& files) {
-  const BenchWorld bench(files);
+  BenchWorld bench(files);
   for (auto _ : state) {
-    load(bench.name);
-    BinaryFile run_log = BinaryFile::open(bench.name + ".all", "wb");
-    benchmark::DoNotOptimize(world.range_bits.data());
+    std::unique_ptr<OutputFile> run_log;
+    const std::unique_ptr<RunState> world = load(bench.files, run_log);
+    benchmark::DoNotOptimize(world.get());
+  }
+}
+
+// The whole program, arguments to mission file, over a fresh copy of the
+// files in memory each time.
+void run_free_run(benchmark::State& state, const WorldFiles& world) {
+  const MemoryFiles::Contents contents = {{"w.dat", world.theatre},
+                                          {"w.wld", world.map.bytes()},
+                                          {"w.mis", site_file(world.sites)},
+                                          {"w.rng", world.ranges.bytes()}};
+  uint16_t seed = 0;
+  for (auto _ : state) {
+    MemoryFiles files(contents);
+    const RunOutcome outcome = run_generator({"w", "-1", std::to_string(seed++)}, files);
+    if (outcome.exit_code != 0) {
+      state.SkipWithError(outcome.console.c_str());
+      break;
+    }
   }
 }
 
@@ -97,6 +135,9 @@ void BM_LoadLargeWorld(benchmark::State& state) {
 }
 void BM_FreeMissionLargeWorld(benchmark::State& state) {
   run_free_mission(state, large_world());
+}
+void BM_FreeRunLargeWorld(benchmark::State& state) {
+  run_free_run(state, large_world());
 }
 void BM_LoadAwkwardWorld(benchmark::State& state) {
   run_load(state, awkward_world());
@@ -107,7 +148,10 @@ void BM_FreeMissionAwkwardWorld(benchmark::State& state) {
 
 BENCHMARK(BM_LoadLargeWorld)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FreeMissionLargeWorld)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FreeRunLargeWorld)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_LoadAwkwardWorld)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FreeMissionAwkwardWorld)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
+
+}  // namespace mg

@@ -3,30 +3,39 @@
 #include <cstring>
 #include <set>
 
+#include "base/memory_files.h"
 #include "campaign/losses_file.h"
-#include "driver/world_store.h"
 #include "harness.h"
+
+namespace mg {
 
 namespace {
 
-// Four sites with elements 1 to 3 (site 3 with ten), and lists 0 to 2 of
-// entries on cells (x, y) for x, y from 0 to 5.
-void load_campaign() {
-  world.site_count = 4;
+// Four sites with elements 1 to 3 (site 3 with ten).
+SiteTable small_sites() {
+  SiteTable sites;
+  sites.count = 4;
   for (int s = 0; s < 4; ++s) {
     const int elements = s == 3 ? 10 : 3;
     for (int e = 0; e < elements; ++e) {
-      world.site_table[s].elements[e].element_id = static_cast<int16_t>(e + 1 + s);
+      sites.sites[s].elements[e].element_id = static_cast<int16_t>(e + 1 + s);
     }
   }
+  return sites;
+}
+
+// Lists 0 to 2 of entries on cells (x, y) for x, y from 0 to 5.
+CampaignState small_campaign() {
+  CampaignState campaign;
   for (int16_t list = 0; list < 3; ++list) {
-    world.list_counts[list] = 36;
+    campaign.list_counts[list] = 36;
     for (int j = 0; j < 36; ++j) {
-      world.campaign_lists[list][j] = {static_cast<int16_t>((j + list) % 4),
-                                       static_cast<uint8_t>(j % 6), static_cast<uint8_t>(j / 6)};
+      campaign.lists[list][j] = {static_cast<int16_t>((j + list) % 4), static_cast<uint8_t>(j % 6),
+                                 static_cast<uint8_t>(j / 6)};
     }
   }
-  world.objective = {2, 3, 3};
+  campaign.objective = {2, 3, 3};
+  return campaign;
 }
 
 std::set<std::pair<uint8_t, uint8_t>> loss_cells(const uint8_t* data, size_t size) {
@@ -44,22 +53,27 @@ void check_only_struck(const ListEntry& was, const ListEntry& is,
                  "an entry at a cell no loss names was struck");
 }
 
-}  // namespace
-
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  harness::start_input();
-  load_campaign();
-  const WorldStore before = world;
-  harness::write_file("wc.exp", {reinterpret_cast<const char*>(data), size});
-  harness::check(harness::run_guarded([] { apply_losses("w", "c"); }) < 0,
-                 "a losses file ended the run");
+void check_losses(const uint8_t* data, size_t size) {
+  const SiteTable sites = small_sites();
+  const CampaignState before = small_campaign();
+  CampaignState campaign = before;
+  MemoryFiles files({{"wc.exp", std::string(harness::input_bytes(data, size))}});
+  apply_losses(files, losses_file_name("w", "c"), sites, campaign);
   const auto cells = loss_cells(data, size);
   for (int list = 0; list < kListCount; ++list) {
-    harness::check(world.list_counts[list] == before.list_counts[list], "a list count changed");
+    harness::check(campaign.list_counts[list] == before.list_counts[list], "a list count changed");
     for (int j = 0; j < kListCapacity; ++j) {
-      check_only_struck(before.campaign_lists[list][j], world.campaign_lists[list][j], cells);
+      check_only_struck(before.lists[list][j], campaign.lists[list][j], cells);
     }
   }
-  check_only_struck(before.objective, world.objective, cells);
+  check_only_struck(before.objective, campaign.objective, cells);
+}
+
+}  // namespace
+
+}  // namespace mg
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  mg::check_losses(data, size);
   return 0;
 }

@@ -1,35 +1,39 @@
-// What every fuzz target shares: in-process runs of the generator's code on
-// one input at a time. A fatal exit hands control back to the target instead
-// of ending the process, the console goes to a file the target can read, and
-// every input starts from the all-zero world store in an empty scratch
-// directory, since the generator reads and writes the current directory.
+// What every fuzz target shares: the checks that turn a broken promise into a
+// finding, the judgement of a failure a reader or a run returns, and the
+// split of one input into parts. Every input is run in-process over files in
+// memory, from values made for it alone, so nothing carries over from one
+// input to the next and nothing touches the disk.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
-#include <functional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "base/failure.h"
+#include "base/memory_files.h"
+#include "support/run_outcome.h"
+
+namespace mg {
+
 namespace harness {
 
-// Empties the world store and the scratch directory (the current directory
-// from the first call on) and the captured console.
-void start_input();
+// The input as the bytes of a file.
+inline std::string_view input_bytes(const uint8_t* data, size_t size) {
+  return {reinterpret_cast<const char*>(data), size};
+}
 
-// Runs the code; returns the exit code of the fatal exit that ended it, or -1
-// when it returned. A fatal exit must carry the code 1 or 2 and a message.
-int run_guarded(const std::function<void()>& code);
+// -1 when the status is ok; otherwise the exit code of its failure, which
+// must be 1 or 2 and come with a message.
+int exit_code_of(const Status& status);
 
-// What the generator printed since start_input.
-std::string console();
+// The files as a snapshot of a directory in which the named directories
+// stand as well.
+DirectorySnapshot snapshot_of(const MemoryFiles& files, const std::set<std::string>& directories);
 
-void write_file(const std::string& name, std::string_view bytes);
-void make_directory(const std::string& name);
-
-// Reports a broken promise with the input's file names and aborts, so the
-// fuzzer keeps the input.
+// Reports a broken promise and aborts, so the fuzzer keeps the input.
 [[noreturn]] void finding(const std::string& what);
 void check(bool holds, const std::string& what);
 
@@ -38,3 +42,5 @@ std::vector<std::string_view> split_parts(const uint8_t* data, size_t size, size
 inline constexpr std::string_view kPartSeparator = "#MG#PART";
 
 }  // namespace harness
+
+}  // namespace mg

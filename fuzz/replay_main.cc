@@ -22,7 +22,8 @@ std::string read_whole(const std::filesystem::path& path) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  // Every input is read before the first run: the target changes directory.
+  // Every input is read before the first run, so that a file that cannot be
+  // read is told before any finding.
   std::vector<std::filesystem::path> paths;
   for (int i = 1; i < argc; ++i) {
     if (argv[i][0] == '-') continue;

@@ -23,8 +23,6 @@ out=$PWD/build/fuzz/findings
 mkdir -p "$out"
 for t in "${targets[@]}"; do
   mkdir -p "$out/$t" "$out/corpus-$t"
-  # The targets change directory, so every path is absolute; standard input
-  # is no terminal, so a key wait returns at once.
   build/fuzz/fuzz/fuzz_$t -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
     -max_len="${max_len[$t]}" -print_final_stats=1 -artifact_prefix="$out/$t/" \
     "$out/corpus-$t" "$PWD/fuzz/corpus/$t" < /dev/null > "$out/$t.log" 2>&1 &

@@ -4,6 +4,8 @@
 
 #include "harness.h"
 
+namespace mg {
+
 namespace {
 
 uint8_t byte_at(std::string_view part, size_t i) {
@@ -57,3 +59,5 @@ std::string encode_whole_run(const WholeRun& run) {
   }
   return out;
 }
+
+}  // namespace mg

@@ -12,6 +12,8 @@
 #include <optional>
 #include <string>
 
+namespace mg {
+
 inline constexpr std::array<int16_t, 7> kWholeRunModes = {-1, -2, -3, -4, -5, 0, 7};
 inline constexpr std::array<const char*, 2> kWholeRunWorlds = {"w", "ds"};
 inline constexpr const char* kWholeRunCampaign = "c";
@@ -40,3 +42,5 @@ WholeRun decode_whole_run(const uint8_t* data, size_t size);
 
 // Files with names outside kWholeRunFiles are left out.
 std::string encode_whole_run(const WholeRun& run);
+
+}  // namespace mg

@@ -1,31 +1,24 @@
 // Writes the seed corpora of the fuzz targets from the sample world:
 //   write_seed_corpus <corpus directory>
 // The campaign modes' inputs carry a campaign file that a mode -2 run of the
-// generator makes in a scratch directory.
-#include <unistd.h>
-
+// generator makes over the sample world's files in memory.
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
-#include "base/fatal.h"
-#include "driver/generator.h"
-#include "driver/world_store.h"
+#include "base/memory_files.h"
+#include "driver/missiongen.h"
 #include "support/sample_world.h"
 #include "support/world_files.h"
 #include "whole_run_input.h"
 
+namespace mg {
+
 namespace {
 
 namespace fs = std::filesystem;
-
-struct RunEnded {};
-[[noreturn]] void throw_run_ended(int) {
-  throw RunEnded{};
-}
 
 void write_seed(const fs::path& corpus, const std::string& target, const std::string& name,
                 const std::string& bytes) {
@@ -33,32 +26,12 @@ void write_seed(const fs::path& corpus, const std::string& target, const std::st
   std::ofstream(corpus / target / name, std::ios::binary) << bytes;
 }
 
-std::string read_whole(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
 // The campaign file of a new campaign on the sample world, or nothing when
 // the generator cannot make one.
 std::string new_campaign_file(const std::string& world_name, const WorldFileSet& files) {
-  TempDir dir;
-  for (const auto& [name, bytes] : files) dir.write(name, bytes);
-  const fs::path home = fs::current_path();
-  fs::current_path(dir.path());
-  reset_world_store();
-  set_fatal_handler(throw_run_ended);
-  const std::vector<std::string> args = {"missiongen", world_name, "-2", "1", kSampleCampaign};
-  std::vector<const char*> argv;
-  for (const std::string& arg : args) argv.push_back(arg.c_str());
-  try {
-    run_generator(static_cast<int>(argv.size()), argv.data());
-  } catch (const RunEnded&) {
-  }
-  set_fatal_handler(nullptr);
-  fs::current_path(home);
-  return dir.exists(world_name + kSampleCampaign + ".cmp")
-             ? read_whole(dir.file(world_name + kSampleCampaign + ".cmp"))
-             : std::string();
+  MemoryFiles store(files);
+  run_generator({world_name, "-2", "1", kSampleCampaign}, store);
+  return store.content(world_name + kSampleCampaign + ".cmp");
 }
 
 void write_whole_run_seeds(const fs::path& corpus) {
@@ -108,14 +81,16 @@ void write_reader_seeds(const fs::path& corpus) {
 
 }  // namespace
 
+}  // namespace mg
+
 int main(int argc, char** argv) {
   if (argc != 2) {
     std::fprintf(stderr, "usage: %s CORPUS_DIR\n", argv[0]);
     return 2;
   }
-  const fs::path corpus = fs::absolute(argv[1]);
-  write_reader_seeds(corpus);
-  write_whole_run_seeds(corpus);
-  write_regression_seeds(corpus);
+  const std::filesystem::path corpus = std::filesystem::absolute(argv[1]);
+  mg::write_reader_seeds(corpus);
+  mg::write_whole_run_seeds(corpus);
+  mg::write_regression_seeds(corpus);
   return 0;
 }

@@ -16,7 +16,7 @@ class ByteReader {
 
   // Returns the number of bytes copied.
   size_t read(void* destination, size_t size) {
-    if (position_ >= bytes_.size()) return 0;
+    if (size == 0 || position_ >= bytes_.size()) return 0;
     const size_t got = std::min(size, bytes_.size() - position_);
     std::memcpy(destination, bytes_.data() + position_, got);
     position_ += got;

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+namespace mg {
+
 TEST(NumericArgument, ConvertsLikeTheFrontEndExpects) {
   struct Case {
     const char* text;
@@ -34,3 +36,5 @@ TEST(NumericArgument, ConvertsLikeTheFrontEndExpects) {
     EXPECT_EQ(value, c.as_seed) << '"' << c.text << '"';
   }
 }
+
+}  // namespace mg

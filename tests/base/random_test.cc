@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+namespace mg {
+
 TEST(Random, SeededWithOneGivesTheKnownFirstDraws) {
   Random random;
   random.seed(1);
@@ -15,3 +17,5 @@ TEST(Random, StartsInStateOneAndSeedsZeroExtended) {
   seeded.seed(65535);
   EXPECT_EQ(seeded.state(), 65535u);
 }
+
+}  // namespace mg

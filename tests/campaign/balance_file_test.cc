@@ -3,12 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <array>
-#include <filesystem>
 #include <string>
 #include <vector>
 
-#include "support/campaign_world.h"
-#include "support/fatal_trap.h"
+#include "campaign/campaign_fixture.h"
+
+namespace mg {
 
 namespace {
 
@@ -66,7 +66,7 @@ INSTANTIATE_TEST_SUITE_P(
         GoodCase{"largest_period",
                  "32767\r\n",
                  {32767, 32767, 32767, 32767, 32767, 32767, 32767, 32767, 32767, 32767, 32767}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& tested) { return std::string(tested.param.name); });
 
 struct BadCase {
   const char* name;
@@ -99,35 +99,35 @@ INSTANTIATE_TEST_SUITE_P(
                 "balance.cmp: line 2 gives the period 99999999999999999999, outside 1 to 32767"},
         BadCase{"line_of_256_characters", "5\r\n" + std::string(254, ' ') + "17\r\n",
                 "balance.cmp: line 2 is longer than 255 characters"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& tested) { return std::string(tested.param.name); });
 
-// The balance file is read from the current directory under its fixed name.
-class BalanceFileInDirectory : public testing::Test {
- protected:
-  void SetUp() override {
-    saved_ = std::filesystem::current_path();
-    std::filesystem::current_path(dir_.path());
-  }
-  void TearDown() override { std::filesystem::current_path(saved_); }
-
-  TempDir dir_;
-  std::filesystem::path saved_;
+// The balance file is read from the run's directory under its fixed name; a
+// file that cannot be used ends the run without a key wait.
+struct ReadCase {
+  const char* name;
+  MemoryFiles::Contents files;
+  std::string console;
 };
 
-TEST_F(BalanceFileInDirectory, MissingFileEndsWithoutKeyWait) {
-  const FatalOutcome outcome = run_until_fatal([] { read_balance_file(); });
-  EXPECT_TRUE(outcome.ended);
-  EXPECT_EQ(outcome.exit_code, 2);
-  EXPECT_EQ(outcome.console, "Error opening balance file balance.cmp");
+class BalanceFileInDirectory : public testing::TestWithParam<ReadCase> {};
+
+TEST_P(BalanceFileInDirectory, EndsWithItsLine) {
+  MemoryFiles files(GetParam().files);
+  int16_t balance[11] = {};
+  const Status status = read_balance_file(files, balance);
+  ASSERT_NO_FATAL_FAILURE(expect_run_ends(status, GetParam().console));
+  EXPECT_EQ(status.failure().key_wait, KeyWait::kNo);
 }
 
-TEST_F(BalanceFileInDirectory, BadPeriodEndsWithItsLine) {
-  dir_.write("balance.cmp", "3\r\n0\r\n");
-  const FatalOutcome outcome = run_until_fatal([] { read_balance_file(); });
-  EXPECT_EQ(outcome.exit_code, 2);
-  EXPECT_EQ(outcome.console,
-            "Bad Balance File Specified --> balance.cmp: line 2 gives the period 0, outside 1 to "
-            "32767\r\n");
-}
+INSTANTIATE_TEST_SUITE_P(
+    Files, BalanceFileInDirectory,
+    testing::Values(ReadCase{"missing_file", {}, "Error opening balance file balance.cmp"},
+                    ReadCase{"bad_period",
+                             {{"balance.cmp", "3\r\n0\r\n"}},
+                             "Bad Balance File Specified --> balance.cmp: line 2 gives the period "
+                             "0, outside 1 to 32767\r\n"}),
+    [](const auto& tested) { return std::string(tested.param.name); });
 
 }  // namespace
+
+}  // namespace mg

@@ -2,19 +2,21 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
-#include "driver/world_store.h"
-#include "support/campaign_world.h"
-#include "support/fatal_trap.h"
+#include "campaign/campaign_fixture.h"
+#include "model/run_state.h"
+
+namespace mg {
 
 namespace {
 
-std::vector<std::vector<ListEntry>> lists_in_store() {
+std::vector<std::vector<ListEntry>> lists_of(const CampaignState& campaign) {
   std::vector<std::vector<ListEntry>> lists(11);
   for (int i = 0; i < 11; ++i) {
-    lists[i].assign(world.campaign_lists[i], world.campaign_lists[i] + world.list_counts[i]);
+    lists[i].assign(campaign.lists[i], campaign.lists[i] + campaign.list_counts[i]);
   }
   return lists;
 }
@@ -43,49 +45,52 @@ TEST(SiteCategory, IsTheHighestOfTheLowFifteenBits) {
   }
 }
 
-// Small worlds written in code and loaded into the store.
+// Small worlds written in code and loaded as a run of world "t" loads them.
 class CreationTest : public testing::Test {
  protected:
-  void load(const std::vector<Site>& sites, const WorldMap& map, const RangeFile& ranges) {
-    dir_.write("t.dat", theatre_file({map_point(0, 0)}));
-    dir_.write("t.wld", map.bytes());
-    dir_.write("t.mis", site_file(sites));
-    dir_.write("t.rng", ranges.bytes());
-    load_world_into_store(dir_, "t");
-    world.saved_argv = {"missiongen", "t", "-2", "1", "c"};
+  void load(const std::vector<Site>& sites, const MapFile& map, const RangeFile& ranges) {
+    WorldFiles{theatre_file({map_point(0, 0)}), map, sites, ranges}.write(dir_, "t");
+    state_ = load_world_state(dir_, "t");
   }
   void load(const CampaignWorld& w) {
     w.write(dir_, "t");
-    load_world_into_store(dir_, "t");
-    world.saved_argv = {"missiongen", "t", "-2", "1", "c"};
+    state_ = load_world_state(dir_, "t");
   }
 
+  CampaignBuild build() {
+    RunState& s = *state_;
+    return build_campaign_lists(scan_campaign_pairs(s.map, s.sites, s.ranges), s.ranges, s.rng,
+                                s.sites, s.campaign);
+  }
+  Result<int16_t> create() {
+    RunState& s = *state_;
+    return create_campaign("t", s.map, s.ranges, s.rng, s.sites, s.campaign);
+  }
+  std::vector<std::vector<ListEntry>> lists() const { return lists_of(state_->campaign); }
+
   TempDir dir_;
+  std::unique_ptr<RunState> state_;
 };
 
 TEST_F(CreationTest, ListsHoldEveryOtherPairOfTheRangeInScanOrder) {
   const CampaignWorld w = standard_campaign_world();
   load(w);
-  world.rng.seed(5);
-  int16_t objective = -1;
-  std::string unlisted;
-  const int16_t total = build_campaign_lists(scan_campaign_pairs(), objective, unlisted);
-  EXPECT_EQ(total, 76);
-  EXPECT_EQ(objective, 0);
-  EXPECT_EQ(world.site_table[0].cell, 10 * 256 + 10);
-  EXPECT_EQ(describe(lists_in_store()), describe(w.expected_lists()));
+  state_->rng.seed(5);
+  const CampaignBuild built = build();
+  EXPECT_EQ(built.entries, 76);
+  EXPECT_EQ(built.objective_site, 0);
+  EXPECT_EQ(state_->sites[0].cell, 10 * 256 + 10);
+  EXPECT_EQ(describe(lists()), describe(w.expected_lists()));
 }
 
 TEST_F(CreationTest, SharedCodePairsWithEachSiteInTableOrder) {
   RangeFile ranges;
   ranges.set(ranges.add(0, 0), 3, 0).set(0, 4, 0);
   load({make_site(40, 1, 0x8000), make_site(41, 1, 0x0001), make_site(41, 1, 0x0002)},
-       WorldMap().set(3, 0, 40).set(4, 0, 41), ranges);
-  int16_t objective = -1;
-  std::string unlisted;
-  EXPECT_EQ(build_campaign_lists(scan_campaign_pairs(), objective, unlisted), 2);
+       MapFile().set(3, 0, 40).set(4, 0, 41), ranges);
+  EXPECT_EQ(build().entries, 2);
   EXPECT_EQ(
-      describe(lists_in_store()),
+      describe(lists()),
       describe({{list_entry(1, 4, 0)}, {list_entry(2, 4, 0)}, {}, {}, {}, {}, {}, {}, {}, {}, {}}));
 }
 
@@ -96,22 +101,22 @@ TEST_F(CreationTest, ObjectiveSiteAtAnotherCellAndOtherCandidatesAreListed) {
   const int r = ranges.add(0, 1);
   ranges.set(r, 0, 0).set(r, 1, 0).set(r, 0, 1);
   load({make_site(40, 1, 0x8000), make_site(41, 1, 0x8004)},
-       WorldMap().set(0, 0, 40).set(1, 0, 41).set(0, 1, 40), ranges);
+       MapFile().set(0, 0, 40).set(1, 0, 41).set(0, 1, 40), ranges);
   const std::vector<ListEntry> candidates = {list_entry(0, 0, 0), list_entry(1, 1, 0),
                                              list_entry(0, 0, 1)};
   for (int n = 1; n <= 3; ++n) {
-    world.rng.seed(seed_with_draws([n](Random& random) { return random.draw() % 3 + 1 == n; }));
-    int16_t objective = -1;
-    std::string unlisted;
-    EXPECT_EQ(build_campaign_lists(scan_campaign_pairs(), objective, unlisted), 2);
+    state_->rng.seed(seed_with_draws([n](Random& random) { return random.draw() % 3 + 1 == n; }));
+    const CampaignBuild built = build();
+    EXPECT_EQ(built.entries, 2);
+    const int16_t objective = built.objective_site;
     std::vector<std::vector<ListEntry>> expected(11);
     for (int i = 0; i < 3; ++i) {
       if (i + 1 != n) expected[candidates[i].site_index == 1 ? 2 : 0].push_back(candidates[i]);
     }
     EXPECT_EQ(objective, candidates[n - 1].site_index);
-    EXPECT_EQ(world.site_table[objective].cell,
+    EXPECT_EQ(state_->sites[objective].cell,
               candidates[n - 1].cell_y * 256 + candidates[n - 1].cell_x);
-    EXPECT_EQ(describe(lists_in_store()), describe(expected)) << "objective " << n;
+    EXPECT_EQ(describe(lists()), describe(expected)) << "objective " << n;
   }
 }
 
@@ -121,38 +126,35 @@ TEST_F(CreationTest, CellsOfALowerRangeAreNotListed) {
   ranges.set(ranges.add(0, 0), 1, 0);
   ranges.set(ranges.add(0, 0), 0, 0).set(1, 1, 0).set(1, 2, 0);
   load({make_site(40, 1, 0x8000), make_site(41, 1)},
-       WorldMap().set(0, 0, 40).set(1, 0, 41).set(2, 0, 41).set(3, 0, 41), ranges);
-  int16_t objective = -1;
-  std::string unlisted;
-  EXPECT_EQ(build_campaign_lists(scan_campaign_pairs(), objective, unlisted), 1);
-  EXPECT_EQ(describe(lists_in_store()),
+       MapFile().set(0, 0, 40).set(1, 0, 41).set(2, 0, 41).set(3, 0, 41), ranges);
+  EXPECT_EQ(build().entries, 1);
+  EXPECT_EQ(describe(lists()),
             describe({{list_entry(1, 2, 0)}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}}));
 }
 
 TEST_F(CreationTest, NoRangesMeansNoCandidateAndNoDraw) {
-  load({make_site(40, 1, 0x8000)}, WorldMap().set(0, 0, 40), RangeFile());
-  world.rng.seed(3);
-  world.list_counts[4] = 9;
-  int16_t objective = 42;
-  std::string unlisted;
-  EXPECT_EQ(build_campaign_lists(scan_campaign_pairs(), objective, unlisted), -1);
-  EXPECT_EQ(objective, 42);
-  EXPECT_EQ(world.rng.state(), 3u);
-  EXPECT_EQ(world.list_counts[4], 0) << "the lists are emptied all the same";
+  load({make_site(40, 1, 0x8000)}, MapFile().set(0, 0, 40), RangeFile());
+  state_->rng.seed(3);
+  state_->campaign.list_counts[4] = 9;
+  const uint16_t cell = state_->sites[0].cell;
+  const CampaignBuild built = build();
+  EXPECT_EQ(built.entries, -1);
+  EXPECT_EQ(built.objective_site, CampaignBuild().objective_site) << "no objective is named";
+  EXPECT_EQ(state_->sites[0].cell, cell) << "no objective cell is written";
+  EXPECT_EQ(state_->rng.state(), 3u);
+  EXPECT_EQ(state_->campaign.list_counts[4], 0) << "the lists are emptied all the same";
 }
 
 TEST_F(CreationTest, HighMapBytesHoldNoSite) {
   RangeFile ranges;
   ranges.set(ranges.add(0, 0), 0, 0);
-  load({make_site(40, 1, 0x8000)}, WorldMap().set(0, 0, 0xA8), ranges);
-  int16_t objective = 0;
-  std::string unlisted;
-  EXPECT_EQ(build_campaign_lists(scan_campaign_pairs(), objective, unlisted), -1);
+  load({make_site(40, 1, 0x8000)}, MapFile().set(0, 0, 0xA8), ranges);
+  EXPECT_EQ(build().entries, -1);
 }
 
 // A range of one candidate and `further` more pairs of site 1, in rows
 // first_row.. of columns 0 to 9.
-void add_range(RangeFile& ranges, WorldMap& map, int first_row, int further) {
+void add_range(RangeFile& ranges, MapFile& map, int first_row, int further) {
   const int rows = further / 10 + 1;
   const int r = ranges.add(static_cast<uint8_t>(first_row), static_cast<uint8_t>(first_row + rows));
   ranges.set(r, 0, first_row);
@@ -166,7 +168,7 @@ void add_range(RangeFile& ranges, WorldMap& map, int first_row, int further) {
 
 TEST_F(CreationTest, BuildOf49IsRejectedAndTheNextDrawDecides) {
   RangeFile ranges;
-  WorldMap map;
+  MapFile map;
   add_range(ranges, map, 0, 49);   // candidate 1: 49 further pairs
   add_range(ranges, map, 20, 50);  // candidate 2: 50 further pairs
   load({make_site(40, 1, 0x8000), make_site(41, 1)}, map, ranges);
@@ -178,12 +180,15 @@ TEST_F(CreationTest, BuildOf49IsRejectedAndTheNextDrawDecides) {
   probe.seed(seed);
   while (probe.draw() % 2 + 1 != 2) {
   }
-  world.rng.seed(seed);
-  EXPECT_EQ(create_campaign(), 50);
-  EXPECT_EQ(world.rng.state(), probe.state()) << "one draw per build";
-  EXPECT_EQ(bytes_of(world.objective), bytes_of(list_entry(0, 0, 20)));
-  EXPECT_EQ(world.list_counts[0], 50);
-  EXPECT_EQ(world.mission_number, 0);
+  state_->rng.seed(seed);
+  state_->campaign.mission_number = 7;
+  Result<int16_t> total = create();
+  ASSERT_TRUE(total.ok()) << total.failure().message;
+  EXPECT_EQ(total.value(), 50);
+  EXPECT_EQ(state_->rng.state(), probe.state()) << "one draw per build";
+  EXPECT_EQ(bytes_of(state_->campaign.objective), bytes_of(list_entry(0, 0, 20)));
+  EXPECT_EQ(state_->campaign.list_counts[0], 50);
+  EXPECT_EQ(state_->campaign.mission_number, 0);
 }
 
 struct Impossible {
@@ -198,15 +203,13 @@ class ImpossibleCreation : public CreationTest, public testing::WithParamInterfa
 
 TEST_P(ImpossibleCreation, EndsWithItsLine) {
   RangeFile ranges;
-  WorldMap map;
+  MapFile map;
   add_range(ranges, map, 0, GetParam().further);
   load(GetParam().sites, map, ranges);
-  world.rng.seed(77);
-  const FatalOutcome outcome = run_until_fatal([] { create_campaign(); });
-  EXPECT_EQ(outcome.exit_code, 2);
-  EXPECT_EQ(outcome.console, "Bad World Specified --> t: no campaign can be created: " +
-                                 GetParam().problem + "\r\n");
-  EXPECT_EQ(world.rng.state() == 77u, GetParam().before_first_draw);
+  state_->rng.seed(77);
+  expect_run_ends(create().status(), "Bad World Specified --> t: no campaign can be created: " +
+                                         GetParam().problem + "\r\n");
+  EXPECT_EQ(state_->rng.state() == 77u, GetParam().before_first_draw);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -234,7 +237,7 @@ INSTANTIATE_TEST_SUITE_P(
                    "the objective drawn in range 0 would put more than 100 targets of category 0 "
                    "into one campaign list",
                    false}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& tested) { return std::string(tested.param.name); });
 
 TEST_F(CreationTest, UnlistedCategoryOutsideTheAcceptedBuildIsHarmless) {
   // Range 0 holds a category 12 site with no list; range 1 makes the campaign
@@ -246,27 +249,33 @@ TEST_F(CreationTest, UnlistedCategoryOutsideTheAcceptedBuildIsHarmless) {
   };
   for (const Case c : {Case{3, true}, Case{60, false}}) {
     RangeFile ranges;
-    WorldMap map;
+    MapFile map;
     add_range(ranges, map, 0, c.range_0_pairs);
     add_range(ranges, map, 20, 55);
     ranges.set(0, 5, 0);
     map.set(5, 0, 42);
     load({make_site(40, 1, 0x8000), make_site(41, 1), make_site(42, 1, 0x1000)}, map, ranges);
-    world.rng.seed(
+    state_->rng.seed(
         seed_with_draws([c](Random& r) { return (r.draw() % 2 == 0) == c.draws_range_0_first; }));
-    EXPECT_EQ(create_campaign(), 55) << c.range_0_pairs;
-    EXPECT_EQ(world.objective.cell_y, 20) << c.range_0_pairs;
+    Result<int16_t> total = create();
+    ASSERT_TRUE(total.ok()) << total.failure().message;
+    EXPECT_EQ(total.value(), 55) << c.range_0_pairs;
+    EXPECT_EQ(state_->campaign.objective.cell_y, 20) << c.range_0_pairs;
   }
 }
 
 TEST_F(CreationTest, FullListWithTheObjectiveOutOfItIsAccepted) {
   // 101 pairs of category 0 with the objective among them: list 0 gets 100.
   RangeFile ranges;
-  WorldMap map;
+  MapFile map;
   add_range(ranges, map, 0, 100);
   load({make_site(40, 1, 0x8000), make_site(41, 1, 0x0000)}, map, ranges);
-  EXPECT_EQ(create_campaign(), 100);
-  EXPECT_EQ(world.list_counts[0], 100);
+  Result<int16_t> total = create();
+  ASSERT_TRUE(total.ok()) << total.failure().message;
+  EXPECT_EQ(total.value(), 100);
+  EXPECT_EQ(state_->campaign.list_counts[0], 100);
 }
 
 }  // namespace
+
+}  // namespace mg

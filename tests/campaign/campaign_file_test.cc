@@ -2,39 +2,58 @@
 
 #include <gtest/gtest.h>
 
-#include <cstring>
-#include <filesystem>
+#include <memory>
 #include <string>
+#include <vector>
 
-#include "driver/world_store.h"
-#include "support/campaign_world.h"
-#include "support/fatal_trap.h"
+#include "campaign/campaign_fixture.h"
+#include "model/run_modes.h"
+
+namespace mg {
 
 namespace {
 
-// A campaign of 3 entries in lists 0 and 2 over a table of 5 sites.
+// A campaign of 3 entries in lists 0 and 2 over a table of 5 sites, and the
+// files of campaign "c" of world "w".
 class CampaignFileTest : public testing::Test {
  protected:
   void SetUp() override {
-    reset_world_store();
-    world.site_count = 5;
-    std::strcpy(world.text_buffer, "abcdefghij.dat");
-    for (int i = 0; i < 11; ++i) world.balance[i] = static_cast<int16_t>(i + 1);
-    world.list_counts[0] = 2;
-    world.list_counts[2] = 1;
-    world.campaign_lists[0][0] = list_entry(1, 10, 20);
-    world.campaign_lists[0][1] = list_entry(4, 11, 20);
-    world.campaign_lists[2][0] = list_entry(0, 12, 21);
-    world.objective = list_entry(3, 30, 40);
-    file_ = dir_.file("wc.cmp");
+    sites_.count = 5;
+    for (int i = 0; i < 11; ++i) campaign_.balance[i] = static_cast<int16_t>(i + 1);
+    campaign_.list_counts[0] = 2;
+    campaign_.list_counts[2] = 1;
+    campaign_.lists[0][0] = list_entry(1, 10, 20);
+    campaign_.lists[0][1] = list_entry(4, 11, 20);
+    campaign_.lists[2][0] = list_entry(0, 12, 21);
+    campaign_.objective = list_entry(3, 30, 40);
   }
 
-  TempDir dir_;
-  std::string file_;
+  std::string encode(int16_t entry_total, uint16_t seed) const {
+    return encode_campaign_file("abcdefghij.dat", entry_total, seed, campaign_);
+  }
+  // What the campaign file's reader makes of the bytes now in the file.
+  LoadStatus parse(CampaignState& campaign) {
+    return parse_campaign_file(files_.read(file_, kCampaignFileLimit).value(), file_, sites_,
+                               campaign);
+  }
+  Result<OpenCampaignFile> load(CampaignState& campaign, const std::string& campaign_name = "c") {
+    return load_campaign_file(Invocation{"w", kModeCampaign, 0, campaign_name}, sites_, campaign,
+                              files_);
+  }
+  std::vector<std::string> names() const {
+    std::vector<std::string> names;
+    for (const auto& [name, content] : files_.files()) names.push_back(name);
+    return names;
+  }
+
+  SiteTable sites_;
+  CampaignState campaign_;
+  MemoryFiles files_;
+  const std::string file_ = "wc.cmp";
 };
 
 TEST_F(CampaignFileTest, NewFileLaysOutTheCampaign) {
-  const std::string bytes = encode_campaign_file(3, 54321);
+  const std::string bytes = encode(3, 54321);
   ASSERT_EQ(bytes.size(), 170u + 4 * 3);
   EXPECT_EQ(bytes.substr(0, 80), std::string("abcdefghij.dat") + std::string(66, '\0'));
   EXPECT_EQ(bytes.substr(80, 2), word(3));
@@ -52,66 +71,65 @@ TEST_F(CampaignFileTest, NewFileLaysOutTheCampaign) {
 }
 
 TEST_F(CampaignFileTest, ShortTheatreNameLeavesNulBytesInTheShortName) {
-  std::memset(world.text_buffer, 0, sizeof world.text_buffer);
-  std::strcpy(world.text_buffer, "ab.dat");
-  const std::string bytes = encode_campaign_file(3, 1);
+  const std::string bytes = encode_campaign_file("ab.dat", 3, 1, campaign_);
   EXPECT_EQ(bytes.substr(88, 12), std::string("ab.dat") + std::string(6, '\0'));
 }
 
 TEST_F(CampaignFileTest, LoadGivesBackTheCampaign) {
-  dir_.write("wc.cmp", encode_campaign_file(3, 9));
-  const ListEntry objective = world.objective;
-  reset_world_store();
-  world.site_count = 5;
-  BinaryFile file;
-  const LoadStatus status = read_campaign_file(file_, file);
-  ASSERT_EQ(status.kind, LoadStatus::kOk) << status.problem;
-  EXPECT_TRUE(file.is_open());
-  EXPECT_EQ(world.list_counts[0], 2);
-  EXPECT_EQ(world.list_counts[2], 1);
-  EXPECT_EQ(world.balance[10], 11);
-  EXPECT_EQ(bytes_of(world.campaign_lists[0][1]), bytes_of(list_entry(4, 11, 20)));
-  EXPECT_EQ(bytes_of(world.campaign_lists[2][0]), bytes_of(list_entry(0, 12, 21)));
-  EXPECT_EQ(bytes_of(world.objective), bytes_of(objective));
+  files_.write("wc.cmp", encode(3, 9));
+  CampaignState loaded;
+  Result<OpenCampaignFile> file = load(loaded);
+  ASSERT_TRUE(file.ok()) << file.failure().message;
+  EXPECT_NE(file.value().file, nullptr);
+  EXPECT_EQ(loaded.list_counts[0], 2);
+  EXPECT_EQ(loaded.list_counts[2], 1);
+  EXPECT_EQ(loaded.balance[10], 11);
+  EXPECT_EQ(bytes_of(loaded.lists[0][1]), bytes_of(list_entry(4, 11, 20)));
+  EXPECT_EQ(bytes_of(loaded.lists[2][0]), bytes_of(list_entry(0, 12, 21)));
+  EXPECT_EQ(bytes_of(loaded.objective), bytes_of(campaign_.objective));
 }
 
 TEST_F(CampaignFileTest, SaveRewritesOnlyTheRunCounters) {
-  std::string original = encode_campaign_file(3, 9);
+  std::string original = encode(3, 9);
   original += "tail";  // bytes past the lists are carried too
-  dir_.write("wc.cmp", original);
-  BinaryFile file;
-  ASSERT_EQ(read_campaign_file(file_, file).kind, LoadStatus::kOk);
-  world.objective_issued = 1;
-  world.mission_number = 0x0203;
-  world.balance[0] = 0x0405;
-  world.rotation[10] = 0x0607;
+  files_.write("wc.cmp", original);
+  Result<OpenCampaignFile> file = load(campaign_);
+  ASSERT_TRUE(file.ok()) << file.failure().message;
+  campaign_.objective_issued = 1;
+  campaign_.mission_number = 0x0203;
+  campaign_.balance[0] = 0x0405;
+  campaign_.rotation[10] = 0x0607;
   // What a run changes beyond the counters stays in memory.
-  world.list_counts[0] = 1;
-  world.objective.site_index = -1;
-  save_campaign_state(file);
-  file.close();
+  campaign_.list_counts[0] = 1;
+  campaign_.objective.site_index = -1;
+  save_campaign_state(campaign_, file.value());
+  file.value().file.reset();
 
   std::string expected = original;
   expected.replace(82, 4, word(1) + word(0x0203));
   expected.replace(100, 2, word(0x0405));
   expected.replace(142, 2, word(0x0607));
-  EXPECT_EQ(dir_.read("wc.cmp"), expected);
+  EXPECT_EQ(files_.content("wc.cmp"), expected);
 }
 
 TEST_F(CampaignFileTest, LoadThenSaveWritesTheSameBytes) {
-  const std::string original = encode_campaign_file(3, 9);
-  dir_.write("wc.cmp", original);
-  BinaryFile file;
-  ASSERT_EQ(read_campaign_file(file_, file).kind, LoadStatus::kOk);
-  save_campaign_state(file);
-  file.close();
-  EXPECT_EQ(dir_.read("wc.cmp"), original);
+  const std::string original = encode(3, 9);
+  files_.write("wc.cmp", original);
+  Result<OpenCampaignFile> file = load(campaign_);
+  ASSERT_TRUE(file.ok()) << file.failure().message;
+  save_campaign_state(campaign_, file.value());
+  file.value().file.reset();
+  EXPECT_EQ(files_.content("wc.cmp"), original);
 }
 
 TEST_F(CampaignFileTest, MissingFileIsNotFound) {
-  BinaryFile file;
-  EXPECT_EQ(read_campaign_file(file_, file).kind, LoadStatus::kNotFound);
-  EXPECT_FALSE(file.is_open());
+  CampaignState loaded;
+  loaded.mission_number = 77;
+  const Result<OpenCampaignFile> file = load(loaded);
+  ASSERT_FALSE(file.ok());
+  EXPECT_EQ(file.failure().message, "Error opening campaign file:EXITING\r\n");
+  EXPECT_EQ(loaded.mission_number, 77) << "nothing is loaded";
+  EXPECT_FALSE(files_.exists("wc.cmp")) << "nothing is created";
 }
 
 struct Damage {
@@ -124,20 +142,18 @@ struct Damage {
 class DamagedCampaignFile : public CampaignFileTest, public testing::WithParamInterface<Damage> {};
 
 TEST_P(DamagedCampaignFile, IsRefusedBeforeTheStoreChanges) {
-  std::string bytes = encode_campaign_file(3, 9);
+  std::string bytes = encode(3, 9);
   bytes.replace(GetParam().offset, GetParam().bytes.size(), GetParam().bytes);
-  dir_.write("wc.cmp", bytes);
-  reset_world_store();
-  world.site_count = 5;
-  world.mission_number = 77;
-  BinaryFile file;
-  const LoadStatus status = read_campaign_file(file_, file);
+  files_.write("wc.cmp", bytes);
+  CampaignState loaded;
+  loaded.mission_number = 77;
+  const LoadStatus status = parse(loaded);
   EXPECT_EQ(status.kind, LoadStatus::kBad);
   EXPECT_EQ(status.problem, file_ + ": " + GetParam().problem);
-  EXPECT_FALSE(file.is_open());
-  EXPECT_EQ(world.mission_number, 77);
-  EXPECT_EQ(world.list_counts[0], 0);
-  EXPECT_EQ(dir_.read("wc.cmp"), bytes);
+  EXPECT_FALSE(load(loaded).ok()) << "no file is handed back";
+  EXPECT_EQ(loaded.mission_number, 77);
+  EXPECT_EQ(loaded.list_counts[0], 0);
+  EXPECT_EQ(files_.content("wc.cmp"), bytes);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -158,24 +174,24 @@ INSTANTIATE_TEST_SUITE_P(
                            "list 0 entry 1 names site 300, outside the site table of 5 sites"},
                     Damage{"entry_below_struck", 178, word(-32768),
                            "list 2 entry 0 names site -32768, outside the site table of 5 sites"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& tested) { return std::string(tested.param.name); });
 
 TEST_F(CampaignFileTest, StruckEntriesAndObjectiveAreAccepted) {
-  world.campaign_lists[0][0].site_index = -1;
-  world.objective.site_index = -1;
-  dir_.write("wc.cmp", encode_campaign_file(3, 9));
-  BinaryFile file;
-  ASSERT_EQ(read_campaign_file(file_, file).kind, LoadStatus::kOk);
-  EXPECT_EQ(world.campaign_lists[0][0].site_index, -1);
-  EXPECT_EQ(world.objective.site_index, -1);
+  campaign_.lists[0][0].site_index = -1;
+  campaign_.objective.site_index = -1;
+  files_.write("wc.cmp", encode(3, 9));
+  CampaignState loaded;
+  ASSERT_EQ(parse(loaded).kind, LoadStatus::kOk);
+  EXPECT_EQ(loaded.lists[0][0].site_index, -1);
+  EXPECT_EQ(loaded.objective.site_index, -1);
 }
 
 TEST_F(CampaignFileTest, EveryCutOfTheFileIsRefused) {
-  const std::string full = encode_campaign_file(3, 9);
+  const std::string full = encode(3, 9);
   for (size_t length = 0; length < full.size(); ++length) {
-    dir_.write("wc.cmp", full.substr(0, length));
-    BinaryFile file;
-    const LoadStatus status = read_campaign_file(file_, file);
+    files_.write("wc.cmp", full.substr(0, length));
+    CampaignState loaded;
+    const LoadStatus status = parse(loaded);
     EXPECT_EQ(status.kind, LoadStatus::kBad) << "cut at " << length;
     const std::string want = length < 170 ? "-byte header" : "list counts announce 182";
     EXPECT_NE(status.problem.find(want), std::string::npos) << status.problem;
@@ -183,41 +199,61 @@ TEST_F(CampaignFileTest, EveryCutOfTheFileIsRefused) {
 }
 
 TEST_F(CampaignFileTest, DamagedFileEndsWithOneLine) {
-  std::string bytes = encode_campaign_file(3, 9);
+  std::string bytes = encode(3, 9);
   bytes.replace(100, 2, word(0));
-  dir_.write("wc.cmp", bytes);
-  const std::string world_name = dir_.file("w");
-  const FatalOutcome outcome = run_until_fatal([&] { load_campaign_file(world_name, "c"); });
-  EXPECT_EQ(outcome.exit_code, 2);
-  EXPECT_EQ(outcome.console, "Bad Campaign File Specified --> " + file_ +
-                                 ": list 0 balance period 0 is below 1\r\n");
+  files_.write("wc.cmp", bytes);
+  expect_run_ends(load(campaign_).status(), "Bad Campaign File Specified --> " + file_ +
+                                                ": list 0 balance period 0 is below 1\r\n");
 }
 
-TEST_F(CampaignFileTest, UnopenableFileEndsWithTheOpeningMessage) {
-  const std::string world_name = dir_.file("w");
-  const FatalOutcome outcome = run_until_fatal([&] { load_campaign_file(world_name, "x"); });
-  EXPECT_EQ(outcome.exit_code, 2);
-  EXPECT_EQ(outcome.console, "Error opening campaign file:EXITING\r\n");
+// A campaign file that cannot be opened for reading and writing: missing, a
+// directory, or one that may not be written.
+struct Unopenable {
+  const char* name;
+  void (*prepare)(MemoryFiles& files);
+};
+
+class UnopenableCampaignFile : public CampaignFileTest,
+                               public testing::WithParamInterface<Unopenable> {};
+
+TEST_P(UnopenableCampaignFile, EndsWithTheOpeningMessage) {
+  files_.write("wc.cmp", encode(3, 9));
+  GetParam().prepare(files_);
+  expect_run_ends(load(campaign_, "x").status(), "Error opening campaign file:EXITING\r\n");
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, UnopenableCampaignFile,
+    testing::Values(Unopenable{"missing", [](MemoryFiles&) {}},
+                    Unopenable{"directory", [](MemoryFiles& f) { f.add_directory("wx.cmp"); }},
+                    Unopenable{"read_only",
+                               [](MemoryFiles& f) {
+                                 f.write("wx.cmp", "x");
+                                 f.make_read_only("wx.cmp");
+                               }}),
+    [](const auto& tested) { return std::string(tested.param.name); });
 
 TEST_F(CampaignFileTest, CreationReplacesTheFileAndRemovesTheLosses) {
-  dir_.write("wc.cmp", std::string(1000, 'x'));
-  dir_.write("wc.exp", losses_file({{1, 2, 3}}));
-  write_campaign_file(dir_.file("w"), "c", 3, 9);
-  EXPECT_EQ(dir_.read("wc.cmp"), encode_campaign_file(3, 9));
-  EXPECT_EQ(dir_.names(), std::vector<std::string>{"wc.cmp"});
+  files_.write("wc.cmp", std::string(1000, 'x'));
+  files_.write("wc.exp", losses_file({{1, 2, 3}}));
+  const Status status =
+      write_campaign_file(Invocation{"w", kModeNewCampaign, 9, "c"}, 3, campaign_, files_);
+  ASSERT_TRUE(status.ok()) << status.failure().message;
+  EXPECT_EQ(files_.content("wc.cmp"), encode_campaign_file("w.dat", 3, 9, campaign_));
+  EXPECT_EQ(names(), std::vector<std::string>{"wc.cmp"});
 }
 
 TEST_F(CampaignFileTest, FailedCreationKeepsTheOldCampaignAndItsLosses) {
-  dir_.write("wc.cmp", "old campaign");
-  dir_.write("wc.exp", "old losses");
-  std::filesystem::create_directory(dir_.file("wc.cmp.tmp"));
-  const FatalOutcome outcome =
-      run_until_fatal([&] { write_campaign_file(dir_.file("w"), "c", 3, 9); });
-  EXPECT_EQ(outcome.exit_code, 2);
-  EXPECT_EQ(outcome.console, "Error opening campaign file:EXITING");
-  EXPECT_EQ(dir_.read("wc.cmp"), "old campaign");
-  EXPECT_EQ(dir_.read("wc.exp"), "old losses");
+  files_.write("wc.cmp", "old campaign");
+  files_.write("wc.exp", "old losses");
+  files_.fail_writes_after(0);  // no room for the new file
+  expect_run_ends(
+      write_campaign_file(Invocation{"w", kModeNewCampaign, 9, "c"}, 3, campaign_, files_),
+      "Error opening campaign file:EXITING");
+  EXPECT_EQ(files_.content("wc.cmp"), "old campaign");
+  EXPECT_EQ(files_.content("wc.exp"), "old losses");
 }
 
 }  // namespace
+
+}  // namespace mg

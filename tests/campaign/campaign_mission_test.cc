@@ -5,17 +5,16 @@
 #include <string>
 #include <vector>
 
-#include "driver/world_store.h"
-#include "support/campaign_world.h"
-#include "support/fatal_trap.h"
+#include "campaign/campaign_fixture.h"
+
+namespace mg {
 
 // Fields of the packed records are compared by value (+): the expectations
 // would otherwise bind references to unaligned fields.
 namespace {
 
-// Sites 0 to 2 in group 1, 3 and 4 in group 2; range 0 holds rows 0 to 9 of
-// columns 0 to 9, and the home base is map point 3.
-class CampaignMissionTest : public testing::Test {
+// Sites 0 to 2 in group 1, 3 and 4 in group 2; the home base is at (500, 600).
+class CampaignMissionTest : public MissionFixture {
  protected:
   void SetUp() override {
     std::vector<Site> sites = {make_site(40, 1), make_site(41, 1), make_site(42, 1),
@@ -25,18 +24,23 @@ class CampaignMissionTest : public testing::Test {
       sites[i].offset_y = static_cast<int16_t>(8 * i);
       sites[i].aux_word = static_cast<int16_t>(i == 1);
     }
-    store_sites(sites);
-    RangeFile ranges;
-    ranges.set_block(ranges.add(0, 9), 0, 0, 9, 9);
-    store_ranges(dir_, ranges);
-    world.map_point_count = 4;
-    world.map_points[3].x = 500;
-    world.map_points[3].y = 600;
-    for (int16_t& period : world.balance) period = 1;
-    world.saved_argv = {"missiongen", "w", "-3", "1", "c"};
+    set_up(sites, 500, 600);
+    for (int16_t& period : campaign_.balance) period = 1;
   }
 
-  TempDir dir_;
+  CampaignPrimary pick_primary() {
+    return pick_campaign_primary(ranges_, rng_, campaign_, sites_, theatre_);
+  }
+  bool pick_secondary(int16_t primary) {
+    return pick_campaign_secondary(primary, rng_, campaign_, sites_, theatre_);
+  }
+  bool pick_tertiary(int16_t primary) {
+    return pick_campaign_tertiary(primary, rng_, campaign_, sites_, theatre_);
+  }
+  Status make_mission() {
+    return make_campaign_mission(kCampaignFile, ranges_, rng_, campaign_, sites_, theatre_,
+                                 run_log());
+  }
 };
 
 struct RotationCase {
@@ -53,25 +57,24 @@ class Rotation : public CampaignMissionTest, public testing::WithParamInterface<
 
 TEST_P(Rotation, ListComesDueOnEveryPeriodthDraw) {
   const RotationCase& c = GetParam();
-  for (auto [list, period] : c.periods) world.balance[list] = period;
-  for (auto [list, counter] : c.counters) world.rotation[list] = counter;
+  for (auto [list, period] : c.periods) campaign_.balance[list] = period;
+  for (auto [list, counter] : c.counters) campaign_.rotation[list] = counter;
   for (int list : c.lists_with_entries) {
-    world.list_counts[list] = 1;
-    world.campaign_lists[list][0] = list_entry(0, static_cast<uint8_t>(list), 0);
+    campaign_.list_counts[list] = 1;
+    campaign_.lists[list][0] = list_entry(0, static_cast<uint8_t>(list), 0);
   }
   const uint16_t seed = seed_drawing_lists(c.list_draws);
-  world.rng.seed(seed);
-  int16_t primary = -1;
-  EXPECT_EQ(pick_campaign_primary(primary), 0);
-  EXPECT_EQ(world.campaign_lists[c.primary_list][0].site_index, -1);
-  EXPECT_EQ(world.site_table[0].cell, c.primary_list);
+  rng_.seed(seed);
+  EXPECT_EQ(pick_primary().range, 0);
+  EXPECT_EQ(campaign_.lists[c.primary_list][0].site_index, -1);
+  EXPECT_EQ(sites_[0].cell, c.primary_list);
   for (auto [list, counter] : c.counters_after) {
-    EXPECT_EQ(world.rotation[list], counter) << "list " << list;
+    EXPECT_EQ(campaign_.rotation[list], counter) << "list " << list;
   }
   Random probe;
   probe.seed(seed);
   for (size_t i = 0; i <= c.list_draws.size(); ++i) probe.draw();
-  EXPECT_EQ(world.rng.state(), probe.state()) << "the list draws, then one entry draw";
+  EXPECT_EQ(rng_.state(), probe.state()) << "the list draws, then one entry draw";
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -100,35 +103,35 @@ INSTANTIATE_TEST_SUITE_P(
                      {4, 9},
                      4,
                      {{4, 0}, {9, 1}}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& tested) { return std::string(tested.param.name); });
 
 TEST_F(CampaignMissionTest, PrimaryIsTheNthUsableEntryOfTheList) {
   for (int n = 0; n < 2; ++n) {
     SetUp();
-    store_lists({{list_entry(-1, 1, 1), list_entry(1, 2, 3), list_entry(2, 4, 5)}});
-    world.rng.seed(
-        seed_with_draws([n](Random& r) { return r.draw() % 11 == 0 && r.draw() % 2 == n; }));
-    int16_t primary = -1;
-    EXPECT_EQ(pick_campaign_primary(primary), 0);
-    const ListEntry& taken = world.campaign_lists[0][1 + n];
+    store_lists({{list_entry(-1, 1, 1), list_entry(1, 2, 3), list_entry(2, 4, 5)}}, campaign_);
+    rng_.seed(seed_with_draws([n](Random& r) { return r.draw() % 11 == 0 && r.draw() % 2 == n; }));
+    const CampaignPrimary pick = pick_primary();
+    EXPECT_EQ(pick.range, 0);
+    const int16_t primary = pick.site;
+    const ListEntry& taken = campaign_.lists[0][1 + n];
     EXPECT_EQ(taken.site_index, -1);
     EXPECT_EQ(primary, 1 + n);
-    EXPECT_EQ(+world.target_slots[0].site_index, 1 + n);
-    EXPECT_EQ(world.site_table[primary].cell, taken.cell_y * 256 + taken.cell_x);
+    EXPECT_EQ(+theatre_.target_slots[0].site_index, 1 + n);
+    EXPECT_EQ(sites_[primary].cell, taken.cell_y * 256 + taken.cell_x);
   }
 }
 
 TEST_F(CampaignMissionTest, PrimaryOutsideTheRangesOnlyGetsItsCell) {
-  store_lists({{list_entry(2, 40, 50)}});
-  world.rng.seed(seed_drawing_lists({0}));
-  world.target_slots[0].site_index = 9;
-  int16_t primary = -1;
-  EXPECT_EQ(pick_campaign_primary(primary), -1);
-  EXPECT_EQ(primary, 2);
-  EXPECT_EQ(world.site_table[2].cell, 50 * 256 + 40);
-  EXPECT_EQ(world.site_table[2].mark_bits, 0);
-  EXPECT_EQ(+world.target_slots[0].site_index, 9);
-  EXPECT_EQ(world.campaign_lists[0][0].site_index, -1);
+  store_lists({{list_entry(2, 40, 50)}}, campaign_);
+  rng_.seed(seed_drawing_lists({0}));
+  theatre_.target_slots[0].site_index = 9;
+  const CampaignPrimary pick = pick_primary();
+  EXPECT_EQ(pick.range, -1);
+  EXPECT_EQ(pick.site, 2);
+  EXPECT_EQ(sites_[2].cell, 50 * 256 + 40);
+  EXPECT_EQ(sites_[2].mark_bits, 0);
+  EXPECT_EQ(+theatre_.target_slots[0].site_index, 9);
+  EXPECT_EQ(campaign_.lists[0][0].site_index, -1);
 }
 
 TEST_F(CampaignMissionTest, GroupPickCountsInListOrderFromList0) {
@@ -141,46 +144,44 @@ TEST_F(CampaignMissionTest, GroupPickCountsInListOrderFromList0) {
   const std::vector<ListEntry> group_1 = {lists[0][1], lists[2][1], lists[4][0], lists[4][1]};
   for (int n = 0; n < 4; ++n) {
     SetUp();
-    store_lists(lists);
-    world.rng.seed(seed_with_draws([n](Random& r) { return r.draw() % 4 == n; }));
-    int16_t secondary = -1;
-    EXPECT_EQ(pick_campaign_secondary(0, secondary), 1);
+    store_lists(lists, campaign_);
+    rng_.seed(seed_with_draws([n](Random& r) { return r.draw() % 4 == n; }));
+    EXPECT_TRUE(pick_secondary(0));
+    const int16_t secondary = theatre_.target_slots[1].site_index;
     EXPECT_EQ(secondary, group_1[n].site_index);
-    EXPECT_EQ(+world.target_slots[1].site_index, group_1[n].site_index);
-    EXPECT_EQ(world.site_table[secondary].cell, group_1[n].cell_x);
-    EXPECT_EQ(+world.waypoints[2].fine_x, group_1[n].cell_x * 4096 + 16 * secondary);
-    EXPECT_EQ(+world.map_points[2].x, world.waypoints[2].x);
+    EXPECT_EQ(sites_[secondary].cell, group_1[n].cell_x);
+    EXPECT_EQ(+theatre_.waypoints[2].fine_x, group_1[n].cell_x * 4096 + 16 * secondary);
+    EXPECT_EQ(+theatre_.map_points[2].x, theatre_.waypoints[2].x);
     int usable = 0;
     for (int i = 0; i < 11; ++i) {
-      for (int j = 0; j < world.list_counts[i]; ++j)
-        usable += world.campaign_lists[i][j].site_index >= 0;
+      for (int j = 0; j < campaign_.list_counts[i]; ++j)
+        usable += campaign_.lists[i][j].site_index >= 0;
     }
     EXPECT_EQ(usable, 5) << "the taken entry is struck";
   }
 }
 
 TEST_F(CampaignMissionTest, SecondaryNeedsTwoAndTertiaryOne) {
-  store_lists({{list_entry(3, 0, 0), list_entry(1, 1, 0)}});
-  world.rng.seed(21);
-  int16_t secondary = -1;
-  EXPECT_EQ(pick_campaign_secondary(0, secondary), 0);
-  EXPECT_EQ(secondary, -1);
-  EXPECT_EQ(world.rng.state(), 21u) << "no draw";
-  EXPECT_EQ(world.campaign_lists[0][1].site_index, 1);
-  EXPECT_EQ(pick_campaign_tertiary(0), 1);
-  EXPECT_EQ(+world.target_slots[2].site_index, 1);
-  EXPECT_EQ(+world.target_slots[2].fine_x, 4096 + 16);
-  EXPECT_EQ(world.site_table[1].mark_bits, 0x4000) << "aux_word is not 0";
-  EXPECT_EQ(pick_campaign_tertiary(0), 0);
+  store_lists({{list_entry(3, 0, 0), list_entry(1, 1, 0)}}, campaign_);
+  rng_.seed(21);
+  theatre_.target_slots[1].site_index = -1;
+  EXPECT_FALSE(pick_secondary(0));
+  EXPECT_EQ(+theatre_.target_slots[1].site_index, -1) << "slot 1 is left as it was";
+  EXPECT_EQ(rng_.state(), 21u) << "no draw";
+  EXPECT_EQ(campaign_.lists[0][1].site_index, 1);
+  EXPECT_TRUE(pick_tertiary(0));
+  EXPECT_EQ(+theatre_.target_slots[2].site_index, 1);
+  EXPECT_EQ(+theatre_.target_slots[2].fine_x, 4096 + 16);
+  EXPECT_EQ(sites_[1].mark_bits, 0x4000) << "aux_word is not 0";
+  EXPECT_FALSE(pick_tertiary(0));
 }
 
 TEST_F(CampaignMissionTest, TwoUsableEntriesMakeSecondaryAndTertiary) {
-  store_lists({{list_entry(1, 1, 0)}, {list_entry(2, 2, 0)}});
-  world.rng.seed(5);
-  int16_t secondary = -1;
-  ASSERT_EQ(pick_campaign_secondary(0, secondary), 1);
-  ASSERT_EQ(pick_campaign_tertiary(0), 1);
-  EXPECT_EQ(+world.target_slots[1].site_index + world.target_slots[2].site_index, 3);
+  store_lists({{list_entry(1, 1, 0)}, {list_entry(2, 2, 0)}}, campaign_);
+  rng_.seed(5);
+  ASSERT_TRUE(pick_secondary(0));
+  ASSERT_TRUE(pick_tertiary(0));
+  EXPECT_EQ(+theatre_.target_slots[1].site_index + theatre_.target_slots[2].site_index, 3);
 }
 
 struct CompletionCase {
@@ -193,8 +194,8 @@ class Completion : public CampaignMissionTest,
                    public testing::WithParamInterface<CompletionCase> {};
 
 TEST_P(Completion, NeedsAnEntryInARangeWithTwoMoreOfItsGroup) {
-  store_lists(GetParam().lists);
-  EXPECT_EQ(campaign_can_complete(), GetParam().can_complete);
+  store_lists(GetParam().lists, campaign_);
+  EXPECT_EQ(campaign_can_complete(campaign_, sites_, ranges_), GetParam().can_complete);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -213,59 +214,55 @@ INSTANTIATE_TEST_SUITE_P(
         CompletionCase{"one_of_three_in_the_range",
                        {{list_entry(0, 20, 0)}, {list_entry(1, 21, 0)}, {list_entry(2, 2, 0)}},
                        true}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& tested) { return std::string(tested.param.name); });
 
 TEST_F(CampaignMissionTest, PrimaryOutsideTheRangesIsLoggedAndTheNextAttemptCompletes) {
   // List 0's only entry lies outside the ranges; list 1 completes a mission.
   store_lists(
-      {{list_entry(1, 40, 50)}, {list_entry(0, 1, 1), list_entry(1, 2, 2), list_entry(2, 3, 3)}});
-  world.rng.seed(seed_drawing_lists({0}));
-  const std::string log_name = dir_.file("w.all");
-  {
-    BinaryFile run_log = BinaryFile::open(log_name, "wb");
-    make_campaign_mission(run_log);
-  }
-  EXPECT_EQ(dir_.read("w.all"),
+      {{list_entry(1, 40, 50)}, {list_entry(0, 1, 1), list_entry(1, 2, 2), list_entry(2, 3, 3)}},
+      campaign_);
+  rng_.seed(seed_drawing_lists({0}));
+  const Status status = make_mission();
+  EXPECT_TRUE(status.ok()) << status.failure().message;
+  EXPECT_EQ(files_.content("w.all"),
             "              pnum: 000001  stmp: 000041  x: 000040  y: 000050  "
             "Primary could not generate a base !!\r\n");
-  EXPECT_EQ(world.list_counts[1], 3);
-  for (int j = 0; j < 3; ++j) EXPECT_EQ(world.campaign_lists[1][j].site_index, -1);
-  EXPECT_EQ(+world.target_slots[0].base_index, 3);
-  EXPECT_EQ(+world.target_slots[1].base_index, 3);
-  EXPECT_EQ(+world.waypoints[0].fine_x, 500 * 32);
-  EXPECT_EQ(+world.waypoints[3].fine_y, 600 * 32);
+  EXPECT_EQ(campaign_.list_counts[1], 3);
+  for (int j = 0; j < 3; ++j) EXPECT_EQ(campaign_.lists[1][j].site_index, -1);
+  EXPECT_EQ(+theatre_.target_slots[0].base_index, 3);
+  EXPECT_EQ(+theatre_.target_slots[1].base_index, 3);
+  EXPECT_EQ(+theatre_.waypoints[0].fine_x, 500 * 32);
+  EXPECT_EQ(+theatre_.waypoints[3].fine_y, 600 * 32);
 }
 
 TEST_F(CampaignMissionTest, ExhaustedCampaignEndsBeforeAnyDraw) {
-  store_lists({{list_entry(0, 0, 0), list_entry(1, 1, 0), list_entry(3, 2, 0)}});
-  world.rng.seed(8);
-  BinaryFile run_log = BinaryFile::open(dir_.file("w.all"), "wb");
-  const FatalOutcome outcome = run_until_fatal([&] { make_campaign_mission(run_log); });
-  EXPECT_EQ(outcome.exit_code, 2);
-  EXPECT_EQ(outcome.console,
-            "Bad Campaign File Specified --> wc.cmp: the campaign is exhausted: no usable target "
-            "is left in a range together with two more usable targets of its group\r\n");
-  EXPECT_EQ(world.rng.state(), 8u);
+  store_lists({{list_entry(0, 0, 0), list_entry(1, 1, 0), list_entry(3, 2, 0)}}, campaign_);
+  rng_.seed(8);
+  expect_run_ends(make_mission(),
+                  "Bad Campaign File Specified --> wc.cmp: the campaign is exhausted: no usable "
+                  "target is left in a range together with two more usable targets of its "
+                  "group\r\n");
+  EXPECT_EQ(rng_.state(), 8u);
 }
 
 TEST_F(CampaignMissionTest, CampaignThatRunsOutAfterAFailedAttemptEnds) {
   // The group can complete only with site 0 as the primary; the first attempt
   // takes site 1, outside the ranges, and leaves too few entries.
-  store_lists({{list_entry(0, 1, 1), list_entry(1, 40, 40), list_entry(2, 41, 41)}});
-  world.rng.seed(seed_with_draws([](Random& r) {
+  store_lists({{list_entry(0, 1, 1), list_entry(1, 40, 40), list_entry(2, 41, 41)}}, campaign_);
+  rng_.seed(seed_with_draws([](Random& r) {
     while (r.draw() % 11 != 0) {
     }
     return r.draw() % 3 == 1;
   }));
-  {
-    BinaryFile run_log = BinaryFile::open(dir_.file("w.all"), "wb");
-    const FatalOutcome outcome = run_until_fatal([&] { make_campaign_mission(run_log); });
-    EXPECT_EQ(outcome.exit_code, 2);
-    EXPECT_NE(outcome.console.find("the campaign is exhausted"), std::string::npos);
-  }
-  EXPECT_EQ(dir_.read("w.all"),
+  const Status status = make_mission();
+  ASSERT_FALSE(status.ok());
+  EXPECT_EQ(status.failure().exit_code, 2);
+  EXPECT_NE(status.failure().message.find("the campaign is exhausted"), std::string::npos);
+  EXPECT_EQ(files_.content("w.all"),
             "              pnum: 000001  stmp: 000041  x: 000040  y: 000040  "
             "Primary could not generate a base !!\r\n");
 }
 
 }  // namespace
+
+}  // namespace mg

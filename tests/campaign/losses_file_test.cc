@@ -5,8 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "driver/world_store.h"
+#include "base/memory_files.h"
 #include "support/campaign_world.h"
+
+namespace mg {
 
 namespace {
 
@@ -15,26 +17,37 @@ namespace {
 class LossesTest : public testing::Test {
  protected:
   void SetUp() override {
-    store_sites({with_elements(make_site(40, 1), {5, 7}), with_elements(make_site(41, 1), {7}),
-                 with_elements(make_site(42, 1), {1, 2, 3, 4, 5, 6, 7, 8, 9, 10}),
-                 with_elements(make_site(43, 1), {0, 4})});
+    sites_ =
+        site_table({with_elements(make_site(40, 1), {5, 7}), with_elements(make_site(41, 1), {7}),
+                    with_elements(make_site(42, 1), {1, 2, 3, 4, 5, 6, 7, 8, 9, 10}),
+                    with_elements(make_site(43, 1), {0, 4})});
     store_lists({{list_entry(0, 1, 1), list_entry(1, 1, 1), list_entry(2, 2, 2)},
                  {},
-                 {list_entry(3, 3, 3), list_entry(0, 4, 4), list_entry(1, 1, 1)}});
-    world.objective = list_entry(0, 5, 5);
+                 {list_entry(3, 3, 3), list_entry(0, 4, 4), list_entry(1, 1, 1)}},
+                campaign_);
+    campaign_.objective = list_entry(0, 5, 5);
+  }
+
+  void apply(const LossRecord& loss) { apply_loss(loss, sites_, campaign_); }
+  // Applies the losses file of campaign "c" of world "w".
+  void apply_file(FileStore& files) {
+    apply_losses(files, losses_file_name("w", "c"), sites_, campaign_);
   }
 
   // 'x' for a struck entry, '.' for a usable one; the objective last.
   std::string strikes() const {
     std::string marks;
     for (int i : {0, 2}) {
-      for (int j = 0; j < world.list_counts[i]; ++j) {
-        marks += world.campaign_lists[i][j].site_index < 0 ? 'x' : '.';
+      for (int j = 0; j < campaign_.list_counts[i]; ++j) {
+        marks += campaign_.lists[i][j].site_index < 0 ? 'x' : '.';
       }
       marks += ' ';
     }
-    return marks + (world.objective.site_index < 0 ? 'x' : '.');
+    return marks + (campaign_.objective.site_index < 0 ? 'x' : '.');
   }
+
+  SiteTable sites_;
+  CampaignState campaign_;
 };
 
 struct LossCase {
@@ -51,7 +64,7 @@ TEST_P(LossMatching, StrikesByCellAndElement) {
     record.cell_x = loss.x;
     record.cell_y = loss.y;
     record.element_number = loss.element_number;
-    apply_loss(record);
+    apply(record);
   }
   EXPECT_EQ(strikes(), GetParam().strikes);
 }
@@ -71,19 +84,19 @@ INSTANTIATE_TEST_SUITE_P(
         LossCase{"second_record_passes_over_struck_entries", {{1, 1, 4}, {1, 1, 6}}, "xx. ..x ."},
         LossCase{"objective_struck", {{5, 5, 4}}, "... ... x"},
         LossCase{"objective_site_elsewhere_leaves_it", {{4, 4, 4}}, "... .x. ."}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& tested) { return std::string(tested.param.name); });
 
 TEST_F(LossesTest, ObjectiveStruckOnceStaysStruck) {
   LossRecord record{5, 5, 4, {}};
-  apply_loss(record);
-  apply_loss(record);
-  EXPECT_EQ(world.objective.site_index, -1);
-  EXPECT_EQ(world.objective.cell_x, 5);
+  apply(record);
+  apply(record);
+  EXPECT_EQ(campaign_.objective.site_index, -1);
+  EXPECT_EQ(campaign_.objective.cell_x, 5);
 }
 
 TEST_F(LossesTest, ElementNumberWrapsAtSixteenBits) {
-  world.site_table[1].elements[1].element_id = -32768;
-  apply_loss(LossRecord{1, 1, 32767, {}});
+  sites_[1].elements[1].element_id = -32768;
+  apply(LossRecord{1, 1, 32767, {}});
   EXPECT_EQ(strikes(), ".x. ..x .");
 }
 
@@ -96,11 +109,11 @@ struct FileCase {
 class LossesFile : public LossesTest, public testing::WithParamInterface<FileCase> {};
 
 TEST_P(LossesFile, AppliesTheRecordsPresent) {
-  TempDir dir;
-  dir.write("wc.exp", GetParam().bytes);
-  apply_losses(dir.file("w"), "c");
+  MemoryFiles files({{"wc.exp", GetParam().bytes}});
+  apply_file(files);
   EXPECT_EQ(strikes(), GetParam().strikes);
-  EXPECT_EQ(dir.read("wc.exp"), GetParam().bytes) << "the file is only read";
+  EXPECT_EQ(files.files(), MemoryFiles::Contents({{"wc.exp", GetParam().bytes}}))
+      << "the file is only read";
 }
 
 const std::string kTwoLosses = losses_file({{1, 1, 4}, {5, 5, 6}});
@@ -116,12 +129,14 @@ INSTANTIATE_TEST_SUITE_P(
         FileCase{"count_above_the_records", losses_file({{1, 1, 4}}, 40000), "x.. ... ."},
         FileCase{"last_record_cut_short", kTwoLosses.substr(0, kTwoLosses.size() - 1),
                  "x.. ... ."}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& tested) { return std::string(tested.param.name); });
 
 TEST_F(LossesTest, MissingFileStrikesNothing) {
-  TempDir dir;
-  apply_losses(dir.file("w"), "c");
+  MemoryFiles files;
+  apply_file(files);
   EXPECT_EQ(strikes(), "... ... .");
 }
 
 }  // namespace
+
+}  // namespace mg

@@ -67,13 +67,15 @@ std::vector<RunCase> run_cases() {
     const WorldFileSet sample = sample_with_campaign(world);
     for (const std::string& mode : modes) {
       for (int seed = 0; seed < 12; ++seed) {
-        cases.push_back({world + " sample", sample, {world, mode, std::to_string(seed * 977), "c"}});
+        cases.push_back(
+            {world + " sample", sample, {world, mode, std::to_string(seed * 977), "c"}});
       }
     }
     const std::vector<WorldFileSet> damaged = damaged_worlds(sample);
     for (size_t d = 0; d < damaged.size(); ++d) {
       const std::string& mode = modes[d % modes.size()];
-      cases.push_back({world + " damage " + std::to_string(d), damaged[d], {world, mode, "3", "c"}});
+      cases.push_back(
+          {world + " damage " + std::to_string(d), damaged[d], {world, mode, "3", "c"}});
     }
   }
   return cases;

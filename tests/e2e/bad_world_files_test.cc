@@ -5,6 +5,8 @@
 
 #include "e2e/fatal_case.h"
 
+namespace mg {
+
 namespace {
 
 using Names = std::vector<std::string>;
@@ -130,3 +132,5 @@ TEST(BadWorldFiles, EachGivesOneClearLine) {
 }
 
 }  // namespace
+
+}  // namespace mg

@@ -1,14 +1,15 @@
 // Whole campaigns run through the real binary, one temporary directory each.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <regex>
 #include <string>
 #include <vector>
 
-#include "base/binary_file.h"
+#include "base/little_endian.h"
 #include "support/campaign_world.h"
 #include "support/run_binary.h"
+
+namespace mg {
 
 namespace {
 
@@ -284,7 +285,7 @@ INSTANTIATE_TEST_SUITE_P(
                            "the file is 400 bytes long, but its list counts announce 474"},
                     Damage{"cut_in_the_header", 100, "",
                            "the file is 100 bytes long, shorter than its 170-byte header"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& instance) { return std::string(instance.param.name); });
 
 TEST_F(CampaignRun, BadBalancePeriodLeavesTheOldCampaign) {
   ASSERT_EQ(create().exit_code, 0);
@@ -304,9 +305,11 @@ TEST_F(CampaignRun, BlockedCreationLeavesTheOldCampaignAndItsLosses) {
   ASSERT_EQ(create().exit_code, 0);
   dir_.write("cwone.exp", losses_file({{11, 11, 0}}));
   const std::string before = campaign();
-  // The new file is written beside the old one first.
-  std::filesystem::create_directory(dir_.file("cwone.cmp.tmp"));
-  const RunResult result = create("8");
+  // The new file is written beside the old one first; in a directory where
+  // nothing can be created it cannot be.
+  make_directory_read_only(dir_.path());
+  const RunResult result =
+      run_program_watched(dir_.path(), {"cw", "-2", "8", "one"}, unprivileged());
   EXPECT_EQ(result.exit_code, 2);
   EXPECT_EQ(result.console, "Error opening campaign file:EXITING");
   EXPECT_EQ(campaign(), before);
@@ -363,3 +366,5 @@ TEST_F(CampaignRun, ObjectiveOutsideANewRangeFileEnds) {
 }
 
 }  // namespace
+
+}  // namespace mg

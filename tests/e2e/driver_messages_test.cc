@@ -7,6 +7,8 @@
 #include "e2e/fatal_case.h"
 #include "support/run_binary.h"
 
+namespace mg {
+
 namespace {
 
 using Names = std::vector<std::string>;
@@ -150,3 +152,5 @@ TEST(DriverMessages, TheRunLogIsReplacedOnlyOnceTheSitesAreLoaded) {
 }
 
 }  // namespace
+
+}  // namespace mg

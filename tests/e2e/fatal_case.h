@@ -6,7 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "support/run_binary.h"
 #include "support/world_files.h"
+
+namespace mg {
 
 struct FatalCase {
   const char* name;
@@ -19,5 +22,8 @@ struct FatalCase {
 };
 
 // Runs the case with standard input closed, then again in a fresh directory
-// on a terminal holding a key press, to see whether the run waits for it.
-void expect_fatal(const FatalCase& c);
+// on a terminal holding a key press, to see whether the run waits for it;
+// both runs with the options.
+void expect_fatal(const FatalCase& c, const RunOptions& options = {});
+
+}  // namespace mg

@@ -15,10 +15,11 @@
 #include "support/sample_world.h"
 #include "support/world_files.h"
 
+namespace mg {
+
 namespace {
 
 constexpr const char* kWorld = "w";
-constexpr int kNobody = 65534;
 constexpr const char* kMissionFailure = "Error opening Missions.QVR:EXITING\r\n";
 constexpr const char* kCreationFailure = "Error opening campaign file:EXITING";
 constexpr const char* kCampaignRunFailure = "Error opening campaign file:EXITING\r\n";
@@ -94,12 +95,10 @@ INSTANTIATE_TEST_SUITE_P(
                       BlockedName{"MissionFile", "missions.qvr", -1, kMissionFailure, 2},
                       BlockedName{"MissionFileOfACampaignRun", "missions.qvr", -3, kMissionFailure,
                                   2},
-                      BlockedName{"MissionTemporary", "missions.qvr.tmp", -5, kMissionFailure, 2},
                       BlockedName{"RestoredMap", "ds.wld", -5, kRestoreFailure, 1},
                       BlockedName{"CampaignFileOfARun", "wc.cmp", -3, kCampaignRunFailure, 2},
-                      BlockedName{"CampaignFileOfACreation", "wc.cmp", -2, kCreationFailure, 2},
-                      BlockedName{"CampaignTemporary", "wc.cmp.tmp", -2, kCreationFailure, 2}),
-    [](const ::testing::TestParamInfo<BlockedName>& info) { return info.param.label; });
+                      BlockedName{"CampaignFileOfACreation", "wc.cmp", -2, kCreationFailure, 2}),
+    [](const ::testing::TestParamInfo<BlockedName>& instance) { return instance.param.label; });
 
 struct SizeLimit {
   const char* label;
@@ -139,7 +138,7 @@ INSTANTIATE_TEST_SUITE_P(
                       SizeLimit{"CampaignCreation", 300, -2, kCreationFailure, 2, nullptr},
                       SizeLimit{"RestoredMap", 1, -5, kRestoreFailure, 1, "ab"},
                       SizeLimit{"RoomForEveryFile", 700, -3, kNoMessage, 0, nullptr}),
-    [](const ::testing::TestParamInfo<SizeLimit>& info) { return info.param.label; });
+    [](const ::testing::TestParamInfo<SizeLimit>& instance) { return instance.param.label; });
 
 struct ReadOnly {
   const char* label;
@@ -158,12 +157,12 @@ void PrintTo(const ReadOnly& param, std::ostream* out) {
 class ReadOnlyFiles : public FaultInjection, public ::testing::WithParamInterface<ReadOnly> {
  protected:
   void make_read_only(const char* name) {
-    for (const std::string& file : dir_.names()) chmod(dir_.file(file).c_str(), 0666);
-    chmod(dir_.path().c_str(), 0777);
     if (name == nullptr) {
       std::filesystem::remove(dir_.file("w.all"));  // nothing at all can be created
-      chmod(dir_.path().c_str(), 0555);
+      make_directory_read_only(dir_.path());
     } else {
+      for (const std::string& file : dir_.names()) chmod(dir_.file(file).c_str(), 0666);
+      chmod(dir_.path().c_str(), 0777);
       chmod(dir_.file(name).c_str(), 0444);
     }
   }
@@ -173,9 +172,7 @@ TEST_P(ReadOnlyFiles, AreLeftAsTheyWere) {
   const ReadOnly& param = GetParam();
   dir_.write("ds.wld", "the map before the restore");
   make_read_only(param.name);
-  RunOptions options;
-  if (geteuid() == 0) options.user_id = kNobody;
-  expect_run(param.mode, options, param.message, param.exit_code);
+  expect_run(param.mode, unprivileged(), param.message, param.exit_code);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -187,18 +184,34 @@ INSTANTIATE_TEST_SUITE_P(
                       ReadOnly{"RestoredMap", "ds.wld", -5, kRestoreFailure, 1},
                       ReadOnly{"RealMissionFile", "w.rel", -5,
                                "Could not open real mission file:EXITING\r\n", 1}),
-    [](const ::testing::TestParamInfo<ReadOnly>& info) { return info.param.label; });
+    [](const ::testing::TestParamInfo<ReadOnly>& instance) { return instance.param.label; });
 
 // With its run log in place, a read-only directory still stops the mission
 // file: its temporary file cannot be created beside it.
 TEST_F(FaultInjection, ReadOnlyDirectoryWithARunLogKeepsTheOldMissionFile) {
   dir_.write("w.all", "");
-  for (const std::string& file : dir_.names()) chmod(dir_.file(file).c_str(), 0666);
-  chmod(dir_.path().c_str(), 0555);
-  RunOptions options;
-  if (geteuid() == 0) options.user_id = kNobody;
-  expect_run(-1, options, kMissionFailure, 2);
+  make_directory_read_only(dir_.path());
+  expect_run(-1, unprivileged(), kMissionFailure, 2);
 }
+
+// Each replaced file is written under a new temporary name beside it, so
+// only a directory in which nothing can be created keeps the temporary from
+// being made; the run log is already there.
+class TemporaryCannotBeCreated : public FaultInjection,
+                                 public ::testing::WithParamInterface<BlockedName> {};
+
+TEST_P(TemporaryCannotBeCreated, GivesItsMessageAndLeavesEveryFileWhole) {
+  const BlockedName& param = GetParam();
+  dir_.write("w.all", "");
+  make_directory_read_only(dir_.path());
+  expect_run(param.mode, unprivileged(), param.message, param.exit_code);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, TemporaryCannotBeCreated,
+    ::testing::Values(BlockedName{"MissionTemporary", "missions.qvr", -3, kMissionFailure, 2},
+                      BlockedName{"CampaignTemporary", "wc.cmp", -2, kCreationFailure, 2}),
+    [](const ::testing::TestParamInfo<BlockedName>& instance) { return instance.param.label; });
 
 // Writing ds.wld in place through a link to ds.sav would empty the saved map
 // before it is read; the copy goes beside ds.wld and replaces the link.
@@ -212,3 +225,5 @@ TEST_F(FaultInjection, RestoreThroughALinkToTheSavedMapKeepsTheSavedMap) {
 }
 
 }  // namespace
+
+}  // namespace mg

@@ -8,6 +8,8 @@
 #include "support/mission_bytes.h"
 #include "support/run_binary.h"
 
+namespace mg {
+
 namespace {
 
 Site site(uint8_t stmp, uint8_t group, int16_t offset_x = 0, int16_t offset_y = 0,
@@ -258,7 +260,7 @@ TEST(FreeMission, ImpossibleWorldsEndWithTheirLine) {
   const FatalCase cases[] = {
       {"no counting cell",
        world_with([](WorldFiles& w) {
-         w.map = WorldMap().set(10, 11, 40).set(20, 12, 41).set(30, 13, 42);
+         w.map = MapFile().set(10, 11, 40).set(20, 12, 41).set(30, 13, 42);
        }),
        {"w", "-1", "1"},
        line,
@@ -288,3 +290,5 @@ TEST(FreeMission, ImpossibleWorldsEndWithTheirLine) {
 }
 
 }  // namespace
+
+}  // namespace mg

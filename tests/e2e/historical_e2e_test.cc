@@ -10,6 +10,8 @@
 #include "support/run_binary.h"
 #include "support/world_files.h"
 
+namespace mg {
+
 namespace {
 
 // Fields of the packed records are compared as copies (+field): the
@@ -34,7 +36,7 @@ std::vector<Site> historical_sites() {
 // Cell (10, 10) shows code 60, (20, 20) code 50, (50, 50) code 40; (30, 30)
 // is terrain 0 and (40, 40) the byte 200.
 std::string historical_map() {
-  return WorldMap().set(10, 10, 60).set(20, 20, 50).set(50, 50, 40).set(40, 40, 200).bytes();
+  return MapFile().set(10, 10, 60).set(20, 20, 50).set(50, 50, 40).set(40, 40, 200).bytes();
 }
 
 // Two ranges: range 0's home base is map point 3, range 1's map point 4.
@@ -400,3 +402,5 @@ TEST_F(HistoricalRun, ReadOnlyFileIsNotOpened) {
 }
 
 }  // namespace
+
+}  // namespace mg

@@ -6,6 +6,8 @@
 #include "support/mission_bytes.h"
 #include "support/run_binary.h"
 
+namespace mg {
+
 namespace {
 
 void world_as(const TempDir& dir, const std::string& name) {
@@ -52,23 +54,27 @@ TEST(MissionOutput, AMissionFileThatCannotBeWrittenLeavesNoTrace) {
     names.insert(names.begin(), name);
     return names;
   };
-  const FatalCase cases[] = {
-      {"missions.qvr is a directory",
-       blocked_by("missions.qvr"),
-       {"w", "-1", "1"},
-       "Error opening Missions.QVR:EXITING\r\n",
-       2,
-       true,
-       with("missions.qvr")},
-      {"its temporary file cannot be created",
-       blocked_by("missions.qvr.tmp"),
-       {"w", "-1", "1"},
-       "Error opening Missions.QVR:EXITING\r\n",
-       2,
-       true,
-       with("missions.qvr.tmp")},
-  };
-  for (const FatalCase& c : cases) expect_fatal(c);
+  expect_fatal({"missions.qvr is a directory",
+                blocked_by("missions.qvr"),
+                {"w", "-1", "1"},
+                "Error opening Missions.QVR:EXITING\r\n",
+                2,
+                true,
+                with("missions.qvr")});
+  // The mission file is written under a temporary name beside it first; in
+  // a directory where nothing can be created that file cannot be.
+  expect_fatal({"its temporary file cannot be created",
+                [](const TempDir& dir) {
+                  world_as(dir, "w");
+                  dir.write("w.all", "");
+                  make_directory_read_only(dir.path());
+                },
+                {"w", "-1", "1"},
+                "Error opening Missions.QVR:EXITING\r\n",
+                2,
+                true,
+                world},
+               unprivileged());
   TempDir dir;
   blocked_by("missions.qvr")(dir);
   run_missiongen(dir.path(), {"w", "-1", "1"});
@@ -94,3 +100,5 @@ TEST(MissionOutput, APrimaryOutsideTheGroupTableWritesNoMissionFile) {
 }
 
 }  // namespace
+
+}  // namespace mg

@@ -11,6 +11,8 @@
 #include "support/world_files.h"
 #include "support/xml_check.h"
 
+namespace mg {
+
 namespace {
 
 // Packed record fields are compared as copies (+field): the assertions take
@@ -171,8 +173,8 @@ TEST_P(CheckTest, NamesTheFaultOfABrokenFile) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EachFile, CheckTest, ::testing::ValuesIn(kBreakages),
-                         [](const auto& info) {
-                           std::string name = info.param.name;
+                         [](const auto& instance) {
+                           std::string name = instance.param.name;
                            for (char& c : name) {
                              if (!isalnum(static_cast<unsigned char>(c))) c = '_';
                            }
@@ -225,7 +227,7 @@ TEST_F(SampleWorldTest, CheckSaysWhenNoFreeMissionCanComplete) {
   for (int i = 0; i < count; ++i) bytes[2 + 158 * i + 1] = static_cast<char>(1 + i % 6);
   for (int i = 0; i < count; ++i) bytes[2 + 158 * i] = static_cast<char>(32 + i);
   dir_.write("ds.mis", bytes);
-  dir_.write("ds.wld", WorldMap().set(10, 10, 32).bytes());
+  dir_.write("ds.wld", MapFile().set(10, 10, 32).bytes());
   const RunResult checked = check();
   EXPECT_EQ(checked.exit_code, 1);
   EXPECT_NE(checked.console.find("MODE   free mission: no site stands in a range"),
@@ -377,3 +379,5 @@ TEST(AddLossTest, RefusesBadArgumentsAndBrokenFilesAndChangesNothing) {
 }
 
 }  // namespace
+
+}  // namespace mg

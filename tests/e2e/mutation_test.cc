@@ -25,6 +25,8 @@
 #include "support/world_files.h"
 #include "world_damage.h"
 
+namespace mg {
+
 namespace {
 
 const std::vector<int16_t> kAllModes = {-1, -2, -3, -4, -5, 0, 7};
@@ -311,6 +313,8 @@ INSTANTIATE_TEST_SUITE_P(
                       DamagedFile{"PreviousMissionFile", "w", "missions.qvr", kAllModes},
                       DamagedFile{"RestoredWorldMap", "ds", "ds.sav", {-5, -1, -3}},
                       DamagedFile{"WorldMapOfWorldDs", "ds", "ds.wld", {-5, -1, -3}}),
-    [](const ::testing::TestParamInfo<DamagedFile>& info) { return info.param.test_name; });
+    [](const ::testing::TestParamInfo<DamagedFile>& instance) { return instance.param.test_name; });
 
 }  // namespace
+
+}  // namespace mg

@@ -4,6 +4,8 @@
 
 #include "support/world_files.h"
 
+namespace mg {
+
 namespace {
 
 Damage with_file(const DirectoryContent& base, const std::string& name, std::string bytes,
@@ -160,3 +162,5 @@ std::vector<Damage> damage_text_file(const DirectoryContent& base, const std::st
   }
   return out;
 }
+
+}  // namespace mg

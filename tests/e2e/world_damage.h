@@ -12,6 +12,8 @@
 
 #include "support/sample_world.h"
 
+namespace mg {
+
 // A directory's content: files by name, and names that are directories.
 struct DirectoryContent {
   WorldFileSet files;
@@ -57,3 +59,5 @@ std::vector<Damage> damage_text_file(const DirectoryContent& base, const std::st
 
 // Removed, empty, a directory in its place.
 std::vector<Damage> damage_presence(const DirectoryContent& base, const std::string& name);
+
+}  // namespace mg

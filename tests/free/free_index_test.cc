@@ -4,12 +4,19 @@
 
 #include "support/world_files.h"
 
+namespace mg {
+
 namespace {
 
 struct Cell {
   int x, y;
   uint8_t code;
 };
+
+bool can_complete(const RunState& state) {
+  return free_mission_can_complete(build_free_mission_index(state.map, state.sites, state.ranges),
+                                   state.map, state.sites, state.ranges);
+}
 
 struct Case {
   const char* name;
@@ -61,8 +68,9 @@ TEST(FreeMissionCanComplete, NeedsTwoFurtherSitesOfTheGroupInTheRange) {
     for (const Cell& cell : c.cells) files.map.set(cell.x, cell.y, cell.code);
     files.ranges.fill(files.ranges.add(0, 3));
     files.write(dir, "w");
-    ASSERT_TRUE(load_world_files(dir, "w")) << c.name;
-    EXPECT_EQ(free_mission_can_complete(build_free_mission_index()), c.can_complete) << c.name;
+    const std::unique_ptr<RunState> state = load_world_files(dir, "w");
+    ASSERT_TRUE(state) << c.name;
+    EXPECT_EQ(can_complete(*state), c.can_complete) << c.name;
   }
 }
 
@@ -72,8 +80,11 @@ TEST(FreeMissionCanComplete, NoRangesNoMission) {
   files.sites = {make_site(40, 1), make_site(41, 1), make_site(42, 1)};
   files.map.set(10, 1, 40).set(0, 0, 41).set(1, 0, 42);
   files.write(dir, "w");
-  ASSERT_TRUE(load_world_files(dir, "w"));
-  EXPECT_FALSE(free_mission_can_complete(build_free_mission_index()));
+  const std::unique_ptr<RunState> state = load_world_files(dir, "w");
+  ASSERT_TRUE(state);
+  EXPECT_FALSE(can_complete(*state));
 }
 
 }  // namespace
+
+}  // namespace mg

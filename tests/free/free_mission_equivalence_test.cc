@@ -1,16 +1,19 @@
 // The indexed free mission against its plain form on many random worlds and
-// seeds: the same results, the same world store and the same random state.
+// seeds: the same results, the same run state and the same random state.
 #include <gtest/gtest.h>
 
 #include <memory>
 
-#include "driver/world_store.h"
+#include "base/memory_files.h"
 #include "free/free_index.h"
 #include "free/free_mission.h"
 #include "free/nearby_targets.h"
 #include "free/plain_free_mission.h"
 #include "free/random_world.h"
+#include "model/run_state.h"
 #include "world/ranges.h"
+
+namespace mg {
 
 namespace {
 
@@ -19,9 +22,10 @@ constexpr uint16_t kSeeds[] = {0, 65535, 20817};
 constexpr int kPrimaryDraws = 8;
 
 // Everything a free mission may write, and the random state.
-std::string choices() {
-  return bytes_of(world.site_table) + bytes_of(world.map_points) + bytes_of(world.waypoints) +
-         bytes_of(world.target_slots) + bytes_of(world.rng.state());
+std::string choices(const RunState& state) {
+  return bytes_of(state.sites.sites) + bytes_of(state.theatre.map_points) +
+         bytes_of(state.theatre.waypoints) + bytes_of(state.theatre.target_slots) +
+         bytes_of(state.rng.state());
 }
 
 ::testing::AssertionResult same_bytes(const std::string& indexed, const std::string& plain) {
@@ -36,15 +40,27 @@ class FreeMissionEquivalence : public ::testing::TestWithParam<int> {
  protected:
   void SetUp() override {
     random_world(static_cast<uint32_t>(GetParam())).write(dir, "w");
-    ASSERT_TRUE(load_world_files(dir, "w"));
-    loaded = std::make_unique<WorldStore>(world);
+    loaded = load_world_files(dir, "w");
+    ASSERT_TRUE(loaded);
+    state = *loaded;
   }
   void start(uint16_t seed) {
-    world = *loaded;
-    world.rng.seed(seed);
+    state = *loaded;
+    state.rng.seed(seed);
+  }
+  FreeMissionIndex build_index() const {
+    return build_free_mission_index(state.map, state.sites, state.ranges);
+  }
+  PrimaryDraw pick_primary(const FreeMissionIndex& index) {
+    return pick_random_primary(index, state.ranges, state.rng, state.sites, state.theatre);
+  }
+  PrimaryDraw plain_pick_primary() {
+    return plain_pick_random_primary(state.map, state.ranges, state.rng, state.sites,
+                                     state.theatre);
   }
   TempDir dir;
-  std::unique_ptr<WorldStore> loaded;
+  std::unique_ptr<RunState> loaded;
+  RunState state;
 };
 
 TEST_P(FreeMissionEquivalence, RangeTestsMatchTheMasks) {
@@ -52,9 +68,12 @@ TEST_P(FreeMissionEquivalence, RangeTestsMatchTheMasks) {
     for (int x = 0; x < 256; ++x) {
       const auto cx = static_cast<int16_t>(x);
       const auto cy = static_cast<int16_t>(y);
-      ASSERT_EQ(range_of_cell(cx, cy), plain_range_of_cell(x, y)) << x << "," << y;
-      for (int16_t r = 0; r < world.range_count; ++r) {
-        ASSERT_EQ(cell_in_range(r, cx, cy), plain_cell_in_range(r, x, y)) << r;
+      ASSERT_EQ(range_of_cell(cx, cy, state.ranges), plain_range_of_cell(x, y, state.ranges))
+          << x << "," << y;
+      for (int16_t r = 0; r < state.ranges.count; ++r) {
+        ASSERT_EQ(cell_in_range(r, cx, cy, state.ranges),
+                  plain_cell_in_range(r, x, y, state.ranges))
+            << r;
       }
     }
   }
@@ -63,24 +82,24 @@ TEST_P(FreeMissionEquivalence, RangeTestsMatchTheMasks) {
 TEST_P(FreeMissionEquivalence, PrimaryDrawsMatch) {
   for (uint16_t seed : kSeeds) {
     start(seed);
-    const FreeMissionIndex index = build_free_mission_index();
+    const FreeMissionIndex index = build_index();
     std::vector<int> indexed;
     for (int call = 0; call < kPrimaryDraws; ++call) {
-      int16_t primary = -5;
-      indexed.push_back(pick_random_primary(index, primary));
-      indexed.push_back(primary);
+      const PrimaryDraw draw = pick_primary(index);
+      indexed.push_back(draw.range);
+      indexed.push_back(draw.site);
     }
-    const std::string indexed_store = choices();
+    const std::string indexed_store = choices(state);
 
     start(seed);
     std::vector<int> plain;
     for (int call = 0; call < kPrimaryDraws; ++call) {
-      int16_t primary = -5;
-      plain.push_back(plain_pick_random_primary(primary));
-      plain.push_back(primary);
+      const PrimaryDraw draw = plain_pick_primary();
+      plain.push_back(draw.range);
+      plain.push_back(draw.site);
     }
     EXPECT_EQ(indexed, plain) << "seed " << seed;
-    EXPECT_TRUE(same_bytes(indexed_store, choices())) << "seed " << seed;
+    EXPECT_TRUE(same_bytes(indexed_store, choices(state))) << "seed " << seed;
   }
 }
 
@@ -89,26 +108,30 @@ TEST_P(FreeMissionEquivalence, PrimaryDrawsMatch) {
 TEST_P(FreeMissionEquivalence, NearbySearchesMatch) {
   for (uint16_t seed : kSeeds) {
     start(seed);
-    const FreeMissionIndex index = build_free_mission_index();
-    int16_t primary = 0;
-    int16_t range = -1;
-    for (int call = 0; call < kPrimaryDraws && range < 0; ++call)
-      range = pick_random_primary(index, primary);
-    if (range < 0) continue;
-    const WorldStore placed = world;
+    const FreeMissionIndex index = build_index();
+    PrimaryDraw primary{0, -1};
+    for (int call = 0; call < kPrimaryDraws && primary.range < 0; ++call) {
+      primary = pick_primary(index);
+    }
+    if (primary.range < 0) continue;
+    const auto placed = std::make_unique<RunState>(state);
 
-    int16_t secondary = kNoSite;
-    const int16_t secondary_found = pick_nearby_secondary(index, range, primary, secondary);
-    const int16_t tertiary_found = pick_nearby_tertiary(index, range, primary, secondary);
-    const std::string indexed_store = choices();
-    const int16_t indexed_secondary = secondary;
+    const int16_t secondary = pick_nearby_secondary(primary.range, primary.site, index, state.map,
+                                                    state.rng, state.sites, state.theatre);
+    const bool tertiary_found =
+        pick_nearby_tertiary(primary.range, primary.site, secondary, index, state.map, state.rng,
+                             state.sites, state.theatre);
+    const std::string indexed_store = choices(state);
 
-    world = placed;
-    secondary = kNoSite;
-    EXPECT_EQ(plain_pick_nearby_secondary(range, primary, secondary), secondary_found);
-    EXPECT_EQ(plain_pick_nearby_tertiary(range, primary, secondary), tertiary_found);
-    EXPECT_EQ(secondary, indexed_secondary);
-    EXPECT_TRUE(same_bytes(indexed_store, choices())) << "seed " << seed;
+    state = *placed;
+    const int16_t plain_secondary =
+        plain_pick_nearby_secondary(primary.range, primary.site, state.map, state.ranges, state.rng,
+                                    state.sites, state.theatre);
+    EXPECT_EQ(plain_secondary, secondary);
+    EXPECT_EQ(plain_pick_nearby_tertiary(primary.range, primary.site, plain_secondary, state.map,
+                                         state.ranges, state.rng, state.sites, state.theatre),
+              tertiary_found);
+    EXPECT_TRUE(same_bytes(indexed_store, choices(state))) << "seed " << seed;
   }
 }
 
@@ -117,27 +140,33 @@ TEST_P(FreeMissionEquivalence, NearbySearchesMatch) {
 TEST_P(FreeMissionEquivalence, WholeMissionsMatch) {
   for (uint16_t seed : kSeeds) {
     start(seed);
+    MemoryFiles logs;
     const bool can_complete =
-        world.site_count > 0 && free_mission_can_complete(build_free_mission_index());
+        state.sites.count > 0 &&
+        free_mission_can_complete(build_index(), state.map, state.sites, state.ranges);
     if (!can_complete) {
-      BinaryFile log = BinaryFile::open(dir.file("plain.all"), "wb");
-      EXPECT_FALSE(plain_make_free_mission(log, 3)) << "seed " << seed;
+      EXPECT_FALSE(plain_make_free_mission(3, state.map, state.ranges, state.rng, state.sites,
+                                           state.theatre, *logs.create("plain.all")))
+          << "seed " << seed;
       continue;
     }
-    BinaryFile indexed_log = BinaryFile::open(dir.file("indexed.all"), "wb");
-    make_free_mission(indexed_log);
-    indexed_log.close();
-    const std::string indexed_store = choices();
+    ASSERT_TRUE(make_free_mission("w", state.map, state.ranges, state.rng, state.sites,
+                                  state.theatre, *logs.create("indexed.all"))
+                    .ok())
+        << "seed " << seed;
+    const std::string indexed_store = choices(state);
 
     start(seed);
-    BinaryFile plain_log = BinaryFile::open(dir.file("plain.all"), "wb");
-    ASSERT_TRUE(plain_make_free_mission(plain_log, 1000000)) << "seed " << seed;
-    plain_log.close();
-    EXPECT_TRUE(same_bytes(indexed_store, choices())) << "seed " << seed;
-    EXPECT_EQ(dir.read("indexed.all"), dir.read("plain.all")) << "seed " << seed;
+    ASSERT_TRUE(plain_make_free_mission(1000000, state.map, state.ranges, state.rng, state.sites,
+                                        state.theatre, *logs.create("plain.all")))
+        << "seed " << seed;
+    EXPECT_TRUE(same_bytes(indexed_store, choices(state))) << "seed " << seed;
+    EXPECT_EQ(logs.content("indexed.all"), logs.content("plain.all")) << "seed " << seed;
   }
 }
 
 INSTANTIATE_TEST_SUITE_P(RandomWorlds, FreeMissionEquivalence, ::testing::Range(0, kWorlds));
 
 }  // namespace
+
+}  // namespace mg

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <random>
 
+namespace mg {
+
 namespace {
 
 class Dice {
@@ -85,3 +87,5 @@ WorldFiles random_world(uint32_t seed) {
   files.theatre = theatre_file(points, static_cast<int16_t>(dice.below(100)), -7);
   return files;
 }
+
+}  // namespace mg

@@ -8,4 +8,8 @@
 
 #include "support/world_files.h"
 
+namespace mg {
+
 WorldFiles random_world(uint32_t seed);
+
+}  // namespace mg

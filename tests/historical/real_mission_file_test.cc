@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include "driver/world_store.h"
+#include "model/theatre.h"
 #include "support/world_files.h"
+
+namespace mg {
 
 namespace {
 
@@ -14,16 +16,10 @@ namespace {
 // Two ranges whose home bases are map points 3 and 4.
 class RealMissionFileTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    reset_world_store();
-    world.range_count = 2;
-    world.map_point_count = 5;
-  }
+  void SetUp() override { theatre_.map_point_count = 5; }
 
   LoadStatus read(const std::string& bytes, RealMission& mission) {
-    dir_.write("w.rel", bytes);
-    BinaryFile file = BinaryFile::open(dir_.file("w.rel"), "r+b");
-    return read_real_mission_file(file, "w.rel", mission);
+    return parse_real_mission_file(bytes, "w.rel", kRangeCount, theatre_, mission);
   }
 
   LoadStatus read(const std::string& bytes) {
@@ -31,7 +27,8 @@ class RealMissionFileTest : public ::testing::Test {
     return read(bytes, mission);
   }
 
-  TempDir dir_;
+  static constexpr int16_t kRangeCount = 2;
+  Theatre theatre_;
 };
 
 const std::vector<std::vector<MissionRecord>> kTwoGroups = {
@@ -93,3 +90,5 @@ TEST_F(RealMissionFileTest, AcceptsOnlyFilesWhoseDrawCanGiveAnotherGroup) {
 }
 
 }  // namespace
+
+}  // namespace mg

@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include "driver/world_store.h"
-#include "support/world_files.h"
+#include "base/memory_files.h"
+#include "model/site_table.h"
+
+namespace mg {
 
 namespace {
 
@@ -32,17 +34,17 @@ TEST(RunReport, TargetPieceGivesColumnThenRow) {
 }
 
 TEST(RunReport, FailedPrimaryPrintsTheRecordsCurrentCell) {
-  reset_world_store();
-  world.site_count = 8;
-  world.site_table[7].stmp = 35;
-  world.site_table[7].cell = 10 * 256 + 5;
-  TempDir dir;
-  BinaryFile log = BinaryFile::open(dir.file("w.all"), "wb");
-  log_failed_primary(log, 7);
-  log.close();
-  EXPECT_EQ(dir.read("w.all"),
+  SiteTable sites;
+  sites.count = 8;
+  sites[7].stmp = 35;
+  sites[7].cell = 10 * 256 + 5;
+  MemoryFiles files;
+  log_failed_primary(7, sites, *files.create("w.all"));
+  EXPECT_EQ(files.content("w.all"),
             "              pnum: 000007  stmp: 000035  x: 000005  y: 000010  "
             "Primary could not generate a base !!\r\n");
 }
 
 }  // namespace
+
+}  // namespace mg

@@ -5,11 +5,10 @@
 #include <algorithm>
 #include <stdexcept>
 
-#include "driver/world_store.h"
+#include "base/memory_files.h"
 #include "world/ranges.h"
-#include "world/sites.h"
-#include "world/theatre_data.h"
-#include "world/world_map.h"
+
+namespace mg {
 
 std::string balance_file(const std::vector<int>& periods) {
   std::string text;
@@ -71,7 +70,7 @@ CampaignWorld standard_campaign_world() {
 }
 
 void CampaignWorld::write(const TempDir& dir, const std::string& world_name) const {
-  WorldMap map;
+  MapFile map;
   for (const MapCell& cell : cells) map.set(cell.x, cell.y, cell.code);
   dir.write(world_name + ".dat", theatre_file(map_points, 7, 8));
   dir.write(world_name + ".wld", map.bytes());
@@ -113,35 +112,33 @@ std::vector<std::vector<ListEntry>> CampaignWorld::expected_lists() const {
   return lists;
 }
 
-void load_world_into_store(const TempDir& dir, const std::string& world_name) {
-  reset_world_store();
-  const auto check = [](const LoadStatus& status, const std::string& what) {
-    if (status.kind != LoadStatus::kOk) throw std::runtime_error("could not load " + what);
-  };
-  check(read_theatre_data(dir.file(world_name + ".dat")), "the theatre data");
-  check(read_world_map(dir.file(world_name + ".wld")), "the world map");
-  check(read_site_file(dir.file(world_name + ".mis")), "the sites");
-  check(read_range_file(dir.file(world_name + ".rng")), "the ranges");
+std::unique_ptr<RunState> load_world_state(const TempDir& dir, const std::string& world_name) {
+  std::unique_ptr<RunState> state = load_world_files(dir, world_name);
+  if (state == nullptr) throw std::runtime_error("could not load world " + world_name);
+  return state;
 }
 
-void store_sites(const std::vector<Site>& sites) {
-  reset_world_store();
-  world.site_count = static_cast<int16_t>(sites.size());
-  std::copy(sites.begin(), sites.end(), world.site_table);
+SiteTable site_table(const std::vector<Site>& sites) {
+  SiteTable table;
+  table.count = static_cast<int16_t>(sites.size());
+  std::copy(sites.begin(), sites.end(), table.sites);
+  return table;
 }
 
-void store_lists(const std::vector<std::vector<ListEntry>>& lists) {
+void store_lists(const std::vector<std::vector<ListEntry>>& lists, CampaignState& campaign) {
   for (size_t i = 0; i < lists.size(); ++i) {
-    world.list_counts[i] = static_cast<int16_t>(lists[i].size());
-    std::copy(lists[i].begin(), lists[i].end(), world.campaign_lists[i]);
+    campaign.list_counts[i] = static_cast<int16_t>(lists[i].size());
+    std::copy(lists[i].begin(), lists[i].end(), campaign.lists[i]);
   }
 }
 
-void store_ranges(const TempDir& dir, const RangeFile& ranges) {
-  dir.write("store.rng", ranges.bytes());
-  if (read_range_file(dir.file("store.rng")).kind != LoadStatus::kOk) {
+RangeSet range_set(const RangeFile& ranges) {
+  MemoryFiles files({{"store.rng", ranges.bytes()}});
+  RangeSet set;
+  if (read_range_file(files, "store.rng", set).kind != LoadStatus::kOk) {
     throw std::runtime_error("could not load the ranges");
   }
+  return set;
 }
 
 uint16_t seed_with_draws(const std::function<bool(Random&)>& wanted) {
@@ -162,3 +159,5 @@ uint16_t seed_drawing_lists(const std::vector<int>& lists) {
     return true;
   });
 }
+
+}  // namespace mg

@@ -9,8 +9,11 @@
 #include <vector>
 
 #include "base/random.h"
-#include "driver/records.h"
+#include "model/records.h"
+#include "model/run_state.h"
 #include "support/world_files.h"
+
+namespace mg {
 
 // balance.cmp: one line per period, each ending CR LF.
 std::string balance_file(const std::vector<int>& periods);
@@ -59,19 +62,21 @@ struct CampaignWorld {
 // sites 1 to 5 (sites 3 and 4 share one code), 76 further pairs in all.
 CampaignWorld standard_campaign_world();
 
-// Resets the world store and loads the four world files written to dir.
-void load_world_into_store(const TempDir& dir, const std::string& world_name);
+// A fresh run state with the four world files written to dir loaded; throws
+// when a reader refuses one.
+std::unique_ptr<RunState> load_world_state(const TempDir& dir, const std::string& world_name);
 
-// Campaign state set straight into the world store, for in-process tests.
-// Resets the store with the given sites.
-void store_sites(const std::vector<Site>& sites);
-// Lists 0 to lists.size() - 1; the others stay empty.
-void store_lists(const std::vector<std::vector<ListEntry>>& lists);
-// Loads the ranges through a range file written to dir.
-void store_ranges(const TempDir& dir, const RangeFile& ranges);
+// Parts of a run state made straight from records, for in-process tests.
+SiteTable site_table(const std::vector<Site>& sites);
+// Lists 0 to lists.size() - 1; the others stay as they are.
+void store_lists(const std::vector<std::vector<ListEntry>>& lists, CampaignState& campaign);
+// The ranges as the range reader loads them from the file.
+RangeSet range_set(const RangeFile& ranges);
 
 // The first seed whose draws satisfy the predicate, which makes the draws
 // it wants from a fresh generator; fails the test when no seed does.
 uint16_t seed_with_draws(const std::function<bool(Random&)>& wanted);
 // A seed whose first draws, reduced modulo 11, name these lists.
 uint16_t seed_drawing_lists(const std::vector<int>& lists);
+
+}  // namespace mg

@@ -4,6 +4,8 @@
 
 #include <cctype>
 
+namespace mg {
+
 namespace {
 
 class JsonParser {
@@ -136,3 +138,5 @@ const JsonValue& JsonValue::operator[](size_t index) const {
 std::optional<JsonValue> parse_json(const std::string& text) {
   return JsonParser(text).document();
 }
+
+}  // namespace mg

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+namespace mg {
+
 struct JsonValue {
   enum Kind { kNull, kBool, kNumber, kString, kArray, kObject };
   Kind kind = kNull;
@@ -23,3 +25,5 @@ struct JsonValue {
 
 // Nothing when the text is not one well-formed JSON document.
 std::optional<JsonValue> parse_json(const std::string& text);
+
+}  // namespace mg

@@ -4,7 +4,9 @@
 #include <cstdint>
 #include <string>
 
-#include "driver/records.h"
+#include "model/records.h"
+
+namespace mg {
 
 inline uint16_t u16_at(const std::string& bytes, size_t offset) {
   return static_cast<uint16_t>(static_cast<uint8_t>(bytes.at(offset)) |
@@ -41,3 +43,5 @@ inline const WorldNameBytes kWorldNameBytes[] = {
     {"abc", "ab", std::string("abc\0", 4)},
     {"abcdefg", "ab", std::string("abc\0", 4)},
 };
+
+}  // namespace mg

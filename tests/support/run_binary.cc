@@ -3,11 +3,15 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <stdexcept>
+
+namespace mg {
 
 namespace {
 
@@ -51,13 +55,24 @@ RunResult run_missiongen(const std::string& directory, const std::vector<std::st
 }
 
 RunResult run_missiongen_with_key(const std::string& directory,
-                                  const std::vector<std::string>& args) {
+                                  const std::vector<std::string>& args, RunOptions options) {
   TerminalWithKey terminal;
-  RunOptions options;
   options.input = terminal.terminal;
   RunResult result = run_program_watched(directory, args, options);
   result.key_consumed = !terminal.key_waiting();
   return result;
+}
+
+RunOptions unprivileged(RunOptions options) {
+  if (geteuid() == 0) options.user_id = kNobody;
+  return options;
+}
+
+void make_directory_read_only(const std::string& path) {
+  for (const auto& entry : std::filesystem::directory_iterator(path)) {
+    chmod(entry.path().c_str(), 0666);
+  }
+  chmod(path.c_str(), 0555);
 }
 
 RunResult run_missionkit(const std::string& directory, const std::vector<std::string>& args) {
@@ -66,3 +81,5 @@ RunResult run_missionkit(const std::string& directory, const std::vector<std::st
   options.errors_to_console = true;
   return run_program_watched(directory, args, options);
 }
+
+}  // namespace mg

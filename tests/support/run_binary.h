@@ -5,23 +5,14 @@
 #include <string>
 #include <vector>
 
+namespace mg {
+
 struct RunResult {
   int exit_code = -1;  // -1 when the process died by a signal
   int signal = 0;
   std::string console;
   bool key_consumed = false;  // run_missiongen_with_key only
 };
-
-RunResult run_missiongen(const std::string& directory, const std::vector<std::string>& args);
-
-// Standard input is a terminal with one key press already waiting, so a run
-// that waits for a key takes it at once and ends; key_consumed tells whether
-// it did. Nothing is timed: the key is in the terminal before the run starts.
-RunResult run_missiongen_with_key(const std::string& directory,
-                                  const std::vector<std::string>& args);
-
-// The console holds standard output and standard error.
-RunResult run_missionkit(const std::string& directory, const std::vector<std::string>& args);
 
 // How a watched run is started and watched.
 struct RunOptions {
@@ -34,6 +25,27 @@ struct RunOptions {
   std::vector<std::string> environment;    // NAME=value, over the inherited ones
   int user_id = -1;                        // run as this user and group (a root caller only)
 };
+
+RunResult run_missiongen(const std::string& directory, const std::vector<std::string>& args);
+
+// Standard input is a terminal with one key press already waiting, so a run
+// that waits for a key takes it at once and ends; key_consumed tells whether
+// it did. Nothing is timed: the key is in the terminal before the run starts.
+RunResult run_missiongen_with_key(const std::string& directory,
+                                  const std::vector<std::string>& args, RunOptions options = {});
+
+// Permission bits do not stop root: the options with user_id nobody when the
+// caller is root, so that they stop the run as they stop anyone else.
+constexpr int kNobody = 65534;
+RunOptions unprivileged(RunOptions options = {});
+
+// Every file of the directory writable by all and the directory itself by
+// none: an unprivileged run may rewrite the files there but create none, the
+// temporary file of a replaced one among them.
+void make_directory_read_only(const std::string& path);
+
+// The console holds standard output and standard error.
+RunResult run_missionkit(const std::string& directory, const std::vector<std::string>& args);
 
 struct WatchedRunResult : RunResult {
   std::string errors;  // standard error, when captured
@@ -48,3 +60,5 @@ struct WatchedRunResult : RunResult {
 WatchedRunResult run_program_watched(const std::string& directory,
                                      const std::vector<std::string>& args,
                                      const RunOptions& options);
+
+}  // namespace mg

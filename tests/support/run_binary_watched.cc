@@ -15,6 +15,8 @@
 
 extern char** environ;
 
+namespace mg {
+
 namespace {
 
 // Everything the child needs is built before the fork: between fork and exec
@@ -131,3 +133,5 @@ WatchedRunResult run_program_watched(const std::string& directory,
   if (WIFSIGNALED(status)) result.signal = WTERMSIG(status);
   return result;
 }
+
+}  // namespace mg

@@ -8,6 +8,8 @@
 #include <iterator>
 #include <set>
 
+namespace mg {
+
 namespace {
 
 constexpr int16_t kModeFree = -1;
@@ -274,3 +276,5 @@ std::vector<std::string> broken_promises(const RunInvocation& invocation,
                                          const std::string& console) {
   return Judge(invocation, before, after, exit_code, console).verdict();
 }
+
+}  // namespace mg

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+namespace mg {
+
 struct DirectoryEntry {
   enum Kind { kFile, kDirectory, kOther };
   Kind kind = kFile;
@@ -33,3 +35,5 @@ std::vector<std::string> broken_promises(const RunInvocation& invocation,
                                          const DirectorySnapshot& before,
                                          const DirectorySnapshot& after, int exit_code,
                                          const std::string& console);
+
+}  // namespace mg

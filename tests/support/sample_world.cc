@@ -5,6 +5,8 @@
 #include "support/campaign_world.h"
 #include "support/world_files.h"
 
+namespace mg {
+
 namespace {
 
 // Sites sorted by tile code. Group 1: 40 (the only objective candidate), 41,
@@ -33,8 +35,8 @@ std::vector<Site> sample_sites() {
 
 // Row 0 carries codes 41 to 44 in turn on columns 0 to 59 and row 2 on
 // columns 0 to 29; the objective candidate stands at (5, 1) and (70, 3).
-WorldMap sample_map() {
-  WorldMap map;
+MapFile sample_map() {
+  MapFile map;
   for (int x = 0; x < 60; ++x) map.set(x, 0, static_cast<uint8_t>(41 + x % 4));
   for (int x = 0; x < 30; ++x) map.set(x, 2, static_cast<uint8_t>(41 + x % 4));
   map.set(5, 1, 40).set(70, 3, 40);
@@ -86,3 +88,5 @@ WorldFileSet sample_world(const std::string& world_name, int map_rows) {
   files["missions.qvr"] = std::string(664, 'P');
   return files;
 }
+
+}  // namespace mg

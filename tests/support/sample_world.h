@@ -5,6 +5,8 @@
 #include <map>
 #include <string>
 
+namespace mg {
+
 // File name -> bytes.
 using WorldFileSet = std::map<std::string, std::string>;
 
@@ -17,3 +19,5 @@ inline constexpr const char* kSampleCampaign = "c";
 // missions.qvr. map_rows keeps only the first rows of the map file; the
 // world's tile codes all stand in rows 0 to 3.
 WorldFileSet sample_world(const std::string& world_name, int map_rows = 256);
+
+}  // namespace mg

@@ -11,11 +11,13 @@
 #include <iterator>
 #include <stdexcept>
 
-#include "driver/world_store.h"
+#include "base/directory_files.h"
 #include "world/ranges.h"
 #include "world/sites.h"
 #include "world/theatre_data.h"
 #include "world/world_map.h"
+
+namespace mg {
 
 TempDir::TempDir() {
   std::string pattern = (std::filesystem::temp_directory_path() / "missiongen-XXXXXX").string();
@@ -116,7 +118,7 @@ std::string RangeFile::bytes() const {
   return out;
 }
 
-WorldMap& WorldMap::fill_rows(int first_row, int last_row, uint8_t value) {
+MapFile& MapFile::fill_rows(int first_row, int last_row, uint8_t value) {
   for (int y = first_row; y <= last_row; ++y) {
     for (int x = 0; x < 256; ++x) set(x, y, value);
   }
@@ -188,11 +190,15 @@ WorldFiles small_free_world() {
   return files;
 }
 
-bool load_world_files(const TempDir& dir, const std::string& name) {
-  reset_world_store();
-  const std::string base = dir.file(name);
-  return read_theatre_data(base + ".dat").kind == LoadStatus::kOk &&
-         read_world_map(base + ".wld").kind == LoadStatus::kOk &&
-         read_site_file(base + ".mis").kind == LoadStatus::kOk &&
-         read_range_file(base + ".rng").kind == LoadStatus::kOk;
+std::unique_ptr<RunState> load_world_files(const TempDir& dir, const std::string& name) {
+  auto state = std::make_unique<RunState>();
+  DirectoryFiles files(dir.path());
+  const bool loaded =
+      read_theatre_data(files, name + ".dat", state->theatre).kind == LoadStatus::kOk &&
+      read_world_map(files, name + ".wld", state->map).kind == LoadStatus::kOk &&
+      read_site_file(files, name + ".mis", state->sites).kind == LoadStatus::kOk &&
+      read_range_file(files, name + ".rng", state->ranges).kind == LoadStatus::kOk;
+  return loaded ? std::move(state) : nullptr;
 }
+
+}  // namespace mg

@@ -3,11 +3,15 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
-#include "driver/records.h"
 #include "historical/real_mission_file.h"
+#include "model/records.h"
+#include "model/run_state.h"
+
+namespace mg {
 
 // A scratch directory, removed with everything in it when the test ends.
 class TempDir {
@@ -42,15 +46,15 @@ Site make_site(uint8_t stmp, uint8_t group, uint16_t kind_bits = 0);
 std::string site_file(const std::vector<Site>& sites);
 
 // <world>.wld: 65,536 bytes of terrain 0 with the given cells set.
-class WorldMap {
+class MapFile {
  public:
-  WorldMap() : bytes_(65536, '\0') {}
-  WorldMap& set(int x, int y, uint8_t value) {
+  MapFile() : bytes_(65536, '\0') {}
+  MapFile& set(int x, int y, uint8_t value) {
     bytes_[y * 256 + x] = static_cast<char>(value);
     return *this;
   }
   // Every cell of rows first_row to last_row.
-  WorldMap& fill_rows(int first_row, int last_row, uint8_t value);
+  MapFile& fill_rows(int first_row, int last_row, uint8_t value);
   const std::string& bytes() const { return bytes_; }
 
  private:
@@ -98,7 +102,7 @@ std::string with_word(std::string bytes, size_t offset, int16_t value);
 // The four world files of one world, written under one name.
 struct WorldFiles {
   std::string theatre = theatre_file({});
-  WorldMap map;
+  MapFile map;
   std::vector<Site> sites;
   RangeFile ranges;
 
@@ -110,6 +114,8 @@ struct WorldFiles {
 // 3; one map point, the home base.
 WorldFiles small_free_world();
 
-// Reads the four files of name into a fresh world store through the readers
-// of the generator. Returns false when a reader refused a file.
-bool load_world_files(const TempDir& dir, const std::string& name);
+// Reads the four files of name into a fresh run state through the readers
+// of the generator. Null when a reader refused a file.
+std::unique_ptr<RunState> load_world_files(const TempDir& dir, const std::string& name);
+
+}  // namespace mg

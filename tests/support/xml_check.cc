@@ -2,6 +2,8 @@
 
 #include <cctype>
 
+namespace mg {
+
 namespace {
 
 bool is_name_char(char c) {
@@ -102,3 +104,5 @@ bool read_xml_elements(const std::string& text, std::vector<XmlElement>& element
   }
   return had_root;
 }
+
+}  // namespace mg

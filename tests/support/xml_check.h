@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+namespace mg {
+
 struct XmlElement {
   std::string name;
   std::map<std::string, std::string> attributes;
@@ -15,3 +17,5 @@ struct XmlElement {
 // nothing and the first problem in problem.
 bool read_xml_elements(const std::string& text, std::vector<XmlElement>& elements,
                        std::string& problem);
+
+}  // namespace mg

@@ -2,20 +2,24 @@
 
 #include <gtest/gtest.h>
 
-#include "driver/world_store.h"
+#include "base/memory_files.h"
 #include "support/world_files.h"
+
+namespace mg {
 
 namespace {
 
 class Ranges : public ::testing::Test {
  protected:
-  void SetUp() override { reset_world_store(); }
   LoadStatus load(const std::string& bytes) {
-    dir.write("w.rng", bytes);
-    return read_range_file(name());
+    files.write(name(), bytes);
+    return read_range_file(files, name(), ranges);
   }
-  std::string name() const { return dir.file("w.rng"); }
-  TempDir dir;
+  static std::string name() { return "w.rng"; }
+  bool in_range(int16_t r, int16_t x, int16_t y) const { return cell_in_range(r, x, y, ranges); }
+  int16_t range_at(int16_t x, int16_t y) const { return range_of_cell(x, y, ranges); }
+  MemoryFiles files;
+  RangeSet ranges;
 };
 
 // The header: the count, then 16 row pairs whatever the count.
@@ -36,22 +40,22 @@ TEST_F(Ranges, TwoRangesOf162Bytes) {
   ASSERT_EQ(bytes.size(), 162u);
   bytes[130] = '\x80';
   ASSERT_EQ(load(bytes).kind, LoadStatus::kOk);
-  EXPECT_EQ(world.range_count, 2);
-  EXPECT_EQ(world.range_row_counts[0], 3);
-  EXPECT_EQ(world.range_row_counts[1], 1);
-  EXPECT_EQ(world.range_bits.size(), 128u);
-  EXPECT_EQ(cell_in_range(1, 0, 5), 1);
-  EXPECT_EQ(cell_in_range(1, 1, 5), 0);
-  EXPECT_EQ(cell_in_range(1, 0, 4), 0);
-  EXPECT_EQ(cell_in_range(1, 0, 6), 0);
-  EXPECT_EQ(cell_in_range(0, 0, 5), 0);
-  EXPECT_EQ(cell_in_range(0, 255, 10), 1);
-  EXPECT_EQ(cell_in_range(0, 0, 12), 1);
-  EXPECT_EQ(cell_in_range(0, 0, 9), 0);
-  EXPECT_EQ(cell_in_range(0, 0, 13), 0);
-  EXPECT_EQ(range_of_cell(0, 5), 1);
-  EXPECT_EQ(range_of_cell(1, 5), -1);
-  EXPECT_EQ(range_of_cell(77, 11), 0);
+  EXPECT_EQ(ranges.count, 2);
+  EXPECT_EQ(ranges.row_counts[0], 3);
+  EXPECT_EQ(ranges.row_counts[1], 1);
+  EXPECT_EQ(ranges.bits.size(), 128u);
+  EXPECT_TRUE(in_range(1, 0, 5));
+  EXPECT_FALSE(in_range(1, 1, 5));
+  EXPECT_FALSE(in_range(1, 0, 4));
+  EXPECT_FALSE(in_range(1, 0, 6));
+  EXPECT_FALSE(in_range(0, 0, 5));
+  EXPECT_TRUE(in_range(0, 255, 10));
+  EXPECT_TRUE(in_range(0, 0, 12));
+  EXPECT_FALSE(in_range(0, 0, 9));
+  EXPECT_FALSE(in_range(0, 0, 13));
+  EXPECT_EQ(range_at(0, 5), 1);
+  EXPECT_EQ(range_at(1, 5), -1);
+  EXPECT_EQ(range_at(77, 11), 0);
 }
 
 TEST_F(Ranges, ColumnsRunFromTheHighBitOfTheFirstByte) {
@@ -66,51 +70,51 @@ TEST_F(Ranges, ColumnsRunFromTheHighBitOfTheFirstByte) {
     bytes[34 + c.byte] = static_cast<char>(c.bit);
     ASSERT_EQ(load(bytes).kind, LoadStatus::kOk);
     for (int x = 0; x < 256; ++x) {
-      EXPECT_EQ(cell_in_range(0, static_cast<int16_t>(x), 20), x == c.x ? 1 : 0) << c.x << " " << x;
-      EXPECT_EQ(range_of_cell(static_cast<int16_t>(x), 20), x == c.x ? 0 : -1) << c.x << " " << x;
+      EXPECT_EQ(in_range(0, static_cast<int16_t>(x), 20), x == c.x) << c.x << " " << x;
+      EXPECT_EQ(range_at(static_cast<int16_t>(x), 20), x == c.x ? 0 : -1) << c.x << " " << x;
     }
   }
 }
 
 TEST_F(Ranges, OverlappingRangesGiveTheLowestNumber) {
-  RangeFile ranges;
+  RangeFile file;
   for (int r = 0; r < 6; ++r) {
     if (r == 2 || r == 5) {
-      ranges.add(0, 9);
+      file.add(0, 9);
     } else {
-      ranges.set(ranges.add(200, 200), 9, 200);
+      file.set(file.add(200, 200), 9, 200);
     }
   }
-  ranges.set(2, 9, 9).set(5, 9, 9).set(5, 10, 9);
-  ASSERT_EQ(load(ranges.bytes()).kind, LoadStatus::kOk);
-  EXPECT_EQ(range_of_cell(9, 9), 2);
-  EXPECT_EQ(cell_in_range(5, 9, 9), 1);
-  EXPECT_EQ(range_of_cell(10, 9), 5);
-  EXPECT_EQ(range_of_cell(11, 9), -1);
-  EXPECT_EQ(range_of_cell(9, 200), 0);
+  file.set(2, 9, 9).set(5, 9, 9).set(5, 10, 9);
+  ASSERT_EQ(load(file.bytes()).kind, LoadStatus::kOk);
+  EXPECT_EQ(range_at(9, 9), 2);
+  EXPECT_TRUE(in_range(5, 9, 9));
+  EXPECT_EQ(range_at(10, 9), 5);
+  EXPECT_EQ(range_at(11, 9), -1);
+  EXPECT_EQ(range_at(9, 200), 0);
 }
 
 TEST_F(Ranges, RowsOutsideARangeAreNotInIt) {
   // Range 0 holds row 3 whole, range 1 row 4 whole: range 0's test of row 4
   // must not read range 1's mask.
-  RangeFile ranges;
-  ranges.fill(ranges.add(3, 3));
-  ranges.fill(ranges.add(4, 4));
-  ASSERT_EQ(load(ranges.bytes()).kind, LoadStatus::kOk);
+  RangeFile file;
+  file.fill(file.add(3, 3));
+  file.fill(file.add(4, 4));
+  ASSERT_EQ(load(file.bytes()).kind, LoadStatus::kOk);
   for (int16_t x : {0, 100, 255}) {
-    EXPECT_EQ(cell_in_range(0, x, 4), 0);
-    EXPECT_EQ(cell_in_range(0, x, 2), 0);
-    EXPECT_EQ(cell_in_range(1, x, 3), 0);
-    EXPECT_EQ(cell_in_range(1, x, 5), 0);
-    EXPECT_EQ(range_of_cell(x, 3), 0);
-    EXPECT_EQ(range_of_cell(x, 4), 1);
+    EXPECT_FALSE(in_range(0, x, 4));
+    EXPECT_FALSE(in_range(0, x, 2));
+    EXPECT_FALSE(in_range(1, x, 3));
+    EXPECT_FALSE(in_range(1, x, 5));
+    EXPECT_EQ(range_at(x, 3), 0);
+    EXPECT_EQ(range_at(x, 4), 1);
   }
 }
 
 TEST_F(Ranges, NoRangesHoldNoCell) {
   ASSERT_EQ(load(header(0, {{0, 255}})).kind, LoadStatus::kOk);
   for (int16_t y = 0; y < 256; y += 51) {
-    for (int16_t x = 0; x < 256; x += 17) EXPECT_EQ(range_of_cell(x, y), -1);
+    for (int16_t x = 0; x < 256; x += 17) EXPECT_EQ(range_at(x, y), -1);
   }
 }
 
@@ -119,7 +123,7 @@ TEST_F(Ranges, AtMost2047MaskRows) {
   std::vector<std::pair<uint8_t, uint8_t>> rows(7, {0, 255});
   rows.push_back({1, 255});
   ASSERT_EQ(load(header(8, rows) + std::string(2047 * 32, '\0')).kind, LoadStatus::kOk);
-  EXPECT_EQ(world.range_bits.size(), 2047u * 32);
+  EXPECT_EQ(ranges.bits.size(), 2047u * 32);
 }
 
 TEST_F(Ranges, BreakingTheFormatsLimitsIsBad) {
@@ -148,7 +152,9 @@ TEST_F(Ranges, BreakingTheFormatsLimitsIsBad) {
 }
 
 TEST_F(Ranges, MissingFileIsNotFound) {
-  EXPECT_EQ(read_range_file(name()).kind, LoadStatus::kNotFound);
+  EXPECT_EQ(read_range_file(files, name(), ranges).kind, LoadStatus::kNotFound);
 }
 
 }  // namespace
+
+}  // namespace mg

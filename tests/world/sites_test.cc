@@ -6,16 +6,19 @@
 #include <random>
 #include <vector>
 
-#include "driver/world_store.h"
+#include "base/memory_files.h"
 #include "support/world_files.h"
+
+namespace mg {
 
 namespace {
 
-// Fills the site table with the given tile codes, in this order.
-void set_codes(const std::vector<int>& codes) {
-  world.site_count = static_cast<int16_t>(codes.size());
-  for (size_t i = 0; i < codes.size(); ++i)
-    world.site_table[i].stmp = static_cast<uint8_t>(codes[i]);
+// A site table of the given tile codes, in this order.
+SiteTable with_codes(const std::vector<int>& codes) {
+  SiteTable sites;
+  sites.count = static_cast<int16_t>(codes.size());
+  for (size_t i = 0; i < codes.size(); ++i) sites.sites[i].stmp = static_cast<uint8_t>(codes[i]);
+  return sites;
 }
 
 // A full table of 100: 32 at records 0 to 2, pairs 34, 36, ..., 124 at
@@ -27,20 +30,9 @@ std::vector<int> full_table() {
   return codes;
 }
 
-struct Found {
-  int16_t n;
-  int16_t first;
-};
-Found find(int16_t code) {
-  int16_t first = -7;
-  const int16_t n = find_sites_by_stmp(code, first);
-  return {n, first};
-}
-
 TEST(FindSitesByStmp, FindsRunsAtTheStartMiddleAndEndOfAFullTable) {
-  reset_world_store();
-  set_codes(full_table());
-  ASSERT_EQ(world.site_count, 100);
+  const SiteTable sites = with_codes(full_table());
+  ASSERT_EQ(sites.count, 100);
   struct Case {
     int16_t code;
     int16_t n;
@@ -48,60 +40,53 @@ TEST(FindSitesByStmp, FindsRunsAtTheStartMiddleAndEndOfAFullTable) {
   };
   for (const Case& c : {Case{32, 3, 0}, Case{34, 2, 3}, Case{80, 2, 49}, Case{124, 2, 93},
                         Case{126, 2, 95}, Case{200, 3, 97}}) {
-    const Found found = find(c.code);
-    EXPECT_EQ(found.n, c.n) << c.code;
+    const SiteRun found = find_sites_by_stmp(c.code, sites);
+    EXPECT_EQ(found.count, c.n) << c.code;
     EXPECT_EQ(found.first, c.first) << c.code;
   }
 }
 
-TEST(FindSitesByStmp, CodesNotStoredGiveZeroAndLeaveFirstAlone) {
-  reset_world_store();
-  set_codes(full_table());
+TEST(FindSitesByStmp, CodesNotStoredGiveAnEmptyRun) {
+  const SiteTable sites = with_codes(full_table());
   for (int16_t code : {0, 31, 33, 81, 125, 127, 199, 201, 255, 256, 1000, -1, -96, -32768}) {
-    const Found found = find(code);
-    EXPECT_EQ(found.n, 0) << code;
-    EXPECT_EQ(found.first, -7) << code;
+    const SiteRun found = find_sites_by_stmp(code, sites);
+    EXPECT_EQ(found.count, 0) << code;
+    EXPECT_EQ(found.first, 0) << code;
   }
 }
 
 TEST(FindSitesByStmp, SmallTables) {
-  reset_world_store();
-  set_codes({});
-  EXPECT_EQ(find(40).n, 0);
-  set_codes({40});
-  EXPECT_EQ(find(40).n, 1);
-  EXPECT_EQ(find(39).n, 0);
-  EXPECT_EQ(find(41).n, 0);
-  set_codes({30, 31, 32, 33, 39, 40, 40, 40, 41});
-  const Found found = find(40);
-  EXPECT_EQ(found.n, 3);
+  EXPECT_EQ(find_sites_by_stmp(40, with_codes({})).count, 0);
+  const SiteTable one = with_codes({40});
+  EXPECT_EQ(find_sites_by_stmp(40, one).count, 1);
+  EXPECT_EQ(find_sites_by_stmp(39, one).count, 0);
+  EXPECT_EQ(find_sites_by_stmp(41, one).count, 0);
+  const SiteRun found = find_sites_by_stmp(40, with_codes({30, 31, 32, 33, 39, 40, 40, 40, 41}));
+  EXPECT_EQ(found.count, 3);
   EXPECT_EQ(found.first, 5);
-  set_codes({40, 40, 40, 41});
-  EXPECT_EQ(find(40).n, 3);
-  EXPECT_EQ(find(40).first, 0);
+  const SiteRun at_start = find_sites_by_stmp(40, with_codes({40, 40, 40, 41}));
+  EXPECT_EQ(at_start.count, 3);
+  EXPECT_EQ(at_start.first, 0);
 }
 
 TEST(FindSitesByStmp, NegativeCodesNeverMatchHighTileCodes) {
-  reset_world_store();
-  set_codes({40, 160, 255});
-  EXPECT_EQ(find(-96).n, 0);
-  EXPECT_EQ(find(-1).n, 0);
-  EXPECT_EQ(find(160).n, 1);
-  EXPECT_EQ(find(160).first, 1);
+  const SiteTable sites = with_codes({40, 160, 255});
+  EXPECT_EQ(find_sites_by_stmp(-96, sites).count, 0);
+  EXPECT_EQ(find_sites_by_stmp(-1, sites).count, 0);
+  EXPECT_EQ(find_sites_by_stmp(160, sites).count, 1);
+  EXPECT_EQ(find_sites_by_stmp(160, sites).first, 1);
 }
 
 TEST(FindSitesByStmp, CountsNoRecordBeyondTheTable) {
-  reset_world_store();
-  set_codes({10, 20, 30, 40, 40});
-  world.site_table[5].stmp = 40;  // stale record past site_count
-  world.site_table[6].stmp = 40;
-  EXPECT_EQ(find(40).n, 2);
-  EXPECT_EQ(find(40).first, 3);
+  SiteTable sites = with_codes({10, 20, 30, 40, 40});
+  sites[5].stmp = 40;  // stale record past the count
+  sites[6].stmp = 40;
+  EXPECT_EQ(find_sites_by_stmp(40, sites).count, 2);
+  EXPECT_EQ(find_sites_by_stmp(40, sites).first, 3);
 }
 
 // The stepping search must agree with a plain count on every sorted table.
 TEST(FindSitesByStmp, AgreesWithAPlainCountOnRandomSortedTables) {
-  reset_world_store();
   std::mt19937 random(7);
   for (int size = 0; size <= kMaxSites; ++size) {
     for (int table = 0; table < 10; ++table) {
@@ -109,7 +94,7 @@ TEST(FindSitesByStmp, AgreesWithAPlainCountOnRandomSortedTables) {
       const int spread = 1 + static_cast<int>(random() % 256);
       for (int& code : codes) code = static_cast<int>(random() % spread);
       std::sort(codes.begin(), codes.end());
-      set_codes(codes);
+      const SiteTable sites = with_codes(codes);
       std::vector<int> count(257, 0);
       std::vector<int> first(257, -1);
       for (int i = size - 1; i >= 0; --i) {
@@ -118,8 +103,8 @@ TEST(FindSitesByStmp, AgreesWithAPlainCountOnRandomSortedTables) {
       }
       for (int code = -2; code <= spread; ++code) {
         const int n = code < 0 ? 0 : count[code];
-        const Found found = find(static_cast<int16_t>(code));
-        ASSERT_EQ(found.n, n) << "size " << size << " code " << code;
+        const SiteRun found = find_sites_by_stmp(static_cast<int16_t>(code), sites);
+        ASSERT_EQ(found.count, n) << "size " << size << " code " << code;
         if (n > 0) {
           ASSERT_EQ(found.first, first[code]) << "size " << size << " code " << code;
         }
@@ -129,22 +114,24 @@ TEST(FindSitesByStmp, AgreesWithAPlainCountOnRandomSortedTables) {
 }
 
 TEST(FirstSiteWithStmp, ScansFromTheStart) {
-  reset_world_store();
-  set_codes({30, 31, 32, 33, 39, 40, 40, 40, 41, 160});
-  EXPECT_EQ(first_site_with_stmp(30), 0);
-  EXPECT_EQ(first_site_with_stmp(40), 5);
-  EXPECT_EQ(first_site_with_stmp(160), 9);
-  EXPECT_EQ(first_site_with_stmp(35), -1);
-  EXPECT_EQ(first_site_with_stmp(-96), -1);
-  set_codes({});
-  EXPECT_EQ(first_site_with_stmp(0), -1);
+  const SiteTable sites = with_codes({30, 31, 32, 33, 39, 40, 40, 40, 41, 160});
+  EXPECT_EQ(first_site_with_stmp(30, sites), 0);
+  EXPECT_EQ(first_site_with_stmp(40, sites), 5);
+  EXPECT_EQ(first_site_with_stmp(160, sites), 9);
+  EXPECT_EQ(first_site_with_stmp(35, sites), -1);
+  EXPECT_EQ(first_site_with_stmp(-96, sites), -1);
+  EXPECT_EQ(first_site_with_stmp(0, with_codes({})), -1);
 }
 
 class SiteFile : public ::testing::Test {
  protected:
-  void SetUp() override { reset_world_store(); }
-  std::string name() const { return dir.file("w.mis"); }
-  TempDir dir;
+  LoadStatus load(const std::string& bytes) {
+    files.write(name(), bytes);
+    return read_site_file(files, name(), sites);
+  }
+  static std::string name() { return "w.mis"; }
+  MemoryFiles files;
+  SiteTable sites;
 };
 
 TEST_F(SiteFile, LoadsRecordsWhole) {
@@ -152,26 +139,24 @@ TEST_F(SiteFile, LoadsRecordsWhole) {
   site.offset_x = -5;
   site.cell = 0x1234;
   site.tail[63] = 0xAB;
-  dir.write("w.mis", site_file({make_site(32, 1), site, make_site(40, 2)}));
-  ASSERT_EQ(read_site_file(name()).kind, LoadStatus::kOk);
-  EXPECT_EQ(world.site_count, 3);
-  EXPECT_EQ(bytes_of(world.site_table[1]), bytes_of(site));
+  ASSERT_EQ(load(site_file({make_site(32, 1), site, make_site(40, 2)})).kind, LoadStatus::kOk);
+  EXPECT_EQ(sites.count, 3);
+  EXPECT_EQ(bytes_of(sites[1]), bytes_of(site));
 }
 
 TEST_F(SiteFile, EmptyTableIsTwoBytes) {
-  dir.write("w.mis", site_file({}));
-  ASSERT_EQ(dir.read("w.mis").size(), 2u);
-  EXPECT_EQ(read_site_file(name()).kind, LoadStatus::kOk);
-  EXPECT_EQ(world.site_count, 0);
+  ASSERT_EQ(site_file({}).size(), 2u);
+  EXPECT_EQ(load(site_file({})).kind, LoadStatus::kOk);
+  EXPECT_EQ(sites.count, 0);
 }
 
 TEST_F(SiteFile, MissingFileIsNotFound) {
-  EXPECT_EQ(read_site_file(name()).kind, LoadStatus::kNotFound);
+  EXPECT_EQ(read_site_file(files, name(), sites).kind, LoadStatus::kNotFound);
 }
 
 TEST_F(SiteFile, UnsignedOrderIsSorted) {
-  dir.write("w.mis", site_file({make_site(100, 1), make_site(100, 1), make_site(200, 1)}));
-  EXPECT_EQ(read_site_file(name()).kind, LoadStatus::kOk);
+  EXPECT_EQ(load(site_file({make_site(100, 1), make_site(100, 1), make_site(200, 1)})).kind,
+            LoadStatus::kOk);
 }
 
 TEST_F(SiteFile, BreakingTheFormatsLimitsIsBad) {
@@ -190,11 +175,12 @@ TEST_F(SiteFile, BreakingTheFormatsLimitsIsBad) {
        ": site 1 (stmp 40) is out of order: the sites must be sorted by tile code"},
   };
   for (const Case& c : cases) {
-    dir.write("w.mis", c.bytes);
-    const LoadStatus status = read_site_file(name());
+    const LoadStatus status = load(c.bytes);
     EXPECT_EQ(status.kind, LoadStatus::kBad) << c.problem;
     EXPECT_EQ(status.problem, name() + c.problem);
   }
 }
 
 }  // namespace
+
+}  // namespace mg

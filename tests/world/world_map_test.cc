@@ -2,59 +2,66 @@
 
 #include <gtest/gtest.h>
 
-#include <cstring>
-
-#include "driver/copy_file.h"
-#include "driver/world_store.h"
+#include "base/directory_files.h"
+#include "base/memory_files.h"
 #include "support/world_files.h"
+
+namespace mg {
 
 namespace {
 
 class WorldMapFile : public ::testing::Test {
  protected:
-  void SetUp() override { reset_world_store(); }
-  std::string name() const { return dir.file("w.wld"); }
-  TempDir dir;
+  LoadStatus load(const std::string& bytes) {
+    files.write(name(), bytes);
+    return read_world_map(files, name(), map);
+  }
+  static std::string name() { return "w.wld"; }
+  MemoryFiles files;
+  WorldMap map;
 };
 
 TEST_F(WorldMapFile, ByteAtRowTimes256PlusColumnIsTheCell) {
-  dir.write("w.wld", WorldMap().set(52, 18, 0x28).set(255, 255, 0xA0).bytes());
-  ASSERT_EQ(read_world_map(name()).kind, LoadStatus::kOk);
-  EXPECT_EQ(world.world_map[18 * 256 + 52], 0x28);
-  EXPECT_EQ(world.world_map[65535], 0xA0);
-  EXPECT_EQ(world.world_map[18 * 256 + 53], 0);
+  ASSERT_EQ(load(MapFile().set(52, 18, 0x28).set(255, 255, 0xA0).bytes()).kind, LoadStatus::kOk);
+  EXPECT_EQ(map.cells[18 * 256 + 52], 0x28);
+  EXPECT_EQ(map.cells[65535], 0xA0);
+  EXPECT_EQ(map.cells[18 * 256 + 53], 0);
 }
 
 TEST_F(WorldMapFile, BytesAfterTheMapAreIgnored) {
-  dir.write("w.wld", std::string(65536, '\x21') + std::string(100, '\x55'));
-  ASSERT_EQ(read_world_map(name()).kind, LoadStatus::kOk);
-  EXPECT_EQ(world.world_map[65535], 0x21);
-  EXPECT_EQ(world.world_map[0], 0x21);
+  ASSERT_EQ(load(std::string(65536, '\x21') + std::string(100, '\x55')).kind, LoadStatus::kOk);
+  EXPECT_EQ(map.cells[65535], 0x21);
+  EXPECT_EQ(map.cells[0], 0x21);
 }
 
 TEST_F(WorldMapFile, CellsBeyondAShortFileAreTerrainZero) {
-  std::memset(world.world_map, 0x55, sizeof world.world_map);
-  dir.write("w.wld", std::string(1000, '\x28'));
-  ASSERT_EQ(read_world_map(name()).kind, LoadStatus::kOk);
-  EXPECT_EQ(world.world_map[999], 0x28);
-  for (int cell = 1000; cell < 65536; ++cell) ASSERT_EQ(world.world_map[cell], 0) << cell;
+  map.cells.fill(0x55);
+  ASSERT_EQ(load(std::string(1000, '\x28')).kind, LoadStatus::kOk);
+  EXPECT_EQ(map.cells[999], 0x28);
+  for (int cell = 1000; cell < 65536; ++cell) ASSERT_EQ(map.cells[cell], 0) << cell;
 }
 
-// Mode -5 copies "ds.sav" through the map's storage before the map is loaded.
+// A map that holds another file's bytes, the saved map of mode -5 for one,
+// keeps none of them past the end of a short file.
 TEST_F(WorldMapFile, CellsBeyondAShortFileAreTerrainZeroAfterTheRestore) {
-  dir.write("ds.sav", std::string(65536, '\x77'));
-  copy_file(dir.file("ds.wld"), dir.file("ds.sav"), world.world_map);
-  ASSERT_EQ(world.world_map[100], 0x77);
-  dir.write("w.wld", std::string(100, '\x28'));
-  ASSERT_EQ(read_world_map(name()).kind, LoadStatus::kOk);
-  EXPECT_EQ(world.world_map[99], 0x28);
-  for (int cell = 100; cell < 65536; ++cell) ASSERT_EQ(world.world_map[cell], 0) << cell;
+  files.write("ds.sav", std::string(65536, '\x77'));
+  ASSERT_EQ(read_world_map(files, "ds.sav", map).kind, LoadStatus::kOk);
+  ASSERT_EQ(map.cells[100], 0x77);
+  ASSERT_EQ(load(std::string(100, '\x28')).kind, LoadStatus::kOk);
+  EXPECT_EQ(map.cells[99], 0x28);
+  for (int cell = 100; cell < 65536; ++cell) ASSERT_EQ(map.cells[cell], 0) << cell;
 }
 
 TEST_F(WorldMapFile, MissingFileIsNotFound) {
-  EXPECT_EQ(read_world_map(name()).kind, LoadStatus::kNotFound);
-  dir.make_directory("w.wld");
-  EXPECT_EQ(read_world_map(name()).kind, LoadStatus::kNotFound);
+  EXPECT_EQ(read_world_map(files, name(), map).kind, LoadStatus::kNotFound);
+  files.add_directory(name());
+  EXPECT_EQ(read_world_map(files, name(), map).kind, LoadStatus::kNotFound);
+  TempDir dir;
+  dir.make_directory(name());
+  DirectoryFiles directory(dir.path());
+  EXPECT_EQ(read_world_map(directory, name(), map).kind, LoadStatus::kNotFound);
 }
 
 }  // namespace
+
+}  // namespace mg

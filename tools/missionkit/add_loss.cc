@@ -5,9 +5,10 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "base/binary_file.h"
 #include "campaign/losses_file.h"
 #include "missionkit/kit_files.h"
+
+namespace mg {
 
 namespace kit {
 
@@ -39,7 +40,7 @@ std::string existing_records(const std::string& path, uint16_t& count) {
     give_up(path + ": too short to hold a record count; not changed");
   }
   std::memcpy(&count, bytes->data(), sizeof count);
-  if (bytes->size() != sizeof count + sizeof(::LossRecord) * count) {
+  if (bytes->size() != sizeof count + sizeof(LossRecord) * count) {
     give_up(path + ": the count announces " + std::to_string(count) +
             " records of 6 bytes, the file holds " + std::to_string(bytes->size() - sizeof count) +
             " bytes after it; not changed");
@@ -53,7 +54,7 @@ std::string existing_records(const std::string& path, uint16_t& count) {
 int run_add_loss(const std::vector<std::string>& args) {
   if (args.size() != 4) give_up(kUsage, 2);
   const std::string& path = args[0];
-  ::LossRecord record{};
+  LossRecord record{};
   record.cell_x = static_cast<uint8_t>(bounded_number(args[1], "X", 0, 255));
   record.cell_y = static_cast<uint8_t>(bounded_number(args[2], "Y", 0, 255));
   // An element_id of 0 ends a site's element list, so no loss can name it.
@@ -66,10 +67,12 @@ int run_add_loss(const std::vector<std::string>& args) {
   records.append(reinterpret_cast<const char*>(&record), sizeof record);
   const std::string content =
       std::string(reinterpret_cast<const char*>(&count), sizeof count) + records;
-  if (!replace_file_atomically(path, content)) give_up(path + ": cannot be written; not changed");
+  if (!replace_whole_file(path, content)) give_up(path + ": cannot be written; not changed");
   std::printf("%s: loss %u recorded: cell (%u, %u), element_id %ld (element_number %d)\n",
               path.c_str(), count, record.cell_x, record.cell_y, element_id, record.element_number);
   return 0;
 }
 
 }  // namespace kit
+
+}  // namespace mg

@@ -6,8 +6,12 @@
 #include <string>
 #include <vector>
 
+namespace mg {
+
 namespace kit {
 
 int run_add_loss(const std::vector<std::string>& args);
 
 }  // namespace kit
+
+}  // namespace mg

@@ -8,6 +8,8 @@
 #include "missionkit/decoders.h"
 #include "missionkit/kit_files.h"
 
+namespace mg {
+
 namespace kit {
 
 namespace {
@@ -71,7 +73,7 @@ int run_check(const std::vector<std::string>& args) {
   check_free_mode(loaded, report);
   check_campaign_mode(loaded, report);
   check_historical_mode(loaded, report);
-  // The decoders of campaign files load the world store themselves.
+  // The decoders of campaign files load the site files they need themselves.
   check_campaign_files(loaded, report);
   std::fputs(report.text().c_str(), stdout);
   if (report.faults() == 0) {
@@ -84,3 +86,5 @@ int run_check(const std::vector<std::string>& args) {
 }
 
 }  // namespace kit
+
+}  // namespace mg

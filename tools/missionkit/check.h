@@ -8,6 +8,8 @@
 
 #include "missionkit/world_load.h"
 
+namespace mg {
+
 namespace kit {
 
 // What check found, line by line; the world is sound when it holds no fault.
@@ -30,7 +32,7 @@ class CheckReport {
   int faults_ = 0;
 };
 
-// The judgements of the world's own files, made on the loaded world store.
+// The judgements of the world's own files, made on the loaded world.
 void check_theatre_file(const LoadedWorld& loaded, CheckReport& report);
 void check_world_map_file(const LoadedWorld& loaded, CheckReport& report);
 void check_site_file(const LoadedWorld& loaded, CheckReport& report);
@@ -47,3 +49,5 @@ void check_campaign_files(const LoadedWorld& loaded, CheckReport& report);
 int run_check(const std::vector<std::string>& args);
 
 }  // namespace kit
+
+}  // namespace mg

@@ -1,12 +1,14 @@
 #include <array>
 #include <set>
 
-#include "driver/placement.h"
-#include "driver/world_store.h"
 #include "missionkit/check.h"
+#include "model/placement.h"
+#include "model/run_state.h"
 #include "output/mission_file.h"
 #include "world/ranges.h"
 #include "world/sites.h"
+
+namespace mg {
 
 namespace kit {
 
@@ -32,9 +34,9 @@ std::string join_numbers(const std::vector<int>& numbers) {
 }
 
 // Whether some cell of the map inside a range carries the code.
-bool code_in_some_range(uint8_t code) {
+bool code_in_some_range(uint8_t code, const RunState& state) {
   for (int cell = 0; cell < kMapCells; ++cell) {
-    if (world.world_map[cell] == code && world.cell_range[cell] >= 0) return true;
+    if (state.map.cells[cell] == code && state.ranges.cell_range[cell] >= 0) return true;
   }
   return false;
 }
@@ -56,7 +58,7 @@ void check_theatre_file(const LoadedWorld& loaded, CheckReport& report) {
   }
   if (!loaded.framing.complete) report.fault(path + ": the file ends before its last word");
   if (report.faults() == faults) {
-    report.ok(path + ": " + std::to_string(world.map_point_count) + " map points");
+    report.ok(path + ": " + std::to_string(loaded.state.theatre.map_point_count) + " map points");
   }
 }
 
@@ -72,9 +74,9 @@ void check_world_map_file(const LoadedWorld& loaded, CheckReport& report) {
     return;
   }
   std::set<int> orphan_codes;
-  for (uint8_t value : world.world_map) {
-    int16_t first = 0;
-    if (map_value(value) >= kFirstTileCode && find_sites_by_stmp(value, first) == 0) {
+  for (uint8_t value : loaded.state.map.cells) {
+    if (map_value(value) >= kFirstTileCode &&
+        find_sites_by_stmp(value, loaded.state.sites).count == 0) {
       orphan_codes.insert(value);
     }
   }
@@ -91,10 +93,11 @@ void check_site_file(const LoadedWorld& loaded, CheckReport& report) {
                           report)) {
     return;
   }
+  const SiteTable& sites = loaded.state.sites;
   const int faults = report.faults();
   std::vector<int> off_map;
-  for (int i = 0; i < world.site_count; ++i) {
-    const Site& site = world.site_table[i];
+  for (int16_t i = 0; i < sites.count; ++i) {
+    const Site& site = sites[i];
     const std::string name =
         path + ": site " + std::to_string(i) + " (stmp " + std::to_string(site.stmp) + ")";
     if (!has_group_row(site.group)) {
@@ -106,12 +109,13 @@ void check_site_file(const LoadedWorld& loaded, CheckReport& report) {
       report.fault(name + " stands at offset (" + std::to_string(site.offset_x) + ", " +
                    std::to_string(site.offset_y) + ") in its cell, outside 0 to 4095");
     }
-    if (site.stmp < kFirstTileCode || site.stmp >= 128 || !code_in_some_range(site.stmp)) {
+    if (site.stmp < kFirstTileCode || site.stmp >= 128 ||
+        !code_in_some_range(site.stmp, loaded.state)) {
       off_map.push_back(i);
     }
   }
   if (report.faults() == faults) {
-    report.ok(path + ": " + std::to_string(world.site_count) + " sites sorted by tile code");
+    report.ok(path + ": " + std::to_string(sites.count) + " sites sorted by tile code");
   }
   if (!off_map.empty()) {
     report.note(path + ": sites no mission can choose (their tile code stands in no range): " +
@@ -125,25 +129,28 @@ void check_range_file(const LoadedWorld& loaded, CheckReport& report) {
                           report)) {
     return;
   }
-  if (world.map_point_count < world.range_count) {
-    report.fault(path + ": " + std::to_string(world.range_count) + " ranges need as many home " +
+  const RangeSet& ranges = loaded.state.ranges;
+  const Theatre& theatre = loaded.state.theatre;
+  if (theatre.map_point_count < ranges.count) {
+    report.fault(path + ": " + std::to_string(ranges.count) + " ranges need as many home " +
                  "bases, but " + loaded.path(".dat") + " holds " +
-                 std::to_string(world.map_point_count) + " map points");
+                 std::to_string(theatre.map_point_count) + " map points");
     return;
   }
-  if (world.range_count == 0) {
+  if (ranges.count == 0) {
     report.ok(path + ": no ranges");
     return;
   }
   std::vector<int> empty;
-  for (int16_t r = 0; r < world.range_count; ++r) {
+  for (int16_t r = 0; r < ranges.count; ++r) {
     bool any = false;
-    for (int cell = 0; cell < kMapCells && !any; ++cell) any = world.cell_range[cell] == r;
+    for (int cell = 0; cell < kMapCells && !any; ++cell) any = ranges.cell_range[cell] == r;
     if (!any) empty.push_back(r);
   }
-  report.ok(path + ": " + std::to_string(world.range_count) + " ranges, home bases map points " +
-            std::to_string(home_base_index(0)) + " to " +
-            std::to_string(home_base_index(static_cast<int16_t>(world.range_count - 1))));
+  const int16_t last = static_cast<int16_t>(ranges.count - 1);
+  report.ok(path + ": " + std::to_string(ranges.count) + " ranges, home bases map points " +
+            std::to_string(home_base_index(0, ranges.count, theatre)) + " to " +
+            std::to_string(home_base_index(last, ranges.count, theatre)));
   if (!empty.empty()) {
     report.note(path +
                 ": ranges whose every cell a lower-numbered range holds: " + join_numbers(empty));
@@ -151,3 +158,5 @@ void check_range_file(const LoadedWorld& loaded, CheckReport& report) {
 }
 
 }  // namespace kit
+
+}  // namespace mg

@@ -1,14 +1,14 @@
 #include <cstring>
 
-#include "base/binary_file.h"
 #include "campaign/campaign_creation.h"
-#include "driver/world_store.h"
 #include "free/free_index.h"
 #include "historical/real_mission_file.h"
 #include "missionkit/check.h"
 #include "missionkit/decoders.h"
 #include "missionkit/kit_files.h"
 #include "world/sites.h"
+
+namespace mg {
 
 namespace kit {
 
@@ -19,17 +19,18 @@ namespace {
 bool world_loads(const LoadedWorld& loaded) {
   return loaded.map.kind == LoadStatus::kOk && loaded.sites.kind == LoadStatus::kOk &&
          loaded.ranges.kind == LoadStatus::kOk && loaded.theatre.kind != LoadStatus::kBad &&
-         world.map_point_count >= world.range_count;
+         loaded.state.theatre.map_point_count >= loaded.state.ranges.count;
 }
 
 // Records whose cell carries no site's tile code place no target: their slot
 // keeps what the theatre data file gave it.
-std::vector<int> records_without_site(const RealMission& mission, const uint8_t* map) {
+std::vector<int> records_without_site(const RealMission& mission, const uint8_t* map,
+                                      const SiteTable& sites) {
   std::vector<int> records;
   for (size_t k = 0; k < mission.records.size(); ++k) {
     const MissionRecord& record = mission.records[k];
     const int8_t value = map_value(map[cell_number(record.cell_x, record.cell_y)]);
-    if (first_site_with_stmp(value) < 0) records.push_back(static_cast<int>(k));
+    if (first_site_with_stmp(value, sites) < 0) records.push_back(static_cast<int>(k));
   }
   return records;
 }
@@ -72,11 +73,13 @@ void check_free_mode(const LoadedWorld& loaded, CheckReport& report) {
     report.mode("free mission", false, "the world files above do not load");
     return;
   }
-  if (world.site_count == 0) {
+  const RunState& state = loaded.state;
+  if (state.sites.count == 0) {
     report.mode("free mission", false, "the site table is empty");
     return;
   }
-  if (!free_mission_can_complete(build_free_mission_index())) {
+  if (!free_mission_can_complete(build_free_mission_index(state.map, state.sites, state.ranges),
+                                 state.map, state.sites, state.ranges)) {
     report.mode("free mission", false,
                 "no site stands in a range that holds the tile codes of two further sites of "
                 "its group");
@@ -89,8 +92,9 @@ void check_historical_mode(const LoadedWorld& loaded, CheckReport& report) {
   std::optional<std::string> saved;
   const bool saved_ok = check_saved_map(loaded, report, saved);
   const std::string path = loaded.path(".rel");
-  BinaryFile file = BinaryFile::open(path, "rb");
-  if (!file.is_open()) {
+  PathFiles files;
+  const std::optional<FileContent> file = files.read(path, kRealMissionFileLimit);
+  if (!file) {
     report.fault(path +
                  ": cannot be read: every historical run ends with \"Could not open real "
                  "mission file\"");
@@ -98,7 +102,9 @@ void check_historical_mode(const LoadedWorld& loaded, CheckReport& report) {
     return;
   }
   RealMission mission{};
-  const LoadStatus status = read_real_mission_file(file, path, mission);
+  const RunState& state = loaded.state;
+  const LoadStatus status =
+      parse_real_mission_file(file->bytes, path, state.ranges.count, state.theatre, mission);
   if (status.kind != LoadStatus::kOk) {
     report.fault(status.problem);
     report.mode("historical mission", false, "the real mission file is refused");
@@ -108,8 +114,9 @@ void check_historical_mode(const LoadedWorld& loaded, CheckReport& report) {
             std::to_string(mission.records.size()) + " records");
   const uint8_t* map = loaded.name == "ds" && saved_ok
                            ? reinterpret_cast<const uint8_t*>(saved->data())
-                           : world.world_map;
-  if (const std::vector<int> empty = records_without_site(mission, map); !empty.empty()) {
+                           : state.map.cells.data();
+  if (const std::vector<int> empty = records_without_site(mission, map, state.sites);
+      !empty.empty()) {
     report.note(path +
                 ": records whose cell carries no site's tile code (their target slot "
                 "keeps the theatre data file's): " +
@@ -142,16 +149,19 @@ void check_campaign_mode(const LoadedWorld& loaded, CheckReport& report) {
     report.mode("new campaign", false, "the world files above do not load");
     return;
   }
-  const CampaignScan scan = scan_campaign_pairs();
+  const RunState& state = loaded.state;
+  const CampaignScan scan = scan_campaign_pairs(state.map, state.sites, state.ranges);
   std::vector<int> holding;
-  for (int r = 0; r < world.range_count; ++r) {
-    if (const std::string problem = range_campaign_problem(scan, r); !problem.empty()) {
+  for (int r = 0; r < state.ranges.count; ++r) {
+    if (const std::string problem = range_campaign_problem(scan, state.sites, r);
+        !problem.empty()) {
       report.note("campaign: " + problem);
     } else {
       holding.push_back(r);
     }
   }
-  if (const std::string problem = campaign_creation_problem(scan); !problem.empty()) {
+  if (const std::string problem = campaign_creation_problem(scan, state.sites, state.ranges.count);
+      !problem.empty()) {
     report.mode("new campaign", false, problem);
   } else if (!balance_ok) {
     report.mode("new campaign", false, "balance.cmp is refused");
@@ -162,3 +172,5 @@ void check_campaign_mode(const LoadedWorld& loaded, CheckReport& report) {
 }
 
 }  // namespace kit
+
+}  // namespace mg

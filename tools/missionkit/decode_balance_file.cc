@@ -1,9 +1,10 @@
 #include <algorithm>
 
 #include "campaign/balance_file.h"
-#include "driver/world_store.h"
 #include "missionkit/decoders.h"
 #include "missionkit/kit_files.h"
+
+namespace mg {
 
 namespace kit {
 
@@ -38,3 +39,5 @@ std::optional<Node> decode_balance_file(const std::string& path) {
 }
 
 }  // namespace kit
+
+}  // namespace mg

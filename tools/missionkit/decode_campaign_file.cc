@@ -1,12 +1,12 @@
 #include <cstring>
 
-#include "base/binary_file.h"
 #include "campaign/campaign_file.h"
-#include "driver/world_store.h"
 #include "missionkit/decoders.h"
 #include "missionkit/kit_files.h"
 #include "missionkit/record_nodes.h"
 #include "world/sites.h"
+
+namespace mg {
 
 namespace kit {
 
@@ -25,21 +25,30 @@ Node words_node(const int16_t (&words)[kListCount]) {
 
 // The site file of the theatre the campaign was made on, beside the campaign
 // file, so entries can show what they name; false when there is none.
-bool load_theatre_sites(const std::string& path, const CampaignHeader& header) {
+bool load_theatre_sites(FileStore& files, const std::string& path, const CampaignHeader& header,
+                        SiteTable& sites) {
   std::string theatre = name_field(header.theatre_name);
   if (theatre.size() < 4) return false;
   const std::string world_name = theatre.substr(0, theatre.size() - 4);
   const size_t slash = path.find_last_of('/');
   const std::string dir = slash == std::string::npos ? "" : path.substr(0, slash);
-  reset_world_store();
-  return read_site_file(join_path(dir, world_name + ".mis")).kind == LoadStatus::kOk;
+  return read_site_file(files, join_path(dir, world_name + ".mis"), sites).kind == LoadStatus::kOk;
 }
 
-std::string entry_note(const ListEntry& entry, bool sites_known) {
+// The campaign file judged as a campaign run judges it: opened for reading
+// and writing, then checked against the site table.
+LoadStatus judge(FileStore& files, const std::string& path, const SiteTable& sites) {
+  const std::unique_ptr<UpdatableFile> file = files.open_for_update(path);
+  if (file == nullptr) return LoadStatus::not_found();
+  CampaignState campaign;
+  return parse_campaign_file(file->read(kCampaignFileLimit), path, sites, campaign);
+}
+
+std::string entry_note(const ListEntry& entry, const SiteTable* sites) {
   if (is_struck(entry)) return "struck";
-  if (!sites_known) return {};
-  if (entry.site_index >= world.site_count) return "no such site";
-  const Site& site = world.site_table[entry.site_index];
+  if (sites == nullptr) return {};
+  if (entry.site_index >= sites->count) return "no such site";
+  const Site& site = (*sites)[entry.site_index];
   return "stmp " + std::to_string(site.stmp) + ", group " + std::to_string(site.group);
 }
 
@@ -75,17 +84,18 @@ std::optional<Node> decode_campaign_file(const std::string& path) {
   root.add("balance", words_node(header.balance));
   root.add("rotation", words_node(header.rotation));
   root.add("list_counts", words_node(header.list_counts));
-  const bool sites_known = load_theatre_sites(path, header);
+  PathFiles files;
+  SiteTable table;
+  const SiteTable* sites = load_theatre_sites(files, path, header, table) ? &table : nullptr;
   Node& objective = root.add("objective", list_entry_node(header.objective));
-  objective.note = entry_note(header.objective, sites_known);
+  objective.note = entry_note(header.objective, sites);
 
   int sum = 0;
   for (int16_t count : header.list_counts) sum += count < 0 ? 0 : count;
   check_entry_total(root, path, header, sum);
   // The generator's own judgement, against the site table loaded above.
-  if (sites_known) {
-    BinaryFile file;
-    const LoadStatus status = read_campaign_file(path, file);
+  if (sites != nullptr) {
+    const LoadStatus status = judge(files, path, *sites);
     if (status.kind == LoadStatus::kBad) add_problem(root, status.problem);
   }
   Node& lists = root.add("lists", Node::array());
@@ -98,10 +108,12 @@ std::optional<Node> decode_campaign_file(const std::string& path) {
       ListEntry entry;
       std::memcpy(&entry, bytes->data() + offset, sizeof entry);
       offset += sizeof entry;
-      entries.push(list_entry_node(entry)).note = entry_note(entry, sites_known);
+      entries.push(list_entry_node(entry)).note = entry_note(entry, sites);
     }
   }
   return root;
 }
 
 }  // namespace kit
+
+}  // namespace mg

@@ -4,6 +4,8 @@
 #include "missionkit/decoders.h"
 #include "missionkit/kit_files.h"
 
+namespace mg {
+
 namespace kit {
 
 std::optional<Node> decode_losses_file(const std::string& path) {
@@ -17,15 +19,15 @@ std::optional<Node> decode_losses_file(const std::string& path) {
   uint16_t count = 0;
   std::memcpy(&count, bytes->data(), sizeof count);
   root.add("record_count", Node::integer(count));
-  const size_t present = (bytes->size() - sizeof count) / sizeof(::LossRecord);
-  if (bytes->size() != sizeof count + sizeof(::LossRecord) * count) {
+  const size_t present = (bytes->size() - sizeof count) / sizeof(LossRecord);
+  if (bytes->size() != sizeof count + sizeof(LossRecord) * count) {
     add_problem(root, path + ": the count announces " + std::to_string(count) +
                           " records of 6 bytes, the file holds " +
                           std::to_string(bytes->size() - sizeof count) + " bytes after it");
   }
   Node& records = root.add("records", Node::array());
   for (size_t i = 0; i < count && i < present; ++i) {
-    ::LossRecord record;
+    LossRecord record;
     std::memcpy(&record, bytes->data() + sizeof count + i * sizeof record, sizeof record);
     Node& item = records.push(Node::object());
     item.add("cell_x", Node::integer(record.cell_x));
@@ -38,3 +40,5 @@ std::optional<Node> decode_losses_file(const std::string& path) {
 }
 
 }  // namespace kit
+
+}  // namespace mg

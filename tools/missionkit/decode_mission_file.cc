@@ -1,10 +1,12 @@
 #include <cstring>
 
-#include "driver/run_modes.h"
 #include "missionkit/decoders.h"
 #include "missionkit/kit_files.h"
 #include "missionkit/record_nodes.h"
+#include "model/run_modes.h"
 #include "output/mission_file.h"
+
+namespace mg {
 
 namespace kit {
 
@@ -15,15 +17,15 @@ const char* const kSlotRoles[3] = {"primary", "secondary", "tertiary"};
 
 std::string mode_note(int16_t mode) {
   switch (mode) {
-    case MODE_FREE:
+    case kModeFree:
       return "free mission";
-    case MODE_NEW_CAMPAIGN:
+    case kModeNewCampaign:
       return "new campaign";
-    case MODE_CAMPAIGN:
+    case kModeCampaign:
       return "campaign mission";
-    case MODE_CAMPAIGN_OBJECTIVE:
+    case kModeCampaignObjective:
       return "campaign objective mode";
-    case MODE_HISTORICAL:
+    case kModeHistorical:
       return "historical mission";
     default:
       return "campaign continuation";
@@ -101,3 +103,5 @@ std::optional<Node> decode_mission_file(const std::string& path) {
 }
 
 }  // namespace kit
+
+}  // namespace mg

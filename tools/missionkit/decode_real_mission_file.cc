@@ -1,12 +1,13 @@
 #include <cstring>
 
-#include "driver/world_store.h"
 #include "historical/real_mission_file.h"
 #include "missionkit/decoders.h"
 #include "missionkit/kit_files.h"
 #include "missionkit/record_nodes.h"
 #include "world/ranges.h"
 #include "world/theatre_data.h"
+
+namespace mg {
 
 namespace kit {
 
@@ -57,14 +58,16 @@ Node groups_node(const std::string& bytes, int16_t count) {
 
 // The generator judges a real mission file against the theatre and the
 // ranges, so the files beside it are loaded first.
-LoadStatus judge(const std::string& path) {
-  reset_world_store();
+LoadStatus judge(const std::string& path, const std::string& bytes) {
+  PathFiles files;
   const std::string stem = path.substr(0, path.size() - 4);
-  read_theatre_data(stem + ".dat");
-  read_range_file(stem + ".rng");
-  BinaryFile file = BinaryFile::open(path, "rb");
+  Theatre theatre;
+  RangeSet ranges;
+  read_theatre_data(files, stem + ".dat", theatre);
+  read_range_file(files, stem + ".rng", ranges);
   RealMission mission{};
-  return read_real_mission_file(file, path, mission);
+  return parse_real_mission_file(std::string_view(bytes).substr(0, kRealMissionFileLimit), path,
+                                 ranges.count, theatre, mission);
 }
 
 }  // namespace
@@ -81,10 +84,12 @@ std::optional<Node> decode_real_mission_file(const std::string& path) {
   if (header.group_count >= 0 && header.group_count <= kMaxMissionGroups) {
     root.add("groups", groups_node(*bytes, header.group_count));
   }
-  if (const LoadStatus status = judge(path); status.kind == LoadStatus::kBad) {
+  if (const LoadStatus status = judge(path, *bytes); status.kind == LoadStatus::kBad) {
     add_problem(root, status.problem);
   }
   return root;
 }
 
 }  // namespace kit
+
+}  // namespace mg

@@ -3,6 +3,8 @@
 #include "missionkit/decoders.h"
 #include "missionkit/kit_files.h"
 
+namespace mg {
+
 namespace kit {
 
 namespace {
@@ -102,3 +104,5 @@ std::optional<Node> decode_run_log(const std::string& path) {
 }
 
 }  // namespace kit
+
+}  // namespace mg

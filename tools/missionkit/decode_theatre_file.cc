@@ -1,9 +1,10 @@
-#include "driver/world_store.h"
 #include "missionkit/decoders.h"
 #include "missionkit/kit_files.h"
 #include "missionkit/record_nodes.h"
 #include "world/ranges.h"
 #include "world/theatre_data.h"
+
+namespace mg {
 
 namespace kit {
 
@@ -13,10 +14,11 @@ const char* const kWaypointRoles[4] = {"takeoff base", "primary", "secondary", "
 
 // The range count of the range file beside the theatre data file, which says
 // which map points are home bases; -1 when there is none.
-int sibling_range_count(const std::string& path) {
+int sibling_range_count(FileStore& files, const std::string& path) {
   const std::string stem = path.substr(0, path.size() - 4);
-  if (read_range_file(stem + ".rng").kind != LoadStatus::kOk) return -1;
-  return world.range_count;
+  RangeSet ranges;
+  if (read_range_file(files, stem + ".rng", ranges).kind != LoadStatus::kOk) return -1;
+  return ranges.count;
 }
 
 std::string map_point_role(int index, int count, int ranges) {
@@ -31,17 +33,18 @@ std::string map_point_role(int index, int count, int ranges) {
 }  // namespace
 
 std::optional<Node> decode_theatre_file(const std::string& path) {
-  reset_world_store();
+  PathFiles files;
+  Theatre theatre;
   TheatreDataFraming framing;
-  const LoadStatus status = read_theatre_data(path, &framing);
+  const LoadStatus status = read_theatre_data(files, path, theatre, &framing);
   if (status.kind == LoadStatus::kNotFound) return std::nullopt;
   Node root = file_root(path, "theatre data file");
   if (status.kind == LoadStatus::kBad) {
     add_problem(root, status.problem);
     return root;
   }
-  const int count = world.map_point_count;
-  const int ranges = sibling_range_count(path);
+  const int count = theatre.map_point_count;
+  const int ranges = sibling_range_count(files, path);
   root.add("map_point_count", Node::integer(count));
   Node& points = root.add("map_points", Node::array());
   for (int i = 0; i < count; ++i) {
@@ -49,15 +52,16 @@ std::optional<Node> decode_theatre_file(const std::string& path) {
     Node& point = points.push(Node::object());
     point.add("index", Node::integer(i));
     point.add("role", Node::string(role));
-    append_members(point, map_point_node(world.map_points[i]));
+    append_members(point, map_point_node(theatre.map_points[i]));
     point.text_line = role + ": " + point.text_line;
   }
   root.add("skipped_records", Node::integer(framing.skipped_records, "records of 38 bytes"));
   Node& waypoints = root.add("waypoints", Node::array());
-  for (int k = 0; k < 4; ++k) waypoints.push(waypoint_node(world.waypoints[k], kWaypointRoles[k]));
+  for (int k = 0; k < 4; ++k)
+    waypoints.push(waypoint_node(theatre.waypoints[k], kWaypointRoles[k]));
   Node& slots = root.add("target_slots", Node::array());
-  slots.push(target_slot_node(world.target_slots[0], "primary"));
-  slots.push(target_slot_node(world.target_slots[1], "secondary"));
+  slots.push(target_slot_node(theatre.target_slots[0], "primary"));
+  slots.push(target_slot_node(theatre.target_slots[1], "secondary"));
   root.add("skip_length", Node::integer(framing.skip_length, "bytes"));
   if (static_cast<int>(framing.skipped_records) * 38 > 0xFFFF || framing.skipped_records < 0) {
     add_problem(root, path + ": " + std::to_string(framing.skipped_records) +
@@ -68,3 +72,5 @@ std::optional<Node> decode_theatre_file(const std::string& path) {
 }
 
 }  // namespace kit
+
+}  // namespace mg

@@ -1,11 +1,12 @@
 #include <array>
 #include <vector>
 
-#include "driver/world_store.h"
 #include "missionkit/decoders.h"
 #include "missionkit/kit_files.h"
 #include "missionkit/record_nodes.h"
 #include "world/world_map.h"
+
+namespace mg {
 
 namespace kit {
 
@@ -23,10 +24,10 @@ Node terrain_node(const std::array<int, 256>& counts) {
   return terrain;
 }
 
-Node tile_codes_node() {
+Node tile_codes_node(const WorldMap& map) {
   std::array<std::vector<uint16_t>, 128> cells_of_code;
   for (int cell = 0; cell < kMapCells; ++cell) {
-    const int8_t code = map_value(world.world_map[cell]);
+    const int8_t code = map_value(map.cells[cell]);
     if (code >= kFirstTileCode) cells_of_code[code].push_back(static_cast<uint16_t>(cell));
   }
   Node codes = Node::array();
@@ -45,11 +46,11 @@ Node tile_codes_node() {
   return codes;
 }
 
-Node rows_node() {
+Node rows_node(const WorldMap& map) {
   Node rows = Node::array();
   for (int y = 0; y < kMapSide; ++y) {
-    rows.push(
-        Node::bytes({reinterpret_cast<const char*>(world.world_map + y * kMapSide), kMapSide}));
+    rows.push(Node::bytes({reinterpret_cast<const char*>(map.cells.data() + y * kMapSide),
+                           static_cast<size_t>(kMapSide)}));
   }
   rows.json_only = true;
   return rows;
@@ -60,8 +61,9 @@ Node rows_node() {
 std::optional<Node> decode_world_map_file(const std::string& path) {
   const std::optional<std::string> bytes = read_whole_file(path);
   if (!bytes) return std::nullopt;
-  reset_world_store();
-  read_world_map(path);
+  PathFiles files;
+  WorldMap map;
+  read_world_map(files, path, map);
   Node root = file_root(path, "world map file");
   root.add("size", Node::integer(static_cast<int64_t>(bytes->size()), "bytes"));
   if (bytes->size() != kMapCells) {
@@ -69,11 +71,13 @@ std::optional<Node> decode_world_map_file(const std::string& path) {
                           " bytes, this one " + std::to_string(bytes->size()));
   }
   std::array<int, 256> counts{};
-  for (uint8_t value : world.world_map) ++counts[value];
+  for (uint8_t value : map.cells) ++counts[value];
   root.add("terrain", terrain_node(counts));
-  root.add("tile_codes", tile_codes_node());
-  root.add("rows", rows_node());
+  root.add("tile_codes", tile_codes_node(map));
+  root.add("rows", rows_node(map));
   return root;
 }
 
 }  // namespace kit
+
+}  // namespace mg

@@ -2,6 +2,8 @@
 
 #include "missionkit/kit_files.h"
 
+namespace mg {
+
 namespace kit {
 
 Node file_root(const std::string& path, const std::string& kind) {
@@ -22,3 +24,5 @@ void add_problem(Node& root, const std::string& problem) {
 }
 
 }  // namespace kit
+
+}  // namespace mg

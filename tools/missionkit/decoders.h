@@ -8,6 +8,8 @@
 
 #include "missionkit/node_tree.h"
 
+namespace mg {
+
 namespace kit {
 
 std::optional<Node> decode_mission_file(const std::string& path);
@@ -28,3 +30,5 @@ Node file_root(const std::string& path, const std::string& kind);
 void add_problem(Node& root, const std::string& problem);
 
 }  // namespace kit
+
+}  // namespace mg

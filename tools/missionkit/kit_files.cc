@@ -4,17 +4,20 @@
 
 #include <cctype>
 
-#include "base/binary_file.h"
-#include "base/fatal.h"
+namespace mg {
 
 namespace kit {
 
 std::optional<std::string> read_whole_file(const std::string& path) {
-  BinaryFile file = BinaryFile::open(path, "rb");
-  if (!file.is_open()) return std::nullopt;
-  std::string content(static_cast<size_t>(file.length()), '\0');
-  content.resize(file.read(content.data(), content.size()));
-  return content;
+  PathFiles files;
+  std::optional<FileContent> content = files.read(path, kWholeFile);
+  if (!content) return std::nullopt;
+  return std::move(content->bytes);
+}
+
+bool replace_whole_file(const std::string& path, std::string_view content) {
+  PathFiles files;
+  return files.replace(path, content);
 }
 
 bool file_exists(const std::string& path) {
@@ -44,7 +47,9 @@ std::string lower_case(std::string_view text) {
 }
 
 void give_up(const std::string& problem, int exit_code) {
-  fatal("missionkit: " + problem + "\n", KeyWait::kNo, exit_code);
+  throw GiveUp{problem, exit_code};
 }
 
 }  // namespace kit
+
+}  // namespace mg

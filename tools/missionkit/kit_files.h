@@ -6,10 +6,25 @@
 #include <string>
 #include <string_view>
 
+#include "base/directory_files.h"
+
+namespace mg {
+
 namespace kit {
+
+// The files missionkit names by path, relative to the current directory or
+// absolute: the generator's readers take such a path as the file's name, so
+// their problems name the file as the command line did.
+class PathFiles : public DirectoryFiles {
+ public:
+  PathFiles() : DirectoryFiles(".") {}
+};
 
 // The whole content, or nothing when the file cannot be read.
 std::optional<std::string> read_whole_file(const std::string& path);
+
+// Puts the content in place of the file whole, or leaves the file as it was.
+bool replace_whole_file(const std::string& path, std::string_view content);
 
 bool file_exists(const std::string& path);
 bool is_directory(const std::string& path);
@@ -21,7 +36,16 @@ std::string join_path(const std::string& dir, const std::string& name);
 std::string base_name(const std::string& path);
 std::string lower_case(std::string_view text);
 
+// Why missionkit stops: main prints "missionkit: <problem>\n" on the console
+// and exits with the code.
+struct GiveUp {
+  std::string problem;
+  int exit_code = 1;
+};
+
 // Ends missionkit with "missionkit: <problem>\n" on the console.
 [[noreturn]] void give_up(const std::string& problem, int exit_code = 1);
 
 }  // namespace kit
+
+}  // namespace mg

@@ -7,9 +7,12 @@
 
 #include "missionkit/add_loss.h"
 #include "missionkit/check.h"
+#include "missionkit/kit_files.h"
 #include "missionkit/render.h"
 #include "missionkit/sample_world.h"
 #include "missionkit/show.h"
+
+namespace mg {
 
 namespace {
 
@@ -31,15 +34,7 @@ const Verb kVerbs[] = {
     {"sample-world", kit::run_sample_world}, {"show", kit::run_show},
 };
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  if (argc < 2) {
-    std::fputs(kUsage, stderr);
-    return 2;
-  }
-  const std::string verb = argv[1];
-  const std::vector<std::string> args(argv + 2, argv + argc);
+int run_verb(const std::string& verb, const std::vector<std::string>& args) {
   for (const Verb& entry : kVerbs) {
     if (verb == entry.name) return entry.run(args);
   }
@@ -49,4 +44,22 @@ int main(int argc, char** argv) {
   }
   std::fprintf(stderr, "missionkit: unknown verb %s\n%s", verb.c_str(), kUsage);
   return 2;
+}
+
+}  // namespace
+
+}  // namespace mg
+
+int main(int argc, char** argv) {
+  if (argc < 2) {
+    std::fputs(mg::kUsage, stderr);
+    return 2;
+  }
+  try {
+    return mg::run_verb(argv[1], std::vector<std::string>(argv + 2, argv + argc));
+  } catch (const mg::kit::GiveUp& stop) {
+    const std::string message = "missionkit: " + stop.problem + "\n";
+    std::fwrite(message.data(), 1, message.size(), stdout);
+    return stop.exit_code;
+  }
 }

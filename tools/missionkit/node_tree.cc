@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+namespace mg {
+
 namespace kit {
 
 namespace {
@@ -31,7 +33,9 @@ std::string escaped_text(const std::string& text, const char* escape_format) {
   return out + "\"";
 }
 
-std::string quoted_text(const std::string& text) { return escaped_text(text, "\\x%02X"); }
+std::string quoted_text(const std::string& text) {
+  return escaped_text(text, "\\x%02X");
+}
 
 std::string spaced_hex(const std::string& bytes) {
   std::string out;
@@ -155,7 +159,9 @@ void write_member(std::string& out, const std::string& key, const Node& node, si
   }
 }
 
-std::string json_string(const std::string& text) { return escaped_text(text, "\\u%04X"); }
+std::string json_string(const std::string& text) {
+  return escaped_text(text, "\\u%04X");
+}
 
 std::string packed_hex(const std::string& bytes) {
   std::string out;
@@ -295,3 +301,5 @@ std::string hex_word(uint16_t value) {
 }
 
 }  // namespace kit
+
+}  // namespace mg

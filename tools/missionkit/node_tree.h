@@ -9,6 +9,8 @@
 #include <utility>
 #include <vector>
 
+namespace mg {
+
 namespace kit {
 
 struct NodeMember;
@@ -60,3 +62,5 @@ std::string to_json(const Node& node);
 std::string hex_word(uint16_t value);
 
 }  // namespace kit
+
+}  // namespace mg

@@ -3,8 +3,10 @@
 #include <cstring>
 
 #include "campaign/campaign_creation.h"
-#include "driver/units.h"
-#include "driver/world_store.h"
+#include "model/units.h"
+#include "output/mission_file.h"
+
+namespace mg {
 
 namespace kit {
 
@@ -29,14 +31,14 @@ std::string fine_text(int32_t fine_x, int32_t fine_y) {
 std::string group_note(int group) {
   if (group < 1 || group > 6) return "no group_table row: never the group of a written primary";
   std::string row = "group_table row";
-  for (uint8_t byte : group_table[group - 1]) row += " " + hex_word(byte).substr(4);
+  for (uint8_t byte : kGroupTable[group - 1]) row += " " + hex_word(byte).substr(4);
   return row;
 }
 
 std::string kind_note(uint16_t kind_bits) {
   std::string note = std::string((kind_bits & 0x8000) ? "objective candidate, " : "") +
-                     "category " + std::to_string(::site_category(kind_bits));
-  if (::site_category(kind_bits) > 10) note += ", which has no campaign list";
+                     "category " + std::to_string(site_category(kind_bits));
+  if (site_category(kind_bits) > 10) note += ", which has no campaign list";
   return note;
 }
 
@@ -86,7 +88,7 @@ std::string site_name(const Site& site) {
 
 int group_of_row(const uint8_t row[4]) {
   for (int g = 0; g < 6; ++g) {
-    if (std::memcmp(group_table[g], row, 4) == 0) return g + 1;
+    if (std::memcmp(kGroupTable[g], row, 4) == 0) return g + 1;
   }
   return 0;
 }
@@ -99,7 +101,7 @@ Node site_node(const Site& site) {
   node.add("kind_bits", Node::integer(site.kind_bits,
                                       hex_word(site.kind_bits) + ": " + kind_note(site.kind_bits)));
   node.add("objective_candidate", Node::boolean((site.kind_bits & 0x8000) != 0));
-  node.add("category", Node::integer(::site_category(site.kind_bits)));
+  node.add("category", Node::integer(site_category(site.kind_bits)));
   node.add("elements", elements_node(site));
   node.add("aux_word", Node::integer(site.aux_word));
   node.add("offset_x", Node::integer(site.offset_x, "fine units in the cell"));
@@ -174,3 +176,5 @@ Node list_entry_node(const ListEntry& entry) {
 }
 
 }  // namespace kit
+
+}  // namespace mg

@@ -3,13 +3,13 @@
 #include <cstdio>
 #include <cstring>
 
-#include "base/binary_file.h"
-#include "driver/placement.h"
-#include "driver/world_store.h"
 #include "missionkit/kit_files.h"
 #include "missionkit/record_nodes.h"
 #include "missionkit/svg_layers.h"
 #include "missionkit/world_load.h"
+#include "model/placement.h"
+
+namespace mg {
 
 namespace kit {
 
@@ -115,12 +115,12 @@ std::string legend_layer(const LoadedWorld& loaded, const std::optional<MissionF
   describe_mission(legend, mission, loaded.name);
   legend.gap();
   legend.line("ranges and home bases", "font-size:14px;font-weight:bold");
-  for (int16_t r = 0; r < world.range_count; ++r) {
+  const RangeSet& ranges = loaded.state.ranges;
+  for (int16_t r = 0; r < ranges.count; ++r) {
     legend.swatch(range_colour(r),
-                  "range " + std::to_string(r) + ": rows " +
-                      std::to_string(world.range_rows[r].first) + " to " +
-                      std::to_string(world.range_rows[r].last) + ", base map point " +
-                      std::to_string(home_base_index(r)),
+                  "range " + std::to_string(r) + ": rows " + std::to_string(ranges.rows[r].first) +
+                      " to " + std::to_string(ranges.rows[r].last) + ", base map point " +
+                      std::to_string(home_base_index(r, ranges.count, loaded.state.theatre)),
                   true);
   }
   legend.gap();
@@ -132,7 +132,7 @@ std::string legend_layer(const LoadedWorld& loaded, const std::optional<MissionF
   legend.gap();
   legend.line("terrain", "font-size:14px;font-weight:bold");
   bool present[256] = {};
-  for (uint8_t value : world.world_map) present[value] = true;
+  for (uint8_t value : loaded.state.map.cells) present[value] = true;
   for (int value = 0; value < 256; ++value) {
     if (!present[value] || map_value(static_cast<uint8_t>(value)) >= kFirstTileCode) continue;
     legend.swatch(
@@ -157,7 +157,9 @@ std::string picture(const LoadedWorld& loaded, const std::optional<MissionFile>&
       "fill=\"#111\"/></marker></defs>\n";
   svg += "<rect width=\"" + std::to_string(kWidth) + "\" height=\"" + std::to_string(kMapPixels) +
          "\" fill=\"#fff\"/>\n";
-  svg += terrain_layer() + tile_code_layer() + range_layer() + home_base_layer();
+  const RunState& state = loaded.state;
+  svg += terrain_layer(state.map) + tile_code_layer(state.map, state.sites) +
+         range_layer(state.ranges) + home_base_layer(state.ranges, state.theatre);
   if (mission) svg += mission_layer(*mission);
   svg += legend_layer(loaded, mission);
   return svg + "</svg>\n";
@@ -175,7 +177,7 @@ int run_render(const std::vector<std::string>& args) {
     }
   }
   const std::optional<MissionFile> mission = last_mission(options.dir);
-  if (!replace_file_atomically(options.output, picture(loaded, mission))) {
+  if (!replace_whole_file(options.output, picture(loaded, mission))) {
     give_up(options.output + ": cannot write the picture");
   }
   std::printf("%s\n", options.output.c_str());
@@ -183,3 +185,5 @@ int run_render(const std::vector<std::string>& args) {
 }
 
 }  // namespace kit
+
+}  // namespace mg

@@ -5,8 +5,12 @@
 #include <string>
 #include <vector>
 
+namespace mg {
+
 namespace kit {
 
 int run_render(const std::vector<std::string>& args);
 
 }  // namespace kit
+
+}  // namespace mg

@@ -2,6 +2,8 @@
 
 #include "missionkit/sample_world.h"
 
+namespace mg {
+
 namespace kit {
 
 namespace {
@@ -112,3 +114,5 @@ std::string balance_file_bytes(const SampleWorld& sample) {
 }
 
 }  // namespace kit
+
+}  // namespace mg

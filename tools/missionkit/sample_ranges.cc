@@ -2,6 +2,8 @@
 
 #include "missionkit/sample_world.h"
 
+namespace mg {
+
 namespace kit {
 
 namespace {
@@ -93,3 +95,5 @@ void make_ranges(Random& rng, SampleWorld& sample) {
 }
 
 }  // namespace kit
+
+}  // namespace mg

@@ -4,6 +4,8 @@
 
 #include "missionkit/sample_world.h"
 
+namespace mg {
+
 namespace kit {
 
 namespace {
@@ -207,3 +209,5 @@ void make_real_missions(Random& rng, SampleWorld& sample) {
 }
 
 }  // namespace kit
+
+}  // namespace mg

@@ -2,6 +2,8 @@
 
 #include "missionkit/sample_world.h"
 
+namespace mg {
+
 namespace kit {
 
 namespace {
@@ -66,3 +68,5 @@ void make_terrain(Random& rng, SampleWorld& sample) {
 }
 
 }  // namespace kit
+
+}  // namespace mg

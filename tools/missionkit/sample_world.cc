@@ -5,9 +5,10 @@
 #include <cerrno>
 #include <cstdio>
 
-#include "base/binary_file.h"
 #include "base/numeric_arg.h"
 #include "missionkit/kit_files.h"
+
+namespace mg {
 
 namespace kit {
 
@@ -49,7 +50,7 @@ Options parse_options(const std::vector<std::string>& args) {
     if (args[i] == "--name") {
       options.name = args[++i];
     } else if (args[i] == "--seed") {
-      options.seed = parse_numeric_argument(args[++i].c_str());
+      options.seed = parse_numeric_argument(args[++i]);
     } else if (options.dir.empty() && args[i].rfind("--", 0) != 0) {
       options.dir = args[i];
     } else {
@@ -110,7 +111,7 @@ int run_sample_world(const std::vector<std::string>& args) {
   }
   for (const auto& [name, bytes] : files) {
     const std::string path = join_path(options.dir, name);
-    if (!replace_file_atomically(path, bytes)) give_up(path + ": cannot write the file");
+    if (!replace_whole_file(path, bytes)) give_up(path + ": cannot write the file");
   }
   std::printf("sample world %s (seed %u) written to %s: %zu sites, %zu ranges, %zu map points\n",
               options.name.c_str(), options.seed, options.dir.c_str(), sample.sites.size(),
@@ -119,3 +120,5 @@ int run_sample_world(const std::vector<std::string>& args) {
 }
 
 }  // namespace kit
+
+}  // namespace mg

@@ -9,9 +9,11 @@
 #include <vector>
 
 #include "base/random.h"
-#include "driver/records.h"
-#include "driver/units.h"
 #include "historical/real_mission_file.h"
+#include "model/records.h"
+#include "model/units.h"
+
+namespace mg {
 
 namespace kit {
 
@@ -63,3 +65,5 @@ std::string balance_file_bytes(const SampleWorld& sample);
 int run_sample_world(const std::vector<std::string>& args);
 
 }  // namespace kit
+
+}  // namespace mg

@@ -5,6 +5,8 @@
 #include "missionkit/decoders.h"
 #include "missionkit/kit_files.h"
 
+namespace mg {
+
 namespace kit {
 
 namespace {
@@ -81,3 +83,5 @@ int run_show(const std::vector<std::string>& args) {
 }
 
 }  // namespace kit
+
+}  // namespace mg

@@ -4,8 +4,12 @@
 #include <string>
 #include <vector>
 
+namespace mg {
+
 namespace kit {
 
 int run_show(const std::vector<std::string>& args);
 
 }  // namespace kit
+
+}  // namespace mg

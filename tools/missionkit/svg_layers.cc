@@ -3,11 +3,12 @@
 #include <cstdio>
 #include <vector>
 
-#include "driver/placement.h"
-#include "driver/world_store.h"
 #include "missionkit/record_nodes.h"
+#include "model/placement.h"
 #include "world/ranges.h"
 #include "world/sites.h"
+
+namespace mg {
 
 namespace kit {
 
@@ -35,15 +36,14 @@ std::string run_rect(int x, int y, int length) {
          std::to_string(length * kCellPixels) + "z";
 }
 
-bool in_range(int16_t r, int x, int y) {
+bool in_range(int16_t r, int x, int y, const RangeSet& ranges) {
   if (x < 0 || y < 0 || x >= kMapSide || y >= kMapSide) return false;
-  return cell_in_range(r, static_cast<int16_t>(x), static_cast<int16_t>(y)) != 0;
+  return cell_in_range(r, static_cast<int16_t>(x), static_cast<int16_t>(y), ranges);
 }
 
-int group_of_code(int code) {
-  int16_t first = 0;
-  return find_sites_by_stmp(static_cast<int16_t>(code), first) > 0 ? world.site_table[first].group
-                                                                   : 0;
+int group_of_code(int code, const SiteTable& sites) {
+  const SiteRun run = find_sites_by_stmp(static_cast<int16_t>(code), sites);
+  return run.count > 0 ? sites[run.first].group : 0;
 }
 
 std::string text_element(double x, double y, const std::string& text, const std::string& style) {
@@ -52,8 +52,8 @@ std::string text_element(double x, double y, const std::string& text, const std:
 }
 
 // The cells of the code's cluster that holds the start cell, marked as seen.
-void flood_cluster(int start, std::vector<bool>& seen) {
-  const uint8_t code = world.world_map[start];
+void flood_cluster(int start, const WorldMap& map, std::vector<bool>& seen) {
+  const uint8_t code = map.cells[start];
   std::vector<int> stack = {start};
   seen[start] = true;
   while (!stack.empty()) {
@@ -64,7 +64,7 @@ void flood_cluster(int start, std::vector<bool>& seen) {
     for (const auto& n : neighbours) {
       if (n[0] < 0 || n[1] < 0 || n[0] >= kMapSide || n[1] >= kMapSide) continue;
       const int next = cell_number(n[0], n[1]);
-      if (!seen[next] && world.world_map[next] == code) {
+      if (!seen[next] && map.cells[next] == code) {
         seen[next] = true;
         stack.push_back(next);
       }
@@ -72,28 +72,28 @@ void flood_cluster(int start, std::vector<bool>& seen) {
   }
 }
 
-std::string range_outline(int16_t r) {
+std::string range_outline(int16_t r, const RangeSet& ranges) {
   std::string path;
   for (int y = 0; y <= kMapSide; ++y) {
     for (int x = 0; x < kMapSide;) {
-      if (in_range(r, x, y) == in_range(r, x, y - 1)) {
+      if (in_range(r, x, y, ranges) == in_range(r, x, y - 1, ranges)) {
         ++x;
         continue;
       }
       const int start = x;
-      while (x < kMapSide && in_range(r, x, y) != in_range(r, x, y - 1)) ++x;
+      while (x < kMapSide && in_range(r, x, y, ranges) != in_range(r, x, y - 1, ranges)) ++x;
       path += "M" + std::to_string(start * kCellPixels) + "," + std::to_string(y * kCellPixels) +
               "h" + std::to_string((x - start) * kCellPixels);
     }
   }
   for (int x = 0; x <= kMapSide; ++x) {
     for (int y = 0; y < kMapSide;) {
-      if (in_range(r, x, y) == in_range(r, x - 1, y)) {
+      if (in_range(r, x, y, ranges) == in_range(r, x - 1, y, ranges)) {
         ++y;
         continue;
       }
       const int start = y;
-      while (y < kMapSide && in_range(r, x, y) != in_range(r, x - 1, y)) ++y;
+      while (y < kMapSide && in_range(r, x, y, ranges) != in_range(r, x - 1, y, ranges)) ++y;
       path += "M" + std::to_string(x * kCellPixels) + "," + std::to_string(start * kCellPixels) +
               "v" + std::to_string((y - start) * kCellPixels);
     }
@@ -159,13 +159,13 @@ const char* group_colour(int group) {
   return kColours[group >= 1 && group <= 6 ? group : 0];
 }
 
-std::string terrain_layer() {
+std::string terrain_layer(const WorldMap& map) {
   std::vector<std::string> paths(256);
   for (int y = 0; y < kMapSide; ++y) {
     for (int x = 0; x < kMapSide;) {
-      const uint8_t value = world.world_map[cell_number(x, y)];
+      const uint8_t value = map.cells[cell_number(x, y)];
       const int start = x;
-      while (x < kMapSide && world.world_map[cell_number(x, y)] == value) ++x;
+      while (x < kMapSide && map.cells[cell_number(x, y)] == value) ++x;
       if (map_value(value) < kFirstTileCode) paths[value] += run_rect(start, y, x - start);
     }
   }
@@ -180,15 +180,15 @@ std::string terrain_layer() {
 
 // Tile-coded cells in the colour of their sites' group, each cluster labelled
 // with its code.
-std::string tile_code_layer() {
+std::string tile_code_layer(const WorldMap& map, const SiteTable& sites) {
   std::vector<std::string> paths(7);
   for (int y = 0; y < kMapSide; ++y) {
     for (int x = 0; x < kMapSide;) {
-      const uint8_t value = world.world_map[cell_number(x, y)];
+      const uint8_t value = map.cells[cell_number(x, y)];
       const int start = x;
-      while (x < kMapSide && world.world_map[cell_number(x, y)] == value) ++x;
+      while (x < kMapSide && map.cells[cell_number(x, y)] == value) ++x;
       if (map_value(value) < kFirstTileCode) continue;
-      const int group = group_of_code(value);
+      const int group = group_of_code(value, sites);
       paths[group >= 1 && group <= 6 ? group : 0] += run_rect(start, y, x - start);
     }
   }
@@ -200,28 +200,28 @@ std::string tile_code_layer() {
   }
   std::vector<bool> seen(kMapCells, false);
   for (int cell = 0; cell < kMapCells; ++cell) {
-    if (seen[cell] || map_value(world.world_map[cell]) < kFirstTileCode) continue;
-    flood_cluster(cell, seen);
+    if (seen[cell] || map_value(map.cells[cell]) < kFirstTileCode) continue;
+    flood_cluster(cell, map, seen);
     const double x = ((cell & 0xFF) + 1.2) * kCellPixels, y = (cell >> 8) * kCellPixels - 1;
-    out += text_element(x, y, std::to_string(world.world_map[cell]),
+    out += text_element(x, y, std::to_string(map.cells[cell]),
                         std::string("font-size:8px;fill:#222;") + kHalo);
   }
   return out + "</g>\n";
 }
 
-std::string range_layer() {
+std::string range_layer(const RangeSet& ranges) {
   std::string out = "<g id=\"ranges\">\n";
-  for (int16_t r = 0; r < world.range_count; ++r) {
+  for (int16_t r = 0; r < ranges.count; ++r) {
     std::string fill;
     long sum_x = 0, cells = 0;
     for (int y = 0; y < kMapSide; ++y) {
       for (int x = 0; x < kMapSide;) {
-        if (!in_range(r, x, y)) {
+        if (!in_range(r, x, y, ranges)) {
           ++x;
           continue;
         }
         const int start = x;
-        while (in_range(r, x, y)) {
+        while (in_range(r, x, y, ranges)) {
           sum_x += x;
           ++cells;
           ++x;
@@ -234,23 +234,24 @@ std::string range_layer() {
     out += "<g id=\"range-" + std::to_string(r) + "\">\n";
     out += "<path fill=\"" + colour + "\" fill-opacity=\"0.10\" d=\"" + fill + "\"/>\n";
     out += "<path fill=\"none\" stroke=\"" + colour +
-           "\" stroke-width=\"2.5\" stroke-linecap=\"square\" d=\"" + range_outline(r) + "\"/>\n";
+           "\" stroke-width=\"2.5\" stroke-linecap=\"square\" d=\"" + range_outline(r, ranges) +
+           "\"/>\n";
     // Above the range's top row, clear of the home base near its middle.
     out += text_element(
         (static_cast<double>(sum_x) / cells) * kCellPixels,
-        world.range_rows[r].first * kCellPixels - 5.0, "range " + std::to_string(r),
+        ranges.rows[r].first * kCellPixels - 5.0, "range " + std::to_string(r),
         "font-size:15px;font-weight:bold;text-anchor:middle;fill:" + colour + ";" + kHalo);
     out += "</g>\n";
   }
   return out + "</g>\n";
 }
 
-std::string home_base_layer() {
+std::string home_base_layer(const RangeSet& ranges, const Theatre& theatre) {
   std::string out = "<g id=\"home-bases\">\n";
-  for (int16_t r = 0; r < world.range_count; ++r) {
-    const int16_t base = home_base_index(r);
-    if (base < 0 || base >= world.map_point_count) continue;
-    const MapPoint& point = world.map_points[base];
+  for (int16_t r = 0; r < ranges.count; ++r) {
+    const int16_t base = home_base_index(r, ranges.count, theatre);
+    if (base < 0 || base >= theatre.map_point_count) continue;
+    const MapPoint& point = theatre.map_points[base];
     const double x = fine_to_px(fine_from_coarse(point.x)),
                  y = fine_to_px(fine_from_coarse(point.y));
     out += "<path id=\"home-base-" + std::to_string(r) + "\" data-map-point=\"" +
@@ -316,3 +317,5 @@ std::string mission_layer(const MissionFile& mission) {
 }
 
 }  // namespace kit
+
+}  // namespace mg

@@ -1,10 +1,11 @@
 #include "missionkit/world_load.h"
 
-#include "driver/world_store.h"
 #include "missionkit/kit_files.h"
 #include "world/ranges.h"
 #include "world/sites.h"
 #include "world/world_map.h"
+
+namespace mg {
 
 namespace kit {
 
@@ -13,18 +14,21 @@ std::string LoadedWorld::path(const std::string& extension) const {
 }
 
 LoadedWorld load_world(const std::string& dir, const std::string& name) {
-  reset_world_store();
+  PathFiles files;
   LoadedWorld loaded;
   loaded.dir = dir;
   loaded.name = name;
-  loaded.theatre = read_theatre_data(loaded.path(".dat"), &loaded.framing);
-  loaded.map = read_world_map(loaded.path(".wld"));
-  if (const auto bytes = read_whole_file(loaded.path(".wld"))) {
-    loaded.map_size = static_cast<long>(bytes->size());
+  RunState& state = loaded.state;
+  loaded.theatre = read_theatre_data(files, loaded.path(".dat"), state.theatre, &loaded.framing);
+  loaded.map = read_world_map(files, loaded.path(".wld"), state.map);
+  if (const std::optional<FileContent> file = files.read(loaded.path(".wld"), 0)) {
+    loaded.map_size = static_cast<long>(file->size);
   }
-  loaded.sites = read_site_file(loaded.path(".mis"));
-  loaded.ranges = read_range_file(loaded.path(".rng"));
+  loaded.sites = read_site_file(files, loaded.path(".mis"), state.sites);
+  loaded.ranges = read_range_file(files, loaded.path(".rng"), state.ranges);
   return loaded;
 }
 
 }  // namespace kit
+
+}  // namespace mg

@@ -1,11 +1,14 @@
-// The four world files loaded into the world store by the generator's own
-// readers, in the generator's order, with what each reader reported.
+// The four world files loaded by the generator's own readers, in the
+// generator's order, with what each reader reported.
 #pragma once
 
 #include <string>
 
 #include "base/load_status.h"
+#include "model/run_state.h"
 #include "world/theatre_data.h"
+
+namespace mg {
 
 namespace kit {
 
@@ -18,11 +21,14 @@ struct LoadedWorld {
   long map_size = 0;  // bytes of the world map file
   LoadStatus sites;
   LoadStatus ranges;
+  // What the readers filled, from the empty state of a run.
+  RunState state;
 
   std::string path(const std::string& extension) const;
 };
 
-// Starts from an empty world store.
 LoadedWorld load_world(const std::string& dir, const std::string& name);
 
 }  // namespace kit
+
+}  // namespace mg
