@@ -24,6 +24,7 @@ constexpr const char* kMissionFailure = "Error opening Missions.QVR:EXITING\r\n"
 constexpr const char* kCreationFailure = "Error opening campaign file:EXITING";
 constexpr const char* kCampaignRunFailure = "Error opening campaign file:EXITING\r\n";
 constexpr const char* kRestoreFailure = "Could not ds.wld:EXITING\r\n";
+constexpr const char* kNoPermissionBits = "nothing here shows what permission bits stop: ";
 
 class FaultInjection : public ::testing::Test {
  protected:
@@ -45,6 +46,7 @@ class FaultInjection : public ::testing::Test {
     const WatchedRunResult result = run_program_watched(
         dir_.path(), {kWorld, std::to_string(mode), "1", kSampleCampaign}, options);
     ASSERT_NE(result.exit_code, 126) << "the run could not drop to an unprivileged user";
+    ASSERT_NE(result.exit_code, 127) << "the binary could not be started";
     EXPECT_EQ(result.console, message);
     EXPECT_EQ(result.exit_code, exit_code);
     EXPECT_EQ(result.signal, 0);
@@ -152,10 +154,17 @@ void PrintTo(const ReadOnly& param, std::ostream* out) {
   *out << (param.name == nullptr ? "the directory" : param.name) << ", mode " << param.mode;
 }
 
-// Permission bits do not stop root, so a root caller runs the generator as
-// user nobody: every file is writable by all but the one made read-only.
+// Permission bits do not stop root, so these runs are unprivileged (see
+// support/run_binary.h): every file is writable by all but the one made
+// read-only.
 class ReadOnlyFiles : public FaultInjection, public ::testing::WithParamInterface<ReadOnly> {
  protected:
+  void SetUp() override {
+    const std::string why_not = why_no_unprivileged_run();
+    if (!why_not.empty()) GTEST_SKIP() << kNoPermissionBits << why_not;
+    FaultInjection::SetUp();
+  }
+
   void make_read_only(const char* name) {
     if (name == nullptr) {
       std::filesystem::remove(dir_.file("w.all"));  // nothing at all can be created
@@ -189,6 +198,8 @@ INSTANTIATE_TEST_SUITE_P(
 // With its run log in place, a read-only directory still stops the mission
 // file: its temporary file cannot be created beside it.
 TEST_F(FaultInjection, ReadOnlyDirectoryWithARunLogKeepsTheOldMissionFile) {
+  const std::string why_not = why_no_unprivileged_run();
+  if (!why_not.empty()) GTEST_SKIP() << kNoPermissionBits << why_not;
   dir_.write("w.all", "");
   make_directory_read_only(dir_.path());
   expect_run(-1, unprivileged(), kMissionFailure, 2);

@@ -387,14 +387,18 @@ TEST_F(HistoricalRun, UnopenableFileEndsTheRunWithItsMessage) {
   }
 }
 
+// Permission bits do not stop root, so the run is unprivileged (see
+// support/run_binary.h).
 TEST_F(HistoricalRun, ReadOnlyFileIsNotOpened) {
+  const std::string why_not = why_no_unprivileged_run();
+  if (!why_not.empty()) GTEST_SKIP() << "nothing here shows what permission bits stop: " << why_not;
   const std::string rel = real_mission_file(-1, kSeedOneGroups);
   write_world(rel);
   chmod(dir_.file("w.rel").c_str(), 0444);
-  if (access(dir_.file("w.rel").c_str(), W_OK) == 0) {
-    GTEST_SKIP() << "this user may write a read-only file (root)";
-  }
-  const RunResult result = run(1);
+  RunOptions options;
+  options.unprivileged = true;
+  const WatchedRunResult result = run_program_watched(dir_.path(), {"w", "-5", "1"}, options);
+  ASSERT_NE(result.exit_code, 126) << "the run could not drop to an unprivileged user";
   EXPECT_EQ(result.exit_code, 1);
   EXPECT_EQ(result.console, "Could not open real mission file:EXITING\r\n");
   EXPECT_EQ(dir_.read("w.rel"), rel);

@@ -49,15 +49,20 @@ void lay_out(const TempDir& dir, const DirectoryContent& content) {
   }
 }
 
-// The sample world with the campaign file that a mode -2 run makes of it,
-// when this build can make one.
+// The sample world with the campaign file that a mode -2 run makes of it. A
+// run that makes none is a fault of the generator: the test fails.
 DirectoryContent base_content(const std::string& world_name) {
   DirectoryContent content{sample_world(world_name), {}};
   TempDir dir;
   lay_out(dir, content);
   const RunResult created = run_missiongen(dir.path(), {world_name, "-2", "7", kSampleCampaign});
-  if (created.exit_code == 0 && dir.exists(campaign_name(world_name))) {
+  EXPECT_EQ(created.exit_code, 0) << "the campaign creation on the sample world: "
+                                  << created.console;
+  if (dir.exists(campaign_name(world_name))) {
     content.files[campaign_name(world_name)] = dir.read(campaign_name(world_name));
+  } else {
+    ADD_FAILURE() << "the campaign creation on the sample world made no "
+                  << campaign_name(world_name) << "; console: \"" << created.console << "\"";
   }
   return content;
 }
@@ -280,9 +285,7 @@ class DamagedWorld : public ::testing::TestWithParam<DamagedFile> {};
 TEST_P(DamagedWorld, EveryRunEndsCleanlyAndLosesNothing) {
   const DamagedFile& param = GetParam();
   const DirectoryContent base = base_content(param.world_name);
-  if (base.files.count(file_name(param)) == 0) {
-    GTEST_SKIP() << "this build cannot make " << file_name(param) << " from the sample world";
-  }
+  ASSERT_EQ(base.files.count(file_name(param)), 1u) << "no " << file_name(param) << " to damage";
   std::mt19937 rng(mutation_seed() +
                    static_cast<uint32_t>(std::hash<std::string>{}(param.test_name)));
   const std::vector<Damage> damages = damages_of(param, base, rng);

@@ -64,7 +64,7 @@ RunResult run_missiongen_with_key(const std::string& directory,
 }
 
 RunOptions unprivileged(RunOptions options) {
-  if (geteuid() == 0) options.user_id = kNobody;
+  options.unprivileged = true;
   return options;
 }
 

@@ -23,7 +23,7 @@ struct RunOptions {
   bool capture_errors = false;             // standard error into RunResult::errors
   long file_size_limit = -1;               // RLIMIT_FSIZE in bytes, -1 for none
   std::vector<std::string> environment;    // NAME=value, over the inherited ones
-  int user_id = -1;                        // run as this user and group (a root caller only)
+  bool unprivileged = false;               // with an ordinary user's permissions; see below
 };
 
 RunResult run_missiongen(const std::string& directory, const std::vector<std::string>& args);
@@ -34,9 +34,8 @@ RunResult run_missiongen(const std::string& directory, const std::vector<std::st
 RunResult run_missiongen_with_key(const std::string& directory,
                                   const std::vector<std::string>& args, RunOptions options = {});
 
-// Permission bits do not stop root: the options with user_id nobody when the
-// caller is root, so that they stop the run as they stop anyone else.
-constexpr int kNobody = 65534;
+// The options of an unprivileged run (see run_program_watched): permission
+// bits then stop the run as they stop anyone but root.
 RunOptions unprivileged(RunOptions options = {});
 
 // Every file of the directory writable by all and the directory itself by
@@ -54,11 +53,20 @@ struct WatchedRunResult : RunResult {
 
 // Runs options.binary (the generator unless told otherwise) with the options. Under a file-size
 // limit SIGXFSZ is ignored, so a write past the limit fails as it does on a full disk instead of
-// killing the run. With a user_id the run has that user's permissions, so a root caller can show
-// what permission bits stop; a child that cannot drop to it ends with exit code 126. Safe to call
-// from several threads at once.
+// killing the run. Safe to call from several threads at once.
+//
+// An unprivileged run is stopped by permission bits as an ordinary user who owns the directory
+// is; root passes them all. A caller other than root runs as itself, in place. A root caller runs
+// as an unprivileged user (nobody, or else the first other user it can switch to) from a fresh
+// directory under /tmp that every user may enter, wherever the build and the directory are: a copy
+// of the binary and a copy of the directory, owned by that user, go there, and when the run ends
+// the copy's entries and mode replace the directory's. A child that cannot drop to the user ends
+// with exit code 126.
 WatchedRunResult run_program_watched(const std::string& directory,
                                      const std::vector<std::string>& args,
                                      const RunOptions& options);
 
+// Why an unprivileged run cannot be made here (a root caller with no other user it can switch
+// to), for a skip message; empty when it can.
+std::string why_no_unprivileged_run();
 }  // namespace mg
