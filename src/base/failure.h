@@ -34,7 +34,7 @@ class [[nodiscard]] Status {
 template <typename T>
 class [[nodiscard]] Result {
  public:
-  Result(T value) : state_(std::move(value)) {}           // NOLINT: a value is a result
+  Result(T value) : state_(std::move(value)) {}            // NOLINT: a value is a result
   Result(Failure failure) : state_(std::move(failure)) {}  // NOLINT: so is a failure
 
   bool ok() const { return std::holds_alternative<T>(state_); }
@@ -49,9 +49,9 @@ class [[nodiscard]] Result {
 }  // namespace mg
 
 // Returns the failure of a Status expression from the enclosing function.
-#define MG_RETURN_IF_FAILED(expression)                  \
-  do {                                                   \
+#define MG_RETURN_IF_FAILED(expression)                       \
+  do {                                                        \
     if (::mg::Status status_ = (expression); !status_.ok()) { \
-      return status_.failure();                          \
-    }                                                    \
+      return status_.failure();                               \
+    }                                                         \
   } while (false)

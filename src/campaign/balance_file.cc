@@ -87,7 +87,8 @@ LoadStatus parse_balance_file(std::string_view bytes, int16_t (&balance)[kListCo
 Status read_balance_file(FileStore& files, int16_t (&balance)[kListCount]) {
   const std::optional<FileContent> file = files.read(kBalanceFileName, kBalanceBytesRead);
   if (!file) return Failure{"Error opening balance file balance.cmp", KeyWait::kNo, 2};
-  if (LoadStatus status = parse_balance_file(file->bytes, balance); status.kind != LoadStatus::kOk) {
+  if (LoadStatus status = parse_balance_file(file->bytes, balance);
+      status.kind != LoadStatus::kOk) {
     return Failure{"Bad Balance File Specified --> " + status.problem + "\r\n", KeyWait::kNo, 2};
   }
   return {};

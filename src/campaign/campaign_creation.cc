@@ -71,14 +71,22 @@ bool range_can_be_accepted(const CampaignScan& scan, const SiteTable& sites, int
   for (const CampaignPair& pair : scan.range_pairs[r]) {
     holds_candidate = holds_candidate || is_objective_candidate(pair.site, sites);
   }
-  return holds_candidate &&
-         static_cast<int>(scan.range_pairs[r].size()) - 1 >= kMinCampaignEntries;
+  return holds_candidate && static_cast<int>(scan.range_pairs[r].size()) - 1 >= kMinCampaignEntries;
 }
 
 Failure no_campaign(const std::string& world_name, const std::string& problem) {
-  return {"Bad World Specified --> " + world_name + ": no campaign can be created: " + problem +
-              "\r\n",
-          KeyWait::kYes, 2};
+  return {
+      "Bad World Specified --> " + world_name + ": no campaign can be created: " + problem + "\r\n",
+      KeyWait::kYes, 2};
+}
+
+void report_build(const CampaignBuild& build, const RangeSet& ranges, const SiteTable& sites,
+                  RunObserver& observer) {
+  const uint16_t cell = sites[build.objective_site].cell;
+  const uint8_t x = static_cast<uint8_t>(cell & 0xFF);
+  const uint8_t y = static_cast<uint8_t>(cell >> 8);
+  observer.campaign_build({build.objective_site, x, y, range_of_cell(x, y, ranges), build.entries,
+                           build.entries >= kMinCampaignEntries});
 }
 
 }  // namespace
@@ -120,8 +128,8 @@ std::string campaign_creation_problem(const CampaignScan& scan, const SiteTable&
   for (int r = 0; r < range_count; ++r) {
     if (range_can_be_accepted(scan, sites, r)) return {};
   }
-  return "no range that holds an objective candidate holds " +
-         std::to_string(kMinCampaignEntries) + " further targets";
+  return "no range that holds an objective candidate holds " + std::to_string(kMinCampaignEntries) +
+         " further targets";
 }
 
 std::string range_campaign_problem(const CampaignScan& scan, const SiteTable& sites, int r) {
@@ -188,7 +196,7 @@ CampaignBuild build_campaign_lists(const CampaignScan& scan, const RangeSet& ran
 
 Result<int16_t> create_campaign(const std::string& world_name, const WorldMap& map,
                                 const RangeSet& ranges, Random& rng, SiteTable& sites,
-                                CampaignState& campaign) {
+                                CampaignState& campaign, RunObserver* observer) {
   const CampaignScan scan = scan_campaign_pairs(map, sites, ranges);
   if (std::string problem = campaign_creation_problem(scan, sites, ranges.count);
       !problem.empty()) {
@@ -197,6 +205,7 @@ Result<int16_t> create_campaign(const std::string& world_name, const WorldMap& m
   CampaignBuild build;
   do {
     build = build_campaign_lists(scan, ranges, rng, sites, campaign);
+    if (observer != nullptr) report_build(build, ranges, sites, *observer);
   } while (build.entries < kMinCampaignEntries);
   // The lists have no room for what this build found: no campaign file is
   // written rather than one that leaves targets out.

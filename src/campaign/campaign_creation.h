@@ -10,6 +10,7 @@
 #include "base/random.h"
 #include "model/campaign_state.h"
 #include "model/range_set.h"
+#include "model/run_observer.h"
 #include "model/site_table.h"
 #include "model/world_map.h"
 
@@ -53,9 +54,9 @@ std::string campaign_creation_problem(const CampaignScan& scan, const SiteTable&
 std::string range_campaign_problem(const CampaignScan& scan, const SiteTable& sites, int r);
 
 struct CampaignBuild {
-  int16_t entries = -1;      // pairs placed, or -1 when the world has no candidate pair
+  int16_t entries = -1;  // pairs placed, or -1 when the world has no candidate pair
   int16_t objective_site = 0;
-  std::string unlisted;      // why some pair was counted but not stored, or empty
+  std::string unlisted;  // why some pair was counted but not stored, or empty
 };
 
 // Draws an objective, writes its cell into its site, and fills the lists with
@@ -71,6 +72,6 @@ CampaignBuild build_campaign_lists(const CampaignScan& scan, const RangeSet& ran
 // build whose pairs do not all fit the lists fails as well.
 Result<int16_t> create_campaign(const std::string& world_name, const WorldMap& map,
                                 const RangeSet& ranges, Random& rng, SiteTable& sites,
-                                CampaignState& campaign);
+                                CampaignState& campaign, RunObserver* observer = nullptr);
 
 }  // namespace mg

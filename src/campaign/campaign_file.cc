@@ -169,9 +169,9 @@ void save_campaign_state(const CampaignState& campaign, OpenCampaignFile& campai
   std::memcpy(header.balance, campaign.balance, sizeof header.balance);
   std::memcpy(header.rotation, campaign.rotation, sizeof header.rotation);
   const std::string_view bytes(reinterpret_cast<const char*>(&header), sizeof header);
-  campaign_file.file->write_at(kIssuedAndNumberOffset,
-                               bytes.substr(kIssuedAndNumberOffset,
-                                            kSavedStateEnd - kIssuedAndNumberOffset));
+  campaign_file.file->write_at(
+      kIssuedAndNumberOffset,
+      bytes.substr(kIssuedAndNumberOffset, kSavedStateEnd - kIssuedAndNumberOffset));
 }
 
 }  // namespace mg

@@ -41,12 +41,14 @@ int16_t usable_entries_of_group(uint8_t group, const CampaignState& campaign,
 // Every draw of a list moves its counter, a 16-bit word, on by one modulo the
 // list's period; the list can give the primary only when the counter comes
 // back to 0, and only while it holds a usable entry.
-int16_t draw_due_list(Random& rng, CampaignState& campaign) {
+int16_t draw_due_list(Random& rng, CampaignState& campaign, RunObserver* observer) {
   for (;;) {
     const int16_t c = static_cast<int16_t>(rng.draw() % kListCount);
     int16_t& counter = campaign.rotation[c];
     counter = static_cast<int16_t>(static_cast<int16_t>(counter + 1) % campaign.balance[c]);
-    if (counter == 0 && usable_entries(c, campaign) > 0) return c;
+    const bool due = counter == 0 && usable_entries(c, campaign) > 0;
+    if (observer != nullptr) observer->list_drawn(c, counter, due);
+    if (due) return c;
   }
 }
 
@@ -59,41 +61,45 @@ ListEntry take_entry(ListEntry& entry) {
 
 // The (n+1)-th usable entry of the group in list order, n drawn, placed in
 // the slot; false, without a draw, when fewer than minimum are usable.
-bool pick_of_group(int slot, int16_t primary, int16_t minimum, Random& rng,
-                   CampaignState& campaign, SiteTable& sites, Theatre& theatre) {
+bool pick_of_group(int slot, int16_t primary, int16_t minimum, Random& rng, CampaignState& campaign,
+                   SiteTable& sites, Theatre& theatre, RunObserver* observer) {
   const uint8_t group = sites[primary].group;
   const int16_t count = usable_entries_of_group(group, campaign, sites);
-  if (count < minimum) return false;
+  if (count < minimum) {
+    if (observer != nullptr) observer->group_pick(slot, group, count, kNoSite);
+    return false;
+  }
   const int16_t n = static_cast<int16_t>(rng.draw() % count);
   ListCursor cursor;
   for (int16_t i = 0; i <= n; ++i) advance_list_cursor(group, campaign, sites, cursor);
   const ListEntry taken = take_entry(campaign.lists[cursor.category][cursor.index]);
   place_target(slot, taken.site_index, taken.cell_x, taken.cell_y, sites, theatre);
+  if (observer != nullptr) observer->group_pick(slot, group, count, taken.site_index);
   return true;
 }
 
 }  // namespace
 
-CampaignPrimary pick_campaign_primary(const RangeSet& ranges, Random& rng,
-                                      CampaignState& campaign, SiteTable& sites,
-                                      Theatre& theatre) {
-  const int16_t c = draw_due_list(rng, campaign);
+CampaignPrimary pick_campaign_primary(const RangeSet& ranges, Random& rng, CampaignState& campaign,
+                                      SiteTable& sites, Theatre& theatre, RunObserver* observer) {
+  const int16_t c = draw_due_list(rng, campaign, observer);
   const int16_t n = static_cast<int16_t>(rng.draw() % usable_entries(c, campaign));
   const ListEntry taken = take_entry(nth_usable_entry(c, n, campaign));
   set_site_cell(taken.site_index, taken.cell_x, taken.cell_y, sites);
   const int16_t range = range_of_cell(taken.cell_x, taken.cell_y, ranges);
   if (range >= 0) record_target(0, taken.site_index, taken.cell_x, taken.cell_y, sites, theatre);
+  if (observer != nullptr) observer->campaign_primary_taken(c, taken, range);
   return {taken.site_index, range};
 }
 
 bool pick_campaign_secondary(int16_t primary, Random& rng, CampaignState& campaign,
-                             SiteTable& sites, Theatre& theatre) {
-  return pick_of_group(1, primary, 2, rng, campaign, sites, theatre);
+                             SiteTable& sites, Theatre& theatre, RunObserver* observer) {
+  return pick_of_group(1, primary, 2, rng, campaign, sites, theatre, observer);
 }
 
-bool pick_campaign_tertiary(int16_t primary, Random& rng, CampaignState& campaign,
-                            SiteTable& sites, Theatre& theatre) {
-  return pick_of_group(2, primary, 1, rng, campaign, sites, theatre);
+bool pick_campaign_tertiary(int16_t primary, Random& rng, CampaignState& campaign, SiteTable& sites,
+                            Theatre& theatre, RunObserver* observer) {
+  return pick_of_group(2, primary, 1, rng, campaign, sites, theatre, observer);
 }
 
 bool campaign_can_complete(const CampaignState& campaign, const SiteTable& sites,
@@ -117,9 +123,9 @@ bool campaign_can_complete(const CampaignState& campaign, const SiteTable& sites
   return false;
 }
 
-Status make_campaign_mission(const std::string& campaign_file, const RangeSet& ranges,
-                             Random& rng, CampaignState& campaign, SiteTable& sites,
-                             Theatre& theatre, OutputFile& run_log) {
+Status make_campaign_mission(const std::string& campaign_file, const RangeSet& ranges, Random& rng,
+                             CampaignState& campaign, SiteTable& sites, Theatre& theatre,
+                             OutputFile& run_log, RunObserver* observer) {
   for (;;) {
     // Without this the attempts, and then the list draws, would go on forever.
     if (!campaign_can_complete(campaign, sites, ranges)) {
@@ -127,13 +133,14 @@ Status make_campaign_mission(const std::string& campaign_file, const RangeSet& r
                                ": the campaign is exhausted: no usable target is left in a range "
                                "together with two more usable targets of its group");
     }
-    const CampaignPrimary primary = pick_campaign_primary(ranges, rng, campaign, sites, theatre);
+    const CampaignPrimary primary =
+        pick_campaign_primary(ranges, rng, campaign, sites, theatre, observer);
     if (primary.range < 0) {
       log_failed_primary(primary.site, sites, run_log);
       continue;
     }
-    if (pick_campaign_secondary(primary.site, rng, campaign, sites, theatre) &&
-        pick_campaign_tertiary(primary.site, rng, campaign, sites, theatre)) {
+    if (pick_campaign_secondary(primary.site, rng, campaign, sites, theatre, observer) &&
+        pick_campaign_tertiary(primary.site, rng, campaign, sites, theatre, observer)) {
       assign_home_base(primary.range, ranges.count, theatre);
       return {};
     }

@@ -41,15 +41,34 @@ void apply_loss(const LossRecord& loss, const SiteTable& sites, CampaignState& c
   if (loss_hits(campaign.objective, loss, element_id, sites)) campaign.objective.site_index = -1;
 }
 
+namespace {
+
+int usable_entries(const CampaignState& campaign) {
+  int usable = 0;
+  for (int i = 0; i < kListCount; ++i) {
+    for (int j = 0; j < campaign.list_counts[i]; ++j) usable += !is_struck(campaign.lists[i][j]);
+  }
+  return usable;
+}
+
+}  // namespace
+
 void apply_losses(FileStore& files, const std::string& file_name, const SiteTable& sites,
-                  CampaignState& campaign) {
+                  CampaignState& campaign, RunObserver* observer) {
   const std::optional<FileContent> file = files.read(file_name, kLossesFileLimit);
   if (!file) return;
   ByteReader reader(file->bytes);
   uint16_t count = 0;
   if (!reader.read_record(count)) return;
+  const int usable_before = observer != nullptr ? usable_entries(campaign) : 0;
+  const bool objective_before = !is_struck(campaign.objective);
   LossRecord loss{};
-  for (uint16_t r = 0; r < count && reader.read_record(loss); ++r) apply_loss(loss, sites, campaign);
+  int records = 0;
+  for (; records < count && reader.read_record(loss); ++records) apply_loss(loss, sites, campaign);
+  if (observer != nullptr) {
+    observer->losses_applied(records, usable_before - usable_entries(campaign),
+                             objective_before && is_struck(campaign.objective));
+  }
 }
 
 }  // namespace mg

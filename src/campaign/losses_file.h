@@ -8,6 +8,7 @@
 
 #include "base/file_store.h"
 #include "model/campaign_state.h"
+#include "model/run_observer.h"
 #include "model/site_table.h"
 
 namespace mg {
@@ -34,6 +35,6 @@ void apply_loss(const LossRecord& loss, const SiteTable& sites, CampaignState& c
 // Applies every record of the named losses file to the lists as loaded; a
 // missing file holds no losses, and a file cut short holds the records it has.
 void apply_losses(FileStore& files, const std::string& file_name, const SiteTable& sites,
-                  CampaignState& campaign);
+                  CampaignState& campaign, RunObserver* observer = nullptr);
 
 }  // namespace mg

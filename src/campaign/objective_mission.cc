@@ -22,32 +22,31 @@ namespace {
 // With a fixed objective every attempt would repeat this one exactly.
 Failure objective_mission_impossible(const std::string& campaign_file, const ListEntry& objective,
                                      const std::string& why) {
-  return bad_campaign_file(campaign_file + ": the objective, site " +
-                           std::to_string(objective.site_index) + " at column " +
-                           std::to_string(objective.cell_x) + ", row " +
-                           std::to_string(objective.cell_y) + ", " + why +
-                           ", so its mission can never be made");
+  return bad_campaign_file(
+      campaign_file + ": the objective, site " + std::to_string(objective.site_index) +
+      " at column " + std::to_string(objective.cell_x) + ", row " +
+      std::to_string(objective.cell_y) + ", " + why + ", so its mission can never be made");
 }
 
 }  // namespace
 
-Status make_objective_mission(const std::string& campaign_file, const RangeSet& ranges,
-                              Random& rng, CampaignState& campaign, SiteTable& sites,
-                              Theatre& theatre, OutputFile& run_log) {
+Status make_objective_mission(const std::string& campaign_file, const RangeSet& ranges, Random& rng,
+                              CampaignState& campaign, SiteTable& sites, Theatre& theatre,
+                              OutputFile& run_log, RunObserver* observer) {
   const ListEntry objective = campaign.objective;
   const int16_t range = place_objective_primary(objective, ranges, sites, theatre);
   if (range < 0) {
     log_failed_primary(objective.site_index, sites, run_log);
     return objective_mission_impossible(campaign_file, objective, "lies in no range");
   }
-  if (!pick_campaign_secondary(objective.site_index, rng, campaign, sites, theatre)) {
-    return objective_mission_impossible(
-        campaign_file, objective,
-        "has fewer than two usable targets of its group " +
-            std::to_string(sites[objective.site_index].group) + " left");
+  if (!pick_campaign_secondary(objective.site_index, rng, campaign, sites, theatre, observer)) {
+    return objective_mission_impossible(campaign_file, objective,
+                                        "has fewer than two usable targets of its group " +
+                                            std::to_string(sites[objective.site_index].group) +
+                                            " left");
   }
   // Always succeeds: the secondary needed two usable entries and took one.
-  pick_campaign_tertiary(objective.site_index, rng, campaign, sites, theatre);
+  pick_campaign_tertiary(objective.site_index, rng, campaign, sites, theatre, observer);
   assign_home_base(range, ranges.count, theatre);
   return {};
 }

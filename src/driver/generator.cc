@@ -77,7 +77,13 @@ Status require_home_bases(const Invocation& invocation, const RunState& state) {
 // log it writes as it goes.
 class Run {
  public:
-  Run(const Invocation& invocation, FileStore& files) : invocation_(invocation), files_(files) {}
+  Run(const Invocation& invocation, FileStore& files, RunObserver* observer)
+      : invocation_(invocation), files_(files), observer_(observer) {}
+  ~Run() {
+    if (observer_ != nullptr) observer_->run_ended(state_);
+  }
+  Run(const Run&) = delete;
+  Run& operator=(const Run&) = delete;
 
   Status execute();
 
@@ -98,6 +104,7 @@ class Run {
 
   const Invocation& invocation_;
   FileStore& files_;
+  RunObserver* observer_;
   RunState state_;
   std::unique_ptr<OutputFile> run_log_;
 };
@@ -106,6 +113,7 @@ Status Run::execute() {
   if (invocation_.mode == kModeHistorical) MG_RETURN_IF_FAILED(restore_saved_map(files_));
   state_.rng.seed(invocation_.seed);
   MG_RETURN_IF_FAILED(load_world());
+  if (observer_ != nullptr) observer_->world_loaded(state_);
   switch (invocation_.mode) {
     case kModeFree:
       return make_free_mission();
@@ -143,14 +151,16 @@ Status Run::finish_mission(SaveState save_state) {
 Status Run::make_free_mission() {
   MG_RETURN_IF_FAILED(require_home_bases(invocation_, state_));
   MG_RETURN_IF_FAILED(mg::make_free_mission(invocation_.world_name, state_.map, state_.ranges,
-                                            state_.rng, state_.sites, state_.theatre, *run_log_));
+                                            state_.rng, state_.sites, state_.theatre, *run_log_,
+                                            observer_));
   return finish_mission([] {});
 }
 
 Status Run::create_new_campaign() {
   MG_RETURN_IF_FAILED(read_balance_file(files_, state_.campaign.balance));
-  Result<int16_t> entry_total = create_campaign(invocation_.world_name, state_.map, state_.ranges,
-                                                state_.rng, state_.sites, state_.campaign);
+  Result<int16_t> entry_total =
+      create_campaign(invocation_.world_name, state_.map, state_.ranges, state_.rng, state_.sites,
+                      state_.campaign, observer_);
   if (!entry_total.ok()) return entry_total.failure();
   return write_campaign_file(invocation_, entry_total.value(), state_.campaign, files_);
 }
@@ -158,7 +168,7 @@ Status Run::create_new_campaign() {
 Status Run::make_historical_mission() {
   Result<LastGroupUpdate> update =
       mg::make_historical_mission(invocation_.world_name, state_.map, state_.ranges, state_.rng,
-                                  state_.sites, state_.theatre, files_);
+                                  state_.sites, state_.theatre, files_, observer_);
   if (!update.ok()) return update.failure();
   return finish_mission([&update] { save_last_group(update.value()); });
 }
@@ -170,23 +180,22 @@ Status Run::continue_campaign() {
   const std::string& world = invocation_.world_name;
   const std::string& campaign = invocation_.campaign_name;
   CampaignState& state = state_.campaign;
-  apply_losses(files_, losses_file_name(world, campaign), state_.sites, state);
+  apply_losses(files_, losses_file_name(world, campaign), state_.sites, state, observer_);
   const bool objective_gone = state.objective.site_index < 0;
   const bool campaign_mission =
       invocation_.mode == kModeCampaign ||
-      (invocation_.mode == kModeCampaignObjective && state.objective_issued != 0) ||
-      objective_gone;
+      (invocation_.mode == kModeCampaignObjective && state.objective_issued != 0) || objective_gone;
   if (!campaign_mission && invocation_.mode != kModeCampaignObjective) return {};  // no mission
   MG_RETURN_IF_FAILED(require_home_bases(invocation_, state_));
   const std::string file_name = campaign_file_name(world, campaign);
   if (campaign_mission) {
     ++state.mission_number;
     MG_RETURN_IF_FAILED(make_campaign_mission(file_name, state_.ranges, state_.rng, state,
-                                              state_.sites, state_.theatre, *run_log_));
+                                              state_.sites, state_.theatre, *run_log_, observer_));
   } else {
     state.objective_issued = 1;
     MG_RETURN_IF_FAILED(make_objective_mission(file_name, state_.ranges, state_.rng, state,
-                                               state_.sites, state_.theatre, *run_log_));
+                                               state_.sites, state_.theatre, *run_log_, observer_));
   }
   return finish_mission([&] {
     save_campaign_state(state, campaign_file.value());
@@ -196,12 +205,14 @@ Status Run::continue_campaign() {
 
 }  // namespace
 
-RunOutcome run_generator(const std::vector<std::string>& arguments, FileStore& files) {
+RunOutcome run_generator(const std::vector<std::string>& arguments, FileStore& files,
+                         RunObserver* observer) {
   Result<Invocation> invocation = parse_invocation(arguments);
   Status status = invocation.status();
   if (status.ok()) {
+    if (observer != nullptr) observer->invocation_parsed(invocation.value());
     files.hold();
-    status = Run(invocation.value(), files).execute();
+    status = Run(invocation.value(), files, observer).execute();
     files.let_go();
   }
   if (status.ok()) return {};

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "base/file_store.h"
+#include "model/run_observer.h"
 
 namespace mg {
 
@@ -16,7 +17,10 @@ struct RunOutcome {
   bool key_wait = false;  // the program waits for a key before it exits
 };
 
-// arguments are the command line after the program's name.
-RunOutcome run_generator(const std::vector<std::string>& arguments, FileStore& files);
+// arguments are the command line after the program's name. An observer, when
+// given, hears the run's events as they happen (model/run_observer.h); the
+// run is the same with or without one.
+RunOutcome run_generator(const std::vector<std::string>& arguments, FileStore& files,
+                         RunObserver* observer = nullptr);
 
 }  // namespace mg

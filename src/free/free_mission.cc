@@ -6,8 +6,8 @@
 
 namespace mg {
 
-PrimaryDraw pick_random_primary(const FreeMissionIndex& index, const RangeSet& ranges,
-                                Random& rng, SiteTable& sites, Theatre& theatre) {
+PrimaryDraw pick_random_primary(const FreeMissionIndex& index, const RangeSet& ranges, Random& rng,
+                                SiteTable& sites, Theatre& theatre) {
   const int16_t s = static_cast<int16_t>(rng.draw() % sites.count);
   const uint8_t stmp = sites[s].stmp;
   if (stmp >= 128) return {s, -1};
@@ -21,9 +21,9 @@ PrimaryDraw pick_random_primary(const FreeMissionIndex& index, const RangeSet& r
   return {s, ranges.cell_range[cell]};
 }
 
-Status make_free_mission(const std::string& world_name, const WorldMap& map,
-                         const RangeSet& ranges, Random& rng, SiteTable& sites, Theatre& theatre,
-                         OutputFile& run_log) {
+Status make_free_mission(const std::string& world_name, const WorldMap& map, const RangeSet& ranges,
+                         Random& rng, SiteTable& sites, Theatre& theatre, OutputFile& run_log,
+                         RunObserver* observer) {
   const FreeMissionIndex index = build_free_mission_index(map, sites, ranges);
   if (!free_mission_can_complete(index, map, sites, ranges)) {
     return Failure{"Bad World Specified --> " + world_name +
@@ -33,17 +33,21 @@ Status make_free_mission(const std::string& world_name, const WorldMap& map,
   }
   // A secondary found in an earlier pass is still rejected as the tertiary.
   int16_t last_secondary = kNoSite;
-  for (;;) {
+  for (int pass = 1;; ++pass) {
+    if (observer != nullptr) observer->free_pass_started(pass);
     const PrimaryDraw primary = pick_random_primary(index, ranges, rng, sites, theatre);
+    if (observer != nullptr) {
+      observer->free_primary_drawn(primary.site, primary.range, sites[primary.site].cell);
+    }
     if (primary.range < 0) {
       log_failed_primary(primary.site, sites, run_log);
       continue;
     }
-    const int16_t secondary =
-        pick_nearby_secondary(primary.range, primary.site, index, map, rng, sites, theatre);
+    const int16_t secondary = pick_nearby_secondary(primary.range, primary.site, index, map, rng,
+                                                    sites, theatre, observer);
     if (secondary != kNoSite) last_secondary = secondary;
     const bool tertiary_found = pick_nearby_tertiary(primary.range, primary.site, last_secondary,
-                                                     index, map, rng, sites, theatre);
+                                                     index, map, rng, sites, theatre, observer);
     if (secondary != kNoSite && tertiary_found) {
       assign_home_base(primary.range, ranges.count, theatre);
       return {};

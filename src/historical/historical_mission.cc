@@ -13,13 +13,16 @@ Failure bad_real_mission_file(const std::string& problem) {
 }
 
 // Redraws while the group is the one the previous run drew.
-int16_t draw_group(const RealMission& mission, Random& rng) {
+int16_t draw_group(const RealMission& mission, Random& rng, RunObserver* observer) {
   const std::span<const int16_t> sizes(mission.group_sizes,
                                        static_cast<size_t>(mission.header.group_count));
   int16_t group;
   do {
     const int16_t r = static_cast<int16_t>(rng.draw() % mission.header.record_total);
     group = pick_weighted_group(r, sizes);
+    if (observer != nullptr) {
+      observer->historical_group_drawn(group, group == mission.header.last_group);
+    }
   } while (group == mission.header.last_group);
   return group;
 }
@@ -27,15 +30,18 @@ int16_t draw_group(const RealMission& mission, Random& rng) {
 struct RecordPair {
   int16_t first;
   int16_t second;
+  int redraws = 0;
 };
 
 // The second record is redrawn until it differs from the first; the group
 // holds at least two records.
 RecordPair draw_two_records(int16_t group_size, Random& rng) {
   RecordPair pair{static_cast<int16_t>(rng.draw() % group_size), 0};
-  do {
+  for (;;) {
     pair.second = static_cast<int16_t>(rng.draw() % group_size);
-  } while (pair.second == pair.first);
+    if (pair.second != pair.first) break;
+    ++pair.redraws;
+  }
   return pair;
 }
 
@@ -57,19 +63,22 @@ int16_t pick_weighted_group(int16_t r, std::span<const int16_t> sizes) {
 }
 
 void place_record_target(const MissionRecord& record, int slot, const WorldMap& map, Random& rng,
-                         SiteTable& sites, Theatre& theatre) {
+                         SiteTable& sites, Theatre& theatre, RunObserver* observer) {
   const int8_t value = map.value(cell_number(record.cell_x, record.cell_y));
   const int16_t first = first_site_with_stmp(value, sites);
-  if (first < 0) return;
-  const int16_t count = count_sites_from(first, value, sites);
-  const int16_t site = static_cast<int16_t>(first + rng.draw() % count);
-  place_target(slot, site, record.cell_x, record.cell_y, sites, theatre);
+  int16_t site = kNoSite;
+  if (first >= 0) {
+    const int16_t count = count_sites_from(first, value, sites);
+    site = static_cast<int16_t>(first + rng.draw() % count);
+    place_target(slot, site, record.cell_x, record.cell_y, sites, theatre);
+  }
+  if (observer != nullptr) observer->record_target_placed(slot, record.cell_x, record.cell_y, site);
 }
 
-Result<LastGroupUpdate> make_historical_mission(const std::string& world_name,
-                                                const WorldMap& map, const RangeSet& ranges,
-                                                Random& rng, SiteTable& sites, Theatre& theatre,
-                                                FileStore& files) {
+Result<LastGroupUpdate> make_historical_mission(const std::string& world_name, const WorldMap& map,
+                                                const RangeSet& ranges, Random& rng,
+                                                SiteTable& sites, Theatre& theatre,
+                                                FileStore& files, RunObserver* observer) {
   const std::string file_name = world_name + ".rel";
   std::unique_ptr<UpdatableFile> file = files.open_for_update(file_name);
   if (file == nullptr) {
@@ -82,15 +91,19 @@ Result<LastGroupUpdate> make_historical_mission(const std::string& world_name,
     return bad_real_mission_file(status.problem);
   }
 
-  const int16_t group = draw_group(mission, rng);
+  const int16_t group = draw_group(mission, rng, observer);
   const RecordPair drawn = draw_two_records(mission.group_sizes[group], rng);
+  if (observer != nullptr) {
+    observer->historical_records_drawn(drawn.first, drawn.second, drawn.redraws);
+  }
   const int before = record_before_group(mission, group);
   const MissionRecord& first = mission.records[static_cast<size_t>(before + drawn.first)];
   const MissionRecord& second = mission.records[static_cast<size_t>(before + drawn.second)];
 
-  place_record_target(first, 0, map, rng, sites, theatre);
-  place_record_target(second, 1, map, rng, sites, theatre);
-  place_record_target(second, 2, map, rng, sites, theatre);  // the tertiary has its own site draw
+  place_record_target(first, 0, map, rng, sites, theatre, observer);
+  place_record_target(second, 1, map, rng, sites, theatre, observer);
+  // The tertiary has its own site draw.
+  place_record_target(second, 2, map, rng, sites, theatre, observer);
   assign_home_base(static_cast<int16_t>(first.range_number - 1), ranges.count, theatre);
   return LastGroupUpdate{std::move(file), group};
 }

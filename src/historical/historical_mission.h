@@ -12,6 +12,7 @@
 #include "base/random.h"
 #include "historical/real_mission_file.h"
 #include "model/range_set.h"
+#include "model/run_observer.h"
 #include "model/site_table.h"
 #include "model/theatre.h"
 #include "model/world_map.h"
@@ -31,10 +32,10 @@ struct LastGroupUpdate {
 // tertiary and takes the first record's home base. Fails when the file
 // cannot be opened or is malformed, before any draw and with the file
 // unchanged.
-Result<LastGroupUpdate> make_historical_mission(const std::string& world_name,
-                                                const WorldMap& map, const RangeSet& ranges,
-                                                Random& rng, SiteTable& sites, Theatre& theatre,
-                                                FileStore& files);
+Result<LastGroupUpdate> make_historical_mission(const std::string& world_name, const WorldMap& map,
+                                                const RangeSet& ranges, Random& rng,
+                                                SiteTable& sites, Theatre& theatre,
+                                                FileStore& files, RunObserver* observer = nullptr);
 
 // Rewrites last_group (bytes 2 and 3, nothing else) and closes the file.
 void save_last_group(LastGroupUpdate& update);
@@ -47,6 +48,6 @@ int16_t pick_weighted_group(int16_t r, std::span<const int16_t> sizes);
 // among those whose stmp is the cell's map value. When no site has that
 // value, nothing is drawn and the slot keeps what it held.
 void place_record_target(const MissionRecord& record, int slot, const WorldMap& map, Random& rng,
-                         SiteTable& sites, Theatre& theatre);
+                         SiteTable& sites, Theatre& theatre, RunObserver* observer = nullptr);
 
 }  // namespace mg

@@ -29,7 +29,7 @@ struct RangeSet {
   std::vector<uint8_t> bits;  // 32 bytes per mask row, in file order
 
   // So that range tests inside full-map scans cost one lookup.
-  int16_t first_mask[kMaxRanges] = {};  // mask number of each range's first row
+  int16_t first_mask[kMaxRanges] = {};         // mask number of each range's first row
   std::array<int8_t, kMapCells> cell_range{};  // the lowest range holding each cell, or -1
 };
 

@@ -25,8 +25,8 @@ Status check_writable_mission(const Theatre& theatre, const SiteTable& sites) {
   for (int k = 0; k < 3; ++k) {
     const int16_t s = theatre.target_slots[k].site_index;
     if (s < 0 || s >= sites.count) {
-      return Failure{"missions.qvr not written: target slot " + std::to_string(k) +
-                         " names site " + std::to_string(s) + ", outside the site table\r\n",
+      return Failure{"missions.qvr not written: target slot " + std::to_string(k) + " names site " +
+                         std::to_string(s) + ", outside the site table\r\n",
                      KeyWait::kYes, 2};
     }
   }
