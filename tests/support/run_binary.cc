@@ -13,42 +13,46 @@
 
 namespace mg {
 
-namespace {
-
-// Both ends of a pseudo-terminal whose input holds one key press.
-struct TerminalWithKey {
-  int controller = -1;
-  int terminal = -1;
-
-  TerminalWithKey() {
-    controller = posix_openpt(O_RDWR | O_NOCTTY);
-    if (controller < 0 || grantpt(controller) != 0 || unlockpt(controller) != 0) {
-      throw std::runtime_error("no pseudo-terminal");
-    }
-    terminal = open(ptsname(controller), O_RDWR | O_NOCTTY);
-    if (terminal < 0) throw std::runtime_error("cannot open the pseudo-terminal");
-    fcntl(controller, F_SETFD, FD_CLOEXEC);
-    termios raw{};
-    tcgetattr(terminal, &raw);
-    cfmakeraw(&raw);
-    tcsetattr(terminal, TCSANOW, &raw);
-    if (write(controller, "k", 1) != 1) throw std::runtime_error("cannot type the key");
-    // The key travels to the terminal's input asynchronously; wait until it is there.
-    pollfd ready{terminal, POLLIN, 0};
-    if (poll(&ready, 1, -1) != 1) throw std::runtime_error("the key never arrived");
+PseudoTerminal::PseudoTerminal() {
+  controller_ = posix_openpt(O_RDWR | O_NOCTTY);
+  if (controller_ < 0 || grantpt(controller_) != 0 || unlockpt(controller_) != 0) {
+    throw std::runtime_error("no pseudo-terminal");
   }
-  ~TerminalWithKey() {
-    close(terminal);
-    close(controller);
-  }
-  bool key_waiting() const {
-    int pending = 0;
-    ioctl(terminal, FIONREAD, &pending);
-    return pending > 0;
-  }
-};
+  terminal_ = open(ptsname(controller_), O_RDWR | O_NOCTTY);
+  if (terminal_ < 0) throw std::runtime_error("cannot open the pseudo-terminal");
+  fcntl(controller_, F_SETFD, FD_CLOEXEC);
+}
 
-}  // namespace
+PseudoTerminal::~PseudoTerminal() {
+  close(terminal_);
+  close(controller_);
+}
+
+void PseudoTerminal::make_raw() const {
+  termios raw{};
+  tcgetattr(terminal_, &raw);
+  cfmakeraw(&raw);
+  tcsetattr(terminal_, TCSANOW, &raw);
+}
+
+void PseudoTerminal::type_key() const {
+  if (write(controller_, "k", 1) != 1) throw std::runtime_error("cannot type the key");
+  // The key travels to the terminal's input asynchronously; wait until it is there.
+  pollfd ready{terminal_, POLLIN, 0};
+  if (poll(&ready, 1, -1) != 1) throw std::runtime_error("the key never arrived");
+}
+
+bool PseudoTerminal::key_waiting() const {
+  int pending = 0;
+  ioctl(terminal_, FIONREAD, &pending);
+  return pending > 0;
+}
+
+bool PseudoTerminal::echoes_lines() const {
+  termios mode{};
+  tcgetattr(terminal_, &mode);
+  return (mode.c_lflag & (ICANON | ECHO)) == (ICANON | ECHO);
+}
 
 RunResult run_missiongen(const std::string& directory, const std::vector<std::string>& args) {
   return run_program_watched(directory, args, {});
@@ -56,8 +60,10 @@ RunResult run_missiongen(const std::string& directory, const std::vector<std::st
 
 RunResult run_missiongen_with_key(const std::string& directory,
                                   const std::vector<std::string>& args, RunOptions options) {
-  TerminalWithKey terminal;
-  options.input = terminal.terminal;
+  PseudoTerminal terminal;
+  terminal.make_raw();
+  terminal.type_key();
+  options.input = terminal.terminal();
   RunResult result = run_program_watched(directory, args, options);
   result.key_consumed = !terminal.key_waiting();
   return result;

@@ -2,6 +2,9 @@
 // input closed, or on a terminal that holds one key press.
 #pragma once
 
+#include <sys/types.h>
+
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -16,14 +19,15 @@ struct RunResult {
 
 // How a watched run is started and watched.
 struct RunOptions {
-  const char* binary = MISSIONGEN_BINARY;  // or MISSIONKIT_BINARY
-  int input = -1;                          // standard input; -1 for /dev/null
-  bool errors_to_console = false;          // standard error into RunResult::console
-  int timeout_seconds = 0;                 // 0: none; a run past it is killed
-  bool capture_errors = false;             // standard error into RunResult::errors
-  long file_size_limit = -1;               // RLIMIT_FSIZE in bytes, -1 for none
-  std::vector<std::string> environment;    // NAME=value, over the inherited ones
-  bool unprivileged = false;               // with an ordinary user's permissions; see below
+  const char* binary = MISSIONGEN_BINARY;    // or MISSIONKIT_BINARY
+  int input = -1;                            // standard input; -1 for /dev/null
+  bool errors_to_console = false;            // standard error into RunResult::console
+  int timeout_seconds = 0;                   // 0: none; a run past it is killed
+  bool capture_errors = false;               // standard error into RunResult::errors
+  long file_size_limit = -1;                 // RLIMIT_FSIZE in bytes, -1 for none
+  std::vector<std::string> environment;      // NAME=value, over the inherited ones
+  bool unprivileged = false;                 // with an ordinary user's permissions; see below
+  std::function<void(pid_t)> while_running;  // called with the child's id once it is started
 };
 
 RunResult run_missiongen(const std::string& directory, const std::vector<std::string>& args);
@@ -45,6 +49,28 @@ void make_directory_read_only(const std::string& path);
 
 // The console holds standard output and standard error.
 RunResult run_missionkit(const std::string& directory, const std::vector<std::string>& args);
+
+// Both ends of a pseudo-terminal, in the line mode a new terminal has (lines
+// edited and echoed) until told otherwise. It is no process's controlling
+// terminal.
+class PseudoTerminal {
+ public:
+  PseudoTerminal();
+  ~PseudoTerminal();
+  PseudoTerminal(const PseudoTerminal&) = delete;
+  PseudoTerminal& operator=(const PseudoTerminal&) = delete;
+
+  int terminal() const { return terminal_; }
+  void make_raw() const;
+  // One key press into the terminal's input, there once this returns.
+  void type_key() const;
+  bool key_waiting() const;
+  bool echoes_lines() const;
+
+ private:
+  int controller_ = -1;
+  int terminal_ = -1;
+};
 
 struct WatchedRunResult : RunResult {
   std::string errors;  // standard error, when captured

@@ -138,6 +138,7 @@ WatchedRunResult run_in(const std::string& directory, const std::vector<std::str
   if (err[1] >= 0) close(err[1]);
 
   WatchedRunResult result;
+  if (options.while_running) options.while_running(pid);
   if (!drain(out[0], err[0], result.console, result.errors, options.timeout_seconds)) {
     result.timed_out = true;
     kill(pid, SIGKILL);

@@ -1,0 +1,51 @@
+// The key wait on a terminal: a signal that ends it leaves the terminal as
+// the run found it, and the run then ends by that signal.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <thread>
+
+#include "support/run_binary.h"
+#include "support/world_files.h"
+
+namespace mg {
+
+namespace {
+
+class KeyWaitEndedBy : public testing::TestWithParam<int> {};
+
+TEST_P(KeyWaitEndedBy, SignalRestoresTheTerminal) {
+  const int signal_number = GetParam();
+  TempDir dir;  // no world map: the run ends with a message and a key wait
+  PseudoTerminal terminal;
+  ASSERT_TRUE(terminal.echoes_lines());
+  RunOptions options;
+  options.input = terminal.terminal();
+  options.timeout_seconds = 10;
+  bool waited = false;
+  options.while_running = [&](pid_t pid) {
+    // The terminal leaves line mode once the run waits for its key.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (terminal.echoes_lines() && std::chrono::steady_clock::now() < deadline) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    waited = !terminal.echoes_lines();
+    kill(pid, signal_number);
+  };
+  const WatchedRunResult result = run_program_watched(dir.path(), {"w", "-1", "1"}, options);
+  EXPECT_TRUE(waited) << "the run never put the terminal in its key mode";
+  EXPECT_EQ(result.console, "Bad World Map Specified --> w");
+  EXPECT_EQ(result.signal, signal_number);
+  EXPECT_TRUE(terminal.echoes_lines());
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, KeyWaitEndedBy, testing::Values(SIGINT, SIGTERM, SIGHUP),
+                         [](const testing::TestParamInfo<int>& tested) {
+                           return std::string(sigabbrev_np(tested.param));
+                         });
+
+}  // namespace
+
+}  // namespace mg
