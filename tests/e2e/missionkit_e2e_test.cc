@@ -358,11 +358,11 @@ TEST(AddLossTest, RefusesBadArgumentsAndBrokenFilesAndChangesNothing) {
     int exit_code;
     const char* message;
   } kCases[] = {
-      {{"add-loss", "new.exp", "256", "0", "1"}, 2, "X must be a number from 0 to 255"},
-      {{"add-loss", "new.exp", "1", "-1", "1"}, 2, "Y must be a number from 0 to 255"},
+      {{"add-loss", "new.exp", "256", "0", "1"}, 2, "X must be a whole number from 0 to 255"},
+      {{"add-loss", "new.exp", "1", "-1", "1"}, 2, "Y must be a whole number from 0 to 255"},
       {{"add-loss", "new.exp", "1", "1", "0"},
        2,
-       "ELEMENT (an element_id) must be a number from 1"},
+       "ELEMENT (an element_id) must be a whole number from 1"},
       {{"add-loss", "new.exp", "1", "1", "2x"}, 2, "not \"2x\""},
       {{"add-loss", "new.exp", "1", "1"}, 2, "usage"},
       {{"add-loss", "cut.exp", "1", "1", "1"}, 1, "cut.exp: the count announces 3 records"},

@@ -3,9 +3,10 @@
 #include <sys/stat.h>
 
 #include <cctype>
+#include <cstdio>
+#include <cstdlib>
 
 #include "base/binary_file.h"
-#include "base/fatal.h"
 
 namespace kit {
 
@@ -44,7 +45,9 @@ std::string lower_case(std::string_view text) {
 }
 
 void give_up(const std::string& problem, int exit_code) {
-  fatal("missionkit: " + problem + "\n", KeyWait::kNo, exit_code);
+  std::fflush(stdout);
+  std::fprintf(stderr, "missionkit: %s\n", problem.c_str());
+  std::exit(exit_code);
 }
 
 }  // namespace kit

@@ -21,7 +21,7 @@ std::string join_path(const std::string& dir, const std::string& name);
 std::string base_name(const std::string& path);
 std::string lower_case(std::string_view text);
 
-// Ends missionkit with "missionkit: <problem>\n" on the console.
+// Ends missionkit with the one line "missionkit: <problem>" on standard error.
 [[noreturn]] void give_up(const std::string& problem, int exit_code = 1);
 
 }  // namespace kit

@@ -6,6 +6,7 @@
 #include "base/binary_file.h"
 #include "driver/placement.h"
 #include "driver/world_store.h"
+#include "missionkit/command_line.h"
 #include "missionkit/kit_files.h"
 #include "missionkit/record_nodes.h"
 #include "missionkit/svg_layers.h"
@@ -35,7 +36,7 @@ Options parse_options(const std::vector<std::string>& args) {
     }
   }
   if (positional.size() != 2) {
-    give_up("render: usage: missionkit render DIR WORLD [-o FILE.svg]", 2);
+    usage_error("render", "render takes DIR and WORLD, and -o with a file name");
   }
   options.dir = positional[0];
   options.world_name = positional[1];
