@@ -340,6 +340,22 @@ TEST_F(SampleWorldTest, RenderWithoutAMissionDrawsTheMapAlone) {
   EXPECT_EQ(svg.find("target-primary"), std::string::npos);
 }
 
+TEST_F(SampleWorldTest, RenderCreatesTheFoldersOfItsOutput) {
+  ASSERT_EQ(generate({"-1", "99"}).exit_code, 0);
+  for (const char* output : {"out/pic.svg", "deep/er/pic.svg", "pic.svg"}) {
+    const RunResult drawn = run_missionkit(dir_.path(), {"render", ".", "ds", "-o", output});
+    EXPECT_EQ(drawn.exit_code, 0) << output << ": " << drawn.console;
+    EXPECT_EQ(drawn.console, std::string(output) + "\n");
+    EXPECT_EQ(dir_.read(output).rfind("<?xml", 0), 0u) << output;
+  }
+  // A file where a folder must be is reported, and nothing is drawn.
+  dir_.write("taken", "");
+  const RunResult blocked = run_missionkit(dir_.path(), {"render", ".", "ds", "-o", "taken/p.svg"});
+  EXPECT_EQ(blocked.exit_code, 1);
+  EXPECT_EQ(blocked.console,
+            "missionkit: taken/p.svg: cannot create the directory for the picture\n");
+}
+
 TEST(AddLossTest, CreatesTheFileThenAppendsRecords) {
   TempDir dir;
   ASSERT_EQ(run_missionkit(dir.path(), {"add-loss", "w.exp", "12", "40", "201"}).exit_code, 0);

@@ -14,6 +14,12 @@ std::optional<std::string> read_whole_file(const std::string& path);
 bool file_exists(const std::string& path);
 bool is_directory(const std::string& path);
 
+// Makes the directory and those above it that are missing, like mkdir -p;
+// false unless the directory is there afterwards.
+bool make_directories(const std::string& dir);
+// The same for the directory a file is to be written in.
+bool make_parent_directories(const std::string& path);
+
 // dir + "/" + name, or name alone when dir is empty or ".".
 std::string join_path(const std::string& dir, const std::string& name);
 

@@ -176,6 +176,9 @@ int run_render(const std::vector<std::string>& args) {
     }
   }
   const std::optional<MissionFile> mission = last_mission(options.dir);
+  if (!make_parent_directories(options.output)) {
+    give_up(options.output + ": cannot create the directory for the picture");
+  }
   if (!replace_file_atomically(options.output, picture(loaded, mission))) {
     give_up(options.output + ": cannot write the picture");
   }

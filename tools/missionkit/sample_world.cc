@@ -1,8 +1,5 @@
 #include "missionkit/sample_world.h"
 
-#include <sys/stat.h>
-
-#include <cerrno>
 #include <cstdio>
 
 #include "base/binary_file.h"
@@ -56,16 +53,6 @@ Options parse_options(const std::vector<std::string>& args) {
     give_up("sample-world: the world name must be 1 to 40 characters without blanks or slashes", 2);
   }
   return options;
-}
-
-// Like mkdir -p.
-bool make_directories(const std::string& dir) {
-  for (size_t slash = dir.find('/', 1);; slash = dir.find('/', slash + 1)) {
-    const std::string prefix = dir.substr(0, slash);
-    if (mkdir(prefix.c_str(), 0777) != 0 && errno != EEXIST) return false;
-    if (slash == std::string::npos) break;
-  }
-  return is_directory(dir);
 }
 
 }  // namespace
