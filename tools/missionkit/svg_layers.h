@@ -6,6 +6,8 @@
 #include <optional>
 #include <string>
 
+#include "missionkit/map_labels.h"
+#include "missionkit/svg_text.h"
 #include "output/mission_file.h"
 
 namespace kit {
@@ -13,18 +15,17 @@ namespace kit {
 constexpr int kCellPixels = 4;
 constexpr int kMapPixels = 256 * kCellPixels;
 
-// Text and attribute values with &, <, > and " escaped.
-std::string xml_escape(const std::string& text);
-
 // The colour of range r, of terrain values and of a site group's tile cells.
 const char* range_colour(int r);
 std::string terrain_colour(uint8_t value);
 const char* group_colour(int group);
 
+// The layers from the bottom up. Their markers and labels go to `labels`,
+// whose layer is drawn over them all.
 std::string terrain_layer();
-std::string tile_code_layer();
-std::string range_layer();
-std::string home_base_layer();
-std::string mission_layer(const MissionFile& mission);
+std::string tile_code_layer(MapLabels& labels);
+std::string range_layer(MapLabels& labels);
+std::string home_base_layer(MapLabels& labels);
+std::string mission_layer(const MissionFile& mission, MapLabels& labels);  // mission_layer.cc
 
 }  // namespace kit
