@@ -13,36 +13,43 @@ set(world ds)
 set(campaign c1)
 set(pictures "${DEMO_DIR}/pictures")
 
-function(banner text)
-  message("\n======== ${text} ========")
+# message() writes to standard error in a script; the demo's output belongs on
+# standard output, so it is echoed by a child that inherits it.
+function(say)
+  string(JOIN "" text ${ARGV})
+  execute_process(COMMAND "${CMAKE_COMMAND}" -E echo "${text}")
 endfunction()
 
-# Runs a command in the demo world and stops the demo when it fails.
+function(banner text)
+  say("\n======== ${text} ========")
+endfunction()
+
+# Runs a command in the demo world, its output going straight to the demo's,
+# and stops the demo when it fails.
 function(run_in_world)
   string(REPLACE ";" " " command "${ARGN}")
-  execute_process(COMMAND ${ARGN} WORKING_DIRECTORY "${DEMO_DIR}" RESULT_VARIABLE code
-                  OUTPUT_VARIABLE output ERROR_VARIABLE errors)
-  message("${output}${errors}")
+  execute_process(COMMAND ${ARGN} WORKING_DIRECTORY "${DEMO_DIR}" RESULT_VARIABLE code)
   if(NOT code EQUAL 0)
     message(FATAL_ERROR "demo stopped: '${command}' ended with exit code ${code}")
   endif()
+  say("")
 endfunction()
 
-# One run of the generator; a mission is printed and drawn as NAME.svg.
+# One run of the generator; a mission is printed and drawn as NAME.svg, whose
+# path render prints.
 function(mission name)
   string(REPLACE ";" " " arguments "${ARGN}")
   banner("${name}: missiongen ${world} ${arguments}")
   execute_process(COMMAND "${MISSIONGEN}" ${world} ${ARGN} WORKING_DIRECTORY "${DEMO_DIR}"
                   RESULT_VARIABLE code OUTPUT_VARIABLE console INPUT_FILE /dev/null)
   if(NOT code EQUAL 0 AND console MATCHES "not available yet")
-    message("skipped: ${console}")
+    say("skipped: ${console}")
     return()
   elseif(NOT code EQUAL 0)
     message(FATAL_ERROR "demo stopped: missiongen ${world} ${arguments} ended with exit code ${code}: ${console}")
   endif()
   run_in_world("${MISSIONKIT}" show missions.qvr ${world}.all)
   run_in_world("${MISSIONKIT}" render . ${world} -o "${pictures}/${name}.svg")
-  message("picture: ${pictures}/${name}.svg")
 endfunction()
 
 file(REMOVE_RECURSE "${DEMO_DIR}")
@@ -58,7 +65,7 @@ banner("new campaign: missiongen ${world} -2 2002 ${campaign}")
 execute_process(COMMAND "${MISSIONGEN}" ${world} -2 2002 ${campaign} WORKING_DIRECTORY "${DEMO_DIR}"
                 RESULT_VARIABLE code OUTPUT_VARIABLE console INPUT_FILE /dev/null)
 if(NOT code EQUAL 0 AND console MATCHES "not available yet")
-  message("skipped, with the campaign missions: ${console}")
+  say("skipped, with the campaign missions: ${console}")
 elseif(NOT code EQUAL 0)
   message(FATAL_ERROR "demo stopped: the new campaign ended with exit code ${code}: ${console}")
 else()
@@ -68,8 +75,8 @@ else()
   string(JSON objective_x GET "${campaign_json}" objective cell_x)
   string(JSON objective_y GET "${campaign_json}" objective cell_y)
   string(JSON entry_total GET "${campaign_json}" entry_total)
-  message("campaign ${campaign}: objective site ${objective_site} at cell (${objective_x}, "
-          "${objective_y}), ${entry_total} targets in its lists")
+  say("campaign ${campaign}: objective site ${objective_site} at cell (${objective_x}, "
+      "${objective_y}), ${entry_total} targets in its lists")
 
   mission(02-campaign-mission-1 -3 3003 ${campaign})
 
@@ -91,4 +98,4 @@ mission(06-historical-mission-1 -5 7007)
 mission(07-historical-mission-2 -5 8008)
 
 banner("done")
-message("the demo world is ${DEMO_DIR}; the pictures are in ${pictures}")
+say("the demo world is ${DEMO_DIR}, its pictures are in ${pictures}")

@@ -1,7 +1,9 @@
 // missionkit end to end: each verb run as a program on the sample world.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -342,6 +344,90 @@ TEST_F(SampleWorldTest, RenderWithoutAMissionDrawsTheMapAlone) {
   EXPECT_EQ(svg.find("target-primary"), std::string::npos);
 }
 
+TEST_F(SampleWorldTest, RenderCreatesTheFoldersOfItsOutput) {
+  ASSERT_EQ(generate({"-1", "99"}).exit_code, 0);
+  for (const char* output : {"out/pic.svg", "deep/er/pic.svg", "pic.svg"}) {
+    const RunResult drawn = run_missionkit(dir_.path(), {"render", ".", "ds", "-o", output});
+    EXPECT_EQ(drawn.exit_code, 0) << output << ": " << drawn.console;
+    EXPECT_EQ(drawn.console, std::string(output) + "\n");
+    EXPECT_EQ(dir_.read(output).rfind("<?xml", 0), 0u) << output;
+  }
+  // A file where a folder must be is reported, and nothing is drawn.
+  dir_.write("taken", "");
+  const RunResult blocked = run_missionkit(dir_.path(), {"render", ".", "ds", "-o", "taken/p.svg"});
+  EXPECT_EQ(blocked.exit_code, 1);
+  EXPECT_EQ(blocked.console,
+            "missionkit: taken/p.svg: cannot create the directory for the picture\n");
+}
+
+// The text of every <text class="label ..."> of a picture, runs joined.
+std::vector<std::string> label_texts(const std::string& svg) {
+  std::vector<std::string> texts;
+  for (size_t at = svg.find("<text "); at != std::string::npos; at = svg.find("<text ", at + 1)) {
+    const size_t open_end = svg.find('>', at);
+    if (svg.substr(at, open_end - at).find(" class=\"label") == std::string::npos) continue;
+    std::string text;
+    bool in_tag = false;
+    for (size_t i = open_end + 1; i < svg.find("</text>", at); ++i) {
+      if (svg[i] == '<' || svg[i] == '>') {
+        in_tag = svg[i] == '<';
+      } else if (!in_tag) {
+        text += svg[i];
+      }
+    }
+    texts.push_back(text);
+  }
+  return texts;
+}
+
+TEST_F(SampleWorldTest, RenderNamesTargetsOnOneCellInOneLabel) {
+  ASSERT_EQ(generate({"-1", "99"}).exit_code, 0);
+  MissionFile m = mission();
+  const struct {
+    const char* name;
+    int same_as_primary;  // the targets moved onto the primary's cell
+    std::vector<std::string> labels;
+  } kCases[] = {
+      {"three cells", 0, {"primary", "secondary", "tertiary"}},
+      {"secondary on the primary's cell", 1, {"primary and secondary", "tertiary"}},
+      {"all on one cell", 2, {"primary, secondary and tertiary"}},
+  };
+  for (const auto& c : kCases) {
+    MissionFile moved = m;
+    for (int k = 1; k <= c.same_as_primary; ++k) {
+      moved.target_slots[k].fine_x = m.target_slots[0].fine_x + 100 * k;
+      moved.target_slots[k].fine_y = m.target_slots[0].fine_y;
+    }
+    dir_.write("missions.qvr", bytes_of(moved));
+    ASSERT_EQ(run_missionkit(dir_.path(), {"render", ".", "ds", "-o", "m.svg"}).exit_code, 0);
+    std::vector<std::string> targets;
+    for (const std::string& text : label_texts(dir_.read("m.svg"))) {
+      if (text.find("ary") != std::string::npos) targets.push_back(text);
+    }
+    EXPECT_EQ(targets, c.labels) << c.name;
+  }
+}
+
+TEST_F(SampleWorldTest, RenderLabelsTakeoffAndLandingWithItsSpaces) {
+  ASSERT_EQ(generate({"-1", "99"}).exit_code, 0);
+  ASSERT_EQ(run_missionkit(dir_.path(), {"render", ".", "ds"}).exit_code, 0);
+  const std::vector<std::string> texts = label_texts(dir_.read("ds.svg"));
+  EXPECT_EQ(std::count(texts.begin(), texts.end(), "takeoff and landing"), 1);
+}
+
+TEST_F(SampleWorldTest, RenderNamesTheFolderInTheLegend) {
+  dir_.make_directory("w");
+  ASSERT_EQ(run_missionkit(dir_.file("w"), {"sample-world", "."}).exit_code, 0);
+  const std::string folder = std::filesystem::canonical(dir_.file("w")).string();
+  for (const char* given : {".", "./", ""}) {
+    ASSERT_EQ(run_missionkit(dir_.file("w"), {"render", given, "ds", "-o", "p.svg"}).exit_code, 0);
+    EXPECT_NE(dir_.read("w/p.svg").find(">folder " + folder + "</text>"), std::string::npos)
+        << "given as \"" << given << "\"";
+  }
+  ASSERT_EQ(run_missionkit(dir_.path(), {"render", "w", "ds", "-o", "p.svg"}).exit_code, 0);
+  EXPECT_NE(dir_.read("p.svg").find(">folder " + folder + "</text>"), std::string::npos);
+}
+
 TEST(AddLossTest, CreatesTheFileThenAppendsRecords) {
   TempDir dir;
   ASSERT_EQ(run_missionkit(dir.path(), {"add-loss", "w.exp", "12", "40", "201"}).exit_code, 0);
@@ -360,11 +446,11 @@ TEST(AddLossTest, RefusesBadArgumentsAndBrokenFilesAndChangesNothing) {
     int exit_code;
     const char* message;
   } kCases[] = {
-      {{"add-loss", "new.exp", "256", "0", "1"}, 2, "X must be a number from 0 to 255"},
-      {{"add-loss", "new.exp", "1", "-1", "1"}, 2, "Y must be a number from 0 to 255"},
+      {{"add-loss", "new.exp", "256", "0", "1"}, 2, "X must be a whole number from 0 to 255"},
+      {{"add-loss", "new.exp", "1", "-1", "1"}, 2, "Y must be a whole number from 0 to 255"},
       {{"add-loss", "new.exp", "1", "1", "0"},
        2,
-       "ELEMENT (an element_id) must be a number from 1"},
+       "ELEMENT (an element_id) must be a whole number from 1"},
       {{"add-loss", "new.exp", "1", "1", "2x"}, 2, "not \"2x\""},
       {{"add-loss", "new.exp", "1", "1"}, 2, "usage"},
       {{"add-loss", "cut.exp", "1", "1", "1"}, 1, "cut.exp: the count announces 3 records"},

@@ -1,11 +1,10 @@
 #include "missionkit/add_loss.h"
 
-#include <cerrno>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 
 #include "campaign/losses_file.h"
+#include "missionkit/command_line.h"
 #include "missionkit/kit_files.h"
 
 namespace mg {
@@ -13,21 +12,6 @@ namespace mg {
 namespace kit {
 
 namespace {
-
-constexpr const char* kUsage = "add-loss: usage: missionkit add-loss FILE X Y ELEMENT";
-
-// A whole decimal number from low to high, or a usage error naming it.
-long bounded_number(const std::string& text, const char* what, long low, long high) {
-  errno = 0;
-  char* end = nullptr;
-  const long value = std::strtol(text.c_str(), &end, 10);
-  if (text.empty() || *end != '\0' || errno != 0 || value < low || value > high) {
-    give_up("add-loss: " + std::string(what) + " must be a number from " + std::to_string(low) +
-                " to " + std::to_string(high) + ", not \"" + text + "\"\n" + kUsage,
-            2);
-  }
-  return value;
-}
 
 // The records of an existing losses file; a file that is not one exactly is
 // left alone rather than made worse.
@@ -52,13 +36,15 @@ std::string existing_records(const std::string& path, uint16_t& count) {
 }  // namespace
 
 int run_add_loss(const std::vector<std::string>& args) {
-  if (args.size() != 4) give_up(kUsage, 2);
+  if (args.size() != 4) {
+    usage_error("add-loss", "add-loss takes 4 arguments, not " + std::to_string(args.size()));
+  }
   const std::string& path = args[0];
   LossRecord record{};
-  record.cell_x = static_cast<uint8_t>(bounded_number(args[1], "X", 0, 255));
-  record.cell_y = static_cast<uint8_t>(bounded_number(args[2], "Y", 0, 255));
+  record.cell_x = static_cast<uint8_t>(number_argument("add-loss", "X", args[1], 0, 255));
+  record.cell_y = static_cast<uint8_t>(number_argument("add-loss", "Y", args[2], 0, 255));
   // An element_id of 0 ends a site's element list, so no loss can name it.
-  const long element_id = bounded_number(args[3], "ELEMENT (an element_id)", 1, 32767);
+  const long element_id = number_argument("add-loss", "ELEMENT (an element_id)", args[3], 1, 32767);
   record.element_number = static_cast<int16_t>(element_id - 1);
 
   uint16_t count = 0;

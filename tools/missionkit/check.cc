@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "missionkit/command_line.h"
 #include "missionkit/decoders.h"
 #include "missionkit/kit_files.h"
 
@@ -62,7 +63,9 @@ void check_campaign_files(const LoadedWorld& loaded, CheckReport& report) {
 }
 
 int run_check(const std::vector<std::string>& args) {
-  if (args.size() != 2) give_up("check: usage: missionkit check DIR WORLD", 2);
+  if (args.size() != 2) {
+    usage_error("check", "check takes 2 arguments, not " + std::to_string(args.size()));
+  }
   if (!is_directory(args[0])) give_up("check: " + args[0] + " is not a directory", 2);
   const LoadedWorld loaded = load_world(args[0], args[1]);
   CheckReport report;

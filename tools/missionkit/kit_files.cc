@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <cctype>
+#include <cerrno>
 
 namespace mg {
 
@@ -30,6 +31,20 @@ bool is_directory(const std::string& path) {
   return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
+bool make_directories(const std::string& dir) {
+  for (size_t slash = dir.find('/', 1);; slash = dir.find('/', slash + 1)) {
+    const std::string prefix = dir.substr(0, slash);
+    if (mkdir(prefix.c_str(), 0777) != 0 && errno != EEXIST) return false;
+    if (slash == std::string::npos) break;
+  }
+  return is_directory(dir);
+}
+
+bool make_parent_directories(const std::string& path) {
+  const size_t slash = path.find_last_of('/');
+  return slash == std::string::npos || slash == 0 || make_directories(path.substr(0, slash));
+}
+
 std::string join_path(const std::string& dir, const std::string& name) {
   if (dir.empty() || dir == ".") return name;
   return dir.back() == '/' ? dir + name : dir + "/" + name;
@@ -47,7 +62,7 @@ std::string lower_case(std::string_view text) {
 }
 
 void give_up(const std::string& problem, int exit_code) {
-  throw GiveUp{problem, exit_code};
+  throw GiveUp{problem, exit_code, ""};
 }
 
 }  // namespace kit

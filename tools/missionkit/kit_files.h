@@ -29,6 +29,12 @@ bool replace_whole_file(const std::string& path, std::string_view content);
 bool file_exists(const std::string& path);
 bool is_directory(const std::string& path);
 
+// Makes the directory and those above it that are missing, like mkdir -p;
+// false unless the directory is there afterwards.
+bool make_directories(const std::string& dir);
+// The same for the directory a file is to be written in.
+bool make_parent_directories(const std::string& path);
+
 // dir + "/" + name, or name alone when dir is empty or ".".
 std::string join_path(const std::string& dir, const std::string& name);
 
@@ -36,14 +42,15 @@ std::string join_path(const std::string& dir, const std::string& name);
 std::string base_name(const std::string& path);
 std::string lower_case(std::string_view text);
 
-// Why missionkit stops: main prints "missionkit: <problem>\n" on the console
-// and exits with the code.
+// Why missionkit stops: main prints "missionkit: <problem>" and then the
+// usage, if any, on standard error, and exits with the code.
 struct GiveUp {
   std::string problem;
   int exit_code = 1;
+  std::string usage;
 };
 
-// Ends missionkit with "missionkit: <problem>\n" on the console.
+// Ends missionkit with the one line "missionkit: <problem>" on standard error.
 [[noreturn]] void give_up(const std::string& problem, int exit_code = 1);
 
 }  // namespace kit

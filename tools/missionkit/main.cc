@@ -2,27 +2,25 @@
 // world, decodes every file the generator touches, draws a mission on its map
 // and records losses between campaign missions.
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "missionkit/add_loss.h"
 #include "missionkit/check.h"
+#include "missionkit/command_line.h"
 #include "missionkit/kit_files.h"
 #include "missionkit/render.h"
 #include "missionkit/sample_world.h"
 #include "missionkit/show.h"
 
+#ifndef MISSIONKIT_VERSION
+#error "the build defines MISSIONKIT_VERSION, the project's version"
+#endif
+
 namespace mg {
 
 namespace {
-
-constexpr const char* kUsage =
-    "usage: missionkit VERB ...\n"
-    "  sample-world DIR [--name NAME] [--seed N]  write a sample theatre into DIR\n"
-    "  check DIR WORLD                            judge the files of WORLD in DIR\n"
-    "  show FILE... [--json]                      decode files of the generator\n"
-    "  render DIR WORLD [-o FILE.svg]             draw the map and the last mission\n"
-    "  add-loss FILE X Y ELEMENT                  append a loss to a losses file\n";
 
 struct Verb {
   const char* name;
@@ -34,16 +32,44 @@ const Verb kVerbs[] = {
     {"sample-world", kit::run_sample_world}, {"show", kit::run_show},
 };
 
-int run_verb(const std::string& verb, const std::vector<std::string>& args) {
-  for (const Verb& entry : kVerbs) {
-    if (verb == entry.name) return entry.run(args);
-  }
-  if (verb == "--help" || verb == "help") {
-    std::fputs(kUsage, stdout);
+bool is_help(const std::string& arg) {
+  return arg == "-h" || arg == "--help" || arg == "help";
+}
+
+// Asked-for help goes to standard output.
+int print_help(const std::string& text) {
+  std::fputs(text.c_str(), stdout);
+  return 0;
+}
+
+int run_command_line(const std::string& verb, const std::vector<std::string>& args) {
+  if (verb == "--version") {
+    if (!args.empty()) kit::usage_error("", "--version takes no arguments");
+    std::printf("missionkit %s\n", MISSIONKIT_VERSION);
     return 0;
   }
-  std::fprintf(stderr, "missionkit: unknown verb %s\n%s", verb.c_str(), kUsage);
-  return 2;
+  if (is_help(verb)) {
+    if (args.empty()) return print_help(kit::usage_text());
+    if (args.size() > 1) kit::usage_error("", "help takes at most one verb");
+    const std::optional<std::string> usage = kit::verb_usage(args[0]);
+    if (!usage) kit::usage_error("", "unknown verb " + args[0]);
+    return print_help(*usage);
+  }
+  for (const Verb& entry : kVerbs) {
+    if (verb != entry.name) continue;
+    if (args.size() == 1 && (args[0] == "-h" || args[0] == "--help")) {
+      return print_help(*kit::verb_usage(verb));
+    }
+    return entry.run(args);
+  }
+  kit::usage_error("", "unknown verb " + verb);
+}
+
+// Errors go to standard error after what was already printed.
+int report(const kit::GiveUp& stop) {
+  std::fflush(stdout);
+  std::fprintf(stderr, "missionkit: %s\n%s", stop.problem.c_str(), stop.usage.c_str());
+  return stop.exit_code;
 }
 
 }  // namespace
@@ -51,15 +77,10 @@ int run_verb(const std::string& verb, const std::vector<std::string>& args) {
 }  // namespace mg
 
 int main(int argc, char** argv) {
-  if (argc < 2) {
-    std::fputs(mg::kUsage, stderr);
-    return 2;
-  }
   try {
-    return mg::run_verb(argv[1], std::vector<std::string>(argv + 2, argv + argc));
+    if (argc < 2) mg::kit::usage_error("", "no verb given");
+    return mg::run_command_line(argv[1], std::vector<std::string>(argv + 2, argv + argc));
   } catch (const mg::kit::GiveUp& stop) {
-    const std::string message = "missionkit: " + stop.problem + "\n";
-    std::fwrite(message.data(), 1, message.size(), stdout);
-    return stop.exit_code;
+    return mg::report(stop);
   }
 }

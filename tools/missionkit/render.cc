@@ -1,11 +1,14 @@
 #include "missionkit/render.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
+#include "missionkit/command_line.h"
 #include "missionkit/kit_files.h"
 #include "missionkit/record_nodes.h"
 #include "missionkit/svg_layers.h"
+#include "missionkit/svg_legend.h"
 #include "missionkit/world_load.h"
 #include "model/placement.h"
 
@@ -35,7 +38,7 @@ Options parse_options(const std::vector<std::string>& args) {
     }
   }
   if (positional.size() != 2) {
-    give_up("render: usage: missionkit render DIR WORLD [-o FILE.svg]", 2);
+    usage_error("render", "render takes DIR and WORLD, and -o with a file name");
   }
   options.dir = positional[0];
   options.world_name = positional[1];
@@ -51,30 +54,6 @@ std::optional<MissionFile> last_mission(const std::string& dir) {
   std::memcpy(&mission, bytes->data(), sizeof mission);
   return mission;
 }
-
-class Legend {
- public:
-  void line(const std::string& text, const std::string& style = "font-size:12px") {
-    out_ += "<text x=\"" + std::to_string(kLegendX) + "\" y=\"" + std::to_string(y_) +
-            "\" style=\"" + style + "\">" + xml_escape(text) + "</text>\n";
-    y_ += 16;
-  }
-  void swatch(const std::string& colour, const std::string& text, bool outline = false) {
-    out_ += "<rect x=\"" + std::to_string(kLegendX) + "\" y=\"" + std::to_string(y_ - 10) +
-            "\" width=\"18\" height=\"11\" " +
-            (outline ? "fill=\"none\" stroke-width=\"2.5\" stroke=\"" : "stroke=\"#555\" fill=\"") +
-            colour + "\"/>\n";
-    out_ += "<text x=\"" + std::to_string(kLegendX + 26) + "\" y=\"" + std::to_string(y_) +
-            "\" style=\"font-size:12px\">" + xml_escape(text) + "</text>\n";
-    y_ += 16;
-  }
-  void gap() { y_ += 10; }
-  std::string take() { return "<g id=\"legend\">\n" + out_ + "</g>\n"; }
-
- private:
-  std::string out_;
-  int y_ = 24;
-};
 
 const char* const kSampleTerrain[6] = {"water",  "coast", "grassland",
                                        "desert", "hills", "mountains"};
@@ -107,10 +86,10 @@ void describe_mission(Legend& legend, const std::optional<MissionFile>& mission,
   legend.line("home base: map point " + std::to_string(mission->target_slots[0].base_index));
 }
 
-std::string legend_layer(const LoadedWorld& loaded, const std::optional<MissionFile>& mission) {
-  Legend legend;
+Legend legend_layer(const LoadedWorld& loaded, const std::optional<MissionFile>& mission) {
+  Legend legend(kLegendX);
   legend.line("world " + loaded.name, "font-size:18px;font-weight:bold");
-  legend.line(loaded.dir, "font-size:11px;fill:#555");
+  legend.line(folder_text(loaded.dir), "font-size:11px;fill:#555");
   legend.gap();
   describe_mission(legend, mission, loaded.name);
   legend.gap();
@@ -133,36 +112,50 @@ std::string legend_layer(const LoadedWorld& loaded, const std::optional<MissionF
   legend.line("terrain", "font-size:14px;font-weight:bold");
   bool present[256] = {};
   for (uint8_t value : loaded.state.map.cells) present[value] = true;
+  int terrain_values = 0;
+  for (int value = 0; value < 256; ++value) {
+    terrain_values += present[value] && map_value(static_cast<uint8_t>(value)) < kFirstTileCode;
+  }
   for (int value = 0; value < 256; ++value) {
     if (!present[value] || map_value(static_cast<uint8_t>(value)) >= kFirstTileCode) continue;
+    const std::string colour = terrain_colour(static_cast<uint8_t>(value));
+    // A damaged map may hold a hundred terrain values: then only their numbers.
+    if (terrain_values > 12) {
+      legend.small_swatch(colour, std::to_string(value));
+      continue;
+    }
     legend.swatch(
-        terrain_colour(static_cast<uint8_t>(value)),
+        colour,
         "value " + std::to_string(value) +
             (value < 6 ? std::string(" (") + kSampleTerrain[value] + " in sample worlds)" : ""));
   }
-  return legend.take();
+  return legend;
 }
 
 std::string picture(const LoadedWorld& loaded, const std::optional<MissionFile>& mission) {
+  MapLabels labels({0, 0, kMapPixels, kMapPixels});
+  const RunState& state = loaded.state;
+  std::string layers = terrain_layer(state.map) + tile_code_layer(state.map, state.sites, labels) +
+                       range_layer(state.ranges, labels) +
+                       home_base_layer(state.ranges, state.theatre, labels);
+  if (mission) layers += mission_layer(*mission, labels);
+  layers += labels.layer();
+  const Legend legend = legend_layer(loaded, mission);
+  // The picture grows to hold a long legend whole.
+  const std::string width = std::to_string(std::max(kWidth, legend.right() + 16));
+  const std::string height = std::to_string(std::max(kMapPixels, legend.bottom() + 16));
   std::string svg =
       "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
       "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" +
-      std::to_string(kWidth) + "\" height=\"" + std::to_string(kMapPixels) + "\" viewBox=\"0 0 " +
-      std::to_string(kWidth) + " " + std::to_string(kMapPixels) +
+      width + "\" height=\"" + height + "\" viewBox=\"0 0 " + width + " " + height +
       "\" font-family=\"sans-serif\">\n";
   svg += "<title>" + xml_escape("world " + loaded.name + " and its last mission") + "</title>\n";
   svg +=
       "<defs><marker id=\"arrow\" viewBox=\"0 0 10 10\" refX=\"10\" refY=\"5\" markerWidth=\"7\" "
       "markerHeight=\"7\" orient=\"auto\"><path d=\"M0,0L10,5L0,10z\" "
       "fill=\"#111\"/></marker></defs>\n";
-  svg += "<rect width=\"" + std::to_string(kWidth) + "\" height=\"" + std::to_string(kMapPixels) +
-         "\" fill=\"#fff\"/>\n";
-  const RunState& state = loaded.state;
-  svg += terrain_layer(state.map) + tile_code_layer(state.map, state.sites) +
-         range_layer(state.ranges) + home_base_layer(state.ranges, state.theatre);
-  if (mission) svg += mission_layer(*mission);
-  svg += legend_layer(loaded, mission);
-  return svg + "</svg>\n";
+  svg += "<rect width=\"" + width + "\" height=\"" + height + "\" fill=\"#fff\"/>\n";
+  return svg + layers + legend.take() + "</svg>\n";
 }
 
 }  // namespace
@@ -177,6 +170,9 @@ int run_render(const std::vector<std::string>& args) {
     }
   }
   const std::optional<MissionFile> mission = last_mission(options.dir);
+  if (!make_parent_directories(options.output)) {
+    give_up(options.output + ": cannot create the directory for the picture");
+  }
   if (!replace_whole_file(options.output, picture(loaded, mission))) {
     give_up(options.output + ": cannot write the picture");
   }

@@ -1,11 +1,8 @@
 #include "missionkit/sample_world.h"
 
-#include <sys/stat.h>
-
-#include <cerrno>
 #include <cstdio>
 
-#include "base/numeric_arg.h"
+#include "missionkit/command_line.h"
 #include "missionkit/kit_files.h"
 
 namespace mg {
@@ -27,12 +24,6 @@ struct Options {
   uint16_t seed = 1;
 };
 
-[[noreturn]] void usage_error(const std::string& problem) {
-  give_up(
-      "sample-world: " + problem + "\nusage: missionkit sample-world DIR [--name NAME] [--seed N]",
-      2);
-}
-
 bool is_plain_name(const std::string& name) {
   if (name.empty() || name.size() > kMaxWorldName) return false;
   for (char c : name) {
@@ -45,33 +36,24 @@ Options parse_options(const std::vector<std::string>& args) {
   Options options;
   for (size_t i = 0; i < args.size(); ++i) {
     if ((args[i] == "--name" || args[i] == "--seed") && i + 1 >= args.size()) {
-      usage_error(args[i] + " needs a value");
+      usage_error("sample-world", "sample-world: " + args[i] + " needs a value");
     }
     if (args[i] == "--name") {
       options.name = args[++i];
     } else if (args[i] == "--seed") {
-      options.seed = parse_numeric_argument(args[++i]);
+      options.seed =
+          static_cast<uint16_t>(number_argument("sample-world", "--seed", args[++i], 0, 65535));
     } else if (options.dir.empty() && args[i].rfind("--", 0) != 0) {
       options.dir = args[i];
     } else {
-      usage_error("unexpected argument " + args[i]);
+      usage_error("sample-world", "sample-world: unexpected argument " + args[i]);
     }
   }
-  if (options.dir.empty()) usage_error("no directory given");
+  if (options.dir.empty()) usage_error("sample-world", "sample-world: no directory given");
   if (!is_plain_name(options.name)) {
-    usage_error("the world name must be 1 to 40 characters without blanks or slashes");
+    give_up("sample-world: the world name must be 1 to 40 characters without blanks or slashes", 2);
   }
   return options;
-}
-
-// Like mkdir -p.
-bool make_directories(const std::string& dir) {
-  for (size_t slash = dir.find('/', 1);; slash = dir.find('/', slash + 1)) {
-    const std::string prefix = dir.substr(0, slash);
-    if (mkdir(prefix.c_str(), 0777) != 0 && errno != EEXIST) return false;
-    if (slash == std::string::npos) break;
-  }
-  return is_directory(dir);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "missionkit/command_line.h"
 #include "missionkit/decoders.h"
 #include "missionkit/kit_files.h"
 
@@ -51,7 +52,7 @@ int run_show(const std::vector<std::string>& args) {
       files.push_back(arg);
     }
   }
-  if (files.empty()) give_up("show needs at least one file: missionkit show FILE... [--json]", 2);
+  if (files.empty()) usage_error("show", "show needs at least one file");
   Node all = Node::array();
   int exit_code = 0;
   int shown = 0;

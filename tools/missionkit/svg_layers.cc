@@ -3,7 +3,9 @@
 #include <cstdio>
 #include <vector>
 
+#include "missionkit/map_labels.h"
 #include "missionkit/record_nodes.h"
+#include "missionkit/svg_text.h"
 #include "model/placement.h"
 #include "world/ranges.h"
 #include "world/sites.h"
@@ -13,21 +15,6 @@ namespace mg {
 namespace kit {
 
 namespace {
-
-constexpr const char* kHalo =
-    "paint-order:stroke;stroke:#fff;stroke-width:3px;stroke-linejoin:round";
-
-std::string px(double value) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%.1f", value);
-  std::string out = text;
-  if (out.size() > 2 && out.compare(out.size() - 2, 2, ".0") == 0) out.resize(out.size() - 2);
-  return out;
-}
-
-double fine_to_px(int32_t fine) {
-  return static_cast<double>(fine) * kCellPixels / kFinePerCell;
-}
 
 // "M x,y h w v S h -w z" of a run of cells in one row.
 std::string run_rect(int x, int y, int length) {
@@ -44,11 +31,6 @@ bool in_range(int16_t r, int x, int y, const RangeSet& ranges) {
 int group_of_code(int code, const SiteTable& sites) {
   const SiteRun run = find_sites_by_stmp(static_cast<int16_t>(code), sites);
   return run.count > 0 ? sites[run.first].group : 0;
-}
-
-std::string text_element(double x, double y, const std::string& text, const std::string& style) {
-  return "<text x=\"" + px(x) + "\" y=\"" + px(y) + "\" style=\"" + style + "\">" +
-         xml_escape(text) + "</text>\n";
 }
 
 // The cells of the code's cluster that holds the start cell, marked as seen.
@@ -101,40 +83,7 @@ std::string range_outline(int16_t r, const RangeSet& ranges) {
   return path;
 }
 
-struct Marker {
-  const char* id;
-  const char* role;
-  const char* colour;
-  int32_t fine_x, fine_y;
-};
-
 }  // namespace
-
-std::string xml_escape(const std::string& text) {
-  std::string out;
-  for (char c : text) {
-    switch (c) {
-      case '&':
-        out += "&amp;";
-        break;
-      case '<':
-        out += "&lt;";
-        break;
-      case '>':
-        out += "&gt;";
-        break;
-      case '"':
-        out += "&quot;";
-        break;
-      default:
-        // Only printable ASCII reaches the picture; other bytes of names are replaced.
-        out += (static_cast<unsigned char>(c) >= 0x20 && static_cast<unsigned char>(c) < 0x7F)
-                   ? c
-                   : '?';
-    }
-  }
-  return out;
-}
 
 const char* range_colour(int r) {
   static const char* const kColours[16] = {
@@ -180,7 +129,7 @@ std::string terrain_layer(const WorldMap& map) {
 
 // Tile-coded cells in the colour of their sites' group, each cluster labelled
 // with its code.
-std::string tile_code_layer(const WorldMap& map, const SiteTable& sites) {
+std::string tile_code_layer(const WorldMap& map, const SiteTable& sites, MapLabels& labels) {
   std::vector<std::string> paths(7);
   for (int y = 0; y < kMapSide; ++y) {
     for (int x = 0; x < kMapSide;) {
@@ -202,14 +151,20 @@ std::string tile_code_layer(const WorldMap& map, const SiteTable& sites) {
   for (int cell = 0; cell < kMapCells; ++cell) {
     if (seen[cell] || map_value(map.cells[cell]) < kFirstTileCode) continue;
     flood_cluster(cell, map, seen);
-    const double x = ((cell & 0xFF) + 1.2) * kCellPixels, y = (cell >> 8) * kCellPixels - 1;
-    out += text_element(x, y, std::to_string(map.cells[cell]),
-                        std::string("font-size:8px;fill:#222;") + kHalo);
+    const double x = (cell & 0xFF) * kCellPixels, y = (cell >> 8) * kCellPixels;
+    labels.add({LabelKind::kTileCode,
+                {x, y, x + kCellPixels, y + kCellPixels},
+                {{std::to_string(map.cells[cell]), "#222"}},
+                8,
+                false,
+                "",
+                "label-tile-code",
+                true});
   }
   return out + "</g>\n";
 }
 
-std::string range_layer(const RangeSet& ranges) {
+std::string range_layer(const RangeSet& ranges, MapLabels& labels) {
   std::string out = "<g id=\"ranges\">\n";
   for (int16_t r = 0; r < ranges.count; ++r) {
     std::string fill;
@@ -237,16 +192,22 @@ std::string range_layer(const RangeSet& ranges) {
            "\" stroke-width=\"2.5\" stroke-linecap=\"square\" d=\"" + range_outline(r, ranges) +
            "\"/>\n";
     // Above the range's top row, clear of the home base near its middle.
-    out += text_element(
-        (static_cast<double>(sum_x) / cells) * kCellPixels,
-        ranges.rows[r].first * kCellPixels - 5.0, "range " + std::to_string(r),
-        "font-size:15px;font-weight:bold;text-anchor:middle;fill:" + colour + ";" + kHalo);
+    const double x = (static_cast<double>(sum_x) / cells + 0.5) * kCellPixels,
+                 y = ranges.rows[r].first * kCellPixels;
+    labels.add({LabelKind::kRange,
+                {x - 1, y - 2, x + 1, y},
+                {{"range " + std::to_string(r), colour}},
+                15,
+                true,
+                "label-range-" + std::to_string(r),
+                "label-range",
+                true});
     out += "</g>\n";
   }
   return out + "</g>\n";
 }
 
-std::string home_base_layer(const RangeSet& ranges, const Theatre& theatre) {
+std::string home_base_layer(const RangeSet& ranges, const Theatre& theatre, MapLabels& labels) {
   std::string out = "<g id=\"home-bases\">\n";
   for (int16_t r = 0; r < ranges.count; ++r) {
     const int16_t base = home_base_index(r, ranges.count, theatre);
@@ -256,62 +217,17 @@ std::string home_base_layer(const RangeSet& ranges, const Theatre& theatre) {
                  y = fine_to_px(fine_from_coarse(point.y));
     out += "<path id=\"home-base-" + std::to_string(r) + "\" data-map-point=\"" +
            std::to_string(base) + "\" d=\"M" + px(x) + "," + px(y - 9) + "l8,14h-16z\" fill=\"" +
-           range_colour(r) + "\" stroke=\"#000\" stroke-width=\"1.5\"/>\n";
-    out += text_element(x + 10, y + 4,
-                        "base " + std::to_string(r) + " (map point " + std::to_string(base) + ")",
-                        "font-size:11px;fill:#000;" + std::string(kHalo));
-  }
-  return out + "</g>\n";
-}
-
-std::string mission_layer(const MissionFile& mission) {
-  const Waypoint* w = mission.waypoints;
-  std::string out = "<g id=\"mission\">\n";
-  for (int k = 0; k < 3; ++k) {
-    out += "<line x1=\"" + px(fine_to_px(w[k].fine_x)) + "\" y1=\"" + px(fine_to_px(w[k].fine_y)) +
-           "\" x2=\"" + px(fine_to_px(w[k + 1].fine_x)) + "\" y2=\"" +
-           px(fine_to_px(w[k + 1].fine_y)) +
-           "\" stroke=\"#111\" stroke-width=\"2.5\" stroke-dasharray=\"9 5\" "
-           "marker-end=\"url(#arrow)\"/>\n";
-  }
-  const Marker markers[3] = {
-      {"target-primary", "primary", "#d00000", mission.target_slots[0].fine_x,
-       mission.target_slots[0].fine_y},
-      {"target-secondary", "secondary", "#ff7b00", mission.target_slots[1].fine_x,
-       mission.target_slots[1].fine_y},
-      {"target-tertiary", "tertiary", "#f2c200", mission.target_slots[2].fine_x,
-       mission.target_slots[2].fine_y},
-  };
-  for (int k = 0; k < 3; ++k) {
-    const Marker& m = markers[k];
-    const double x = fine_to_px(m.fine_x), y = fine_to_px(m.fine_y);
-    out += "<g id=\"" + std::string(m.id) + "\" data-site=\"" +
-           std::to_string(mission.target_slots[k].site_index) + "\" data-cell-x=\"" +
-           std::to_string(m.fine_x >> 12) + "\" data-cell-y=\"" + std::to_string(m.fine_y >> 12) +
-           "\">\n";
-    out += "<circle cx=\"" + px(x) + "\" cy=\"" + px(y) + "\" r=\"" + std::to_string(11 - 2 * k) +
-           "\" fill=\"none\" stroke=\"" + m.colour + "\" stroke-width=\"3\"/>\n";
-    out +=
-        "<circle cx=\"" + px(x) + "\" cy=\"" + px(y) + "\" r=\"2.5\" fill=\"" + m.colour + "\"/>\n";
-    out +=
-        text_element(x + 12, y + 4, m.role,
-                     "font-size:13px;font-weight:bold;fill:" + std::string(m.colour) + ";" + kHalo);
-    out += "</g>\n";
-  }
-  const double tx = fine_to_px(w[0].fine_x), ty = fine_to_px(w[0].fine_y);
-  out += "<g id=\"takeoff\">\n<circle cx=\"" + px(tx) + "\" cy=\"" + px(ty) +
-         "\" r=\"13\" fill=\"none\" stroke=\"#111\" stroke-width=\"2\"/>\n";
-  const bool same_base = w[3].fine_x == w[0].fine_x && w[3].fine_y == w[0].fine_y;
-  out += text_element(tx + 10, ty + 18, same_base ? "takeoff and landing" : "takeoff",
-                      "font-size:12px;fill:#111;" + std::string(kHalo));
-  out += "</g>\n";
-  if (!same_base) {
-    const double lx = fine_to_px(w[3].fine_x), ly = fine_to_px(w[3].fine_y);
-    out += "<g id=\"landing\">\n<circle cx=\"" + px(lx) + "\" cy=\"" + px(ly) +
-           "\" r=\"13\" fill=\"none\" stroke=\"#111\" stroke-width=\"2\"/>\n";
-    out +=
-        text_element(lx + 10, ly + 18, "landing", "font-size:12px;fill:#111;" + std::string(kHalo));
-    out += "</g>\n";
+           range_colour(r) + "\" class=\"marker\" stroke=\"#000\" stroke-width=\"1.5\"/>\n";
+    const Box triangle = {x - 8.75, y - 9.75, x + 8.75, y + 5.75};
+    labels.add_marker(triangle);
+    labels.add(
+        {LabelKind::kHomeBase,
+         triangle,
+         {{"base " + std::to_string(r) + " (map point " + std::to_string(base) + ")", "#000"}},
+         11,
+         false,
+         "label-home-base-" + std::to_string(r),
+         "label-base"});
   }
   return out + "</g>\n";
 }

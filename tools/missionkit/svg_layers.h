@@ -6,6 +6,8 @@
 #include <optional>
 #include <string>
 
+#include "missionkit/map_labels.h"
+#include "missionkit/svg_text.h"
 #include "model/range_set.h"
 #include "model/site_table.h"
 #include "model/theatre.h"
@@ -19,19 +21,18 @@ namespace kit {
 constexpr int kCellPixels = 4;
 constexpr int kMapPixels = 256 * kCellPixels;
 
-// Text and attribute values with &, <, > and " escaped.
-std::string xml_escape(const std::string& text);
-
 // The colour of range r, of terrain values and of a site group's tile cells.
 const char* range_colour(int r);
 std::string terrain_colour(uint8_t value);
 const char* group_colour(int group);
 
+// The layers from the bottom up. Their markers and labels go to `labels`,
+// whose layer is drawn over them all.
 std::string terrain_layer(const WorldMap& map);
-std::string tile_code_layer(const WorldMap& map, const SiteTable& sites);
-std::string range_layer(const RangeSet& ranges);
-std::string home_base_layer(const RangeSet& ranges, const Theatre& theatre);
-std::string mission_layer(const MissionFile& mission);
+std::string tile_code_layer(const WorldMap& map, const SiteTable& sites, MapLabels& labels);
+std::string range_layer(const RangeSet& ranges, MapLabels& labels);
+std::string home_base_layer(const RangeSet& ranges, const Theatre& theatre, MapLabels& labels);
+std::string mission_layer(const MissionFile& mission, MapLabels& labels);  // mission_layer.cc
 
 }  // namespace kit
 

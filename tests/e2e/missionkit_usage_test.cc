@@ -1,0 +1,215 @@
+// missionkit's command line as a user meets it: help and version on standard
+// output, every error one line on standard error, wrong usage exit code 2, and
+// numeric arguments read one way by every verb.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "support/run_binary.h"
+#include "support/world_files.h"
+
+namespace mg {
+
+namespace {
+
+WatchedRunResult run_kit(const std::string& dir, const std::vector<std::string>& args) {
+  RunOptions options;
+  options.binary = MISSIONKIT_BINARY;
+  options.capture_errors = true;
+  return run_program_watched(dir, args, options);
+}
+
+int line_count(const std::string& text) {
+  return static_cast<int>(std::count(text.begin(), text.end(), '\n'));
+}
+
+std::string first_line(const std::string& text) {
+  return text.substr(0, text.find('\n'));
+}
+
+struct AskedFor {
+  std::vector<std::string> args;
+  const char* output_start;
+};
+
+TEST(MissionkitUsageTest, HelpAndVersionGoToStandardOutput) {
+  TempDir dir;
+  const std::string version = std::string("missionkit ") + MISSIONGEN_VERSION + "\n";
+  const AskedFor kCases[] = {
+      {{"-h"}, "usage: missionkit VERB ...\n"},
+      {{"--help"}, "usage: missionkit VERB ...\n"},
+      {{"help"}, "usage: missionkit VERB ...\n"},
+      {{"help", "render"}, "usage: missionkit render DIR WORLD [-o FILE.svg]\n"},
+      {{"add-loss", "--help"}, "usage: missionkit add-loss FILE X Y ELEMENT\n"},
+      {{"sample-world", "-h"}, "usage: missionkit sample-world DIR [--name NAME] [--seed N]\n"},
+      {{"--version"}, version.c_str()},
+  };
+  for (const AskedFor& c : kCases) {
+    const WatchedRunResult run = run_kit(dir.path(), c.args);
+    EXPECT_EQ(run.exit_code, 0) << c.args[0];
+    EXPECT_EQ(run.console.rfind(c.output_start, 0), 0u) << c.args[0] << ": " << run.console;
+    EXPECT_EQ(run.errors, "") << c.args[0];
+  }
+  EXPECT_EQ(run_kit(dir.path(), {"--version"}).console, version);
+  // The whole usage names every verb.
+  const std::string usage = run_kit(dir.path(), {"help"}).console;
+  for (const char* verb : {"sample-world", "check", "show", "render", "add-loss", "--version"}) {
+    EXPECT_NE(usage.find(std::string("  ") + verb + " "), std::string::npos) << verb;
+  }
+}
+
+// What a refused command line prints on standard error: its first line, and
+// the usage text that follows it (nothing when the error is one line alone).
+struct Refusal {
+  std::vector<std::string> args;
+  int exit_code;
+  const char* error_line;
+  const char* usage_start;  // nullptr: the error is the whole of standard error
+};
+
+void PrintTo(const Refusal& refusal, std::ostream* out) {
+  for (const std::string& arg : refusal.args) *out << "'" << arg << "' ";
+}
+
+class MissionkitRefusalTest : public ::testing::TestWithParam<Refusal> {};
+
+TEST_P(MissionkitRefusalTest, IsOneLineOnStandardErrorAndNothingElse) {
+  TempDir dir;
+  dir.write("notes.txt", "hello");
+  const Refusal& c = GetParam();
+  const WatchedRunResult run = run_kit(dir.path(), c.args);
+  EXPECT_EQ(run.exit_code, c.exit_code) << run.errors;
+  EXPECT_EQ(run.console, "");
+  EXPECT_EQ(first_line(run.errors), c.error_line) << run.errors;
+  if (c.usage_start == nullptr) {
+    EXPECT_EQ(line_count(run.errors), 1) << run.errors;
+  } else {
+    EXPECT_EQ(run.errors.substr(run.errors.find('\n') + 1).rfind(c.usage_start, 0), 0u)
+        << run.errors;
+  }
+  EXPECT_EQ(dir.names(), std::vector<std::string>{"notes.txt"}) << "nothing is written";
+}
+
+const Refusal kRefusals[] = {
+    {{}, 2, "missionkit: no verb given", "usage: missionkit VERB ...\n"},
+    {{"fly"}, 2, "missionkit: unknown verb fly", "usage: missionkit VERB ...\n"},
+    {{"help", "fly"}, 2, "missionkit: unknown verb fly", "usage: missionkit VERB ...\n"},
+    {{"--version", "now"}, 2, "missionkit: --version takes no arguments", "usage: missionkit"},
+    {{"add-loss", "w.exp", "1"},
+     2,
+     "missionkit: add-loss takes 4 arguments, not 2",
+     "usage: missionkit add-loss FILE X Y ELEMENT\n"},
+    {{"check", "."}, 2, "missionkit: check takes 2 arguments, not 1", "usage: missionkit check"},
+    {{"render", "."},
+     2,
+     "missionkit: render takes DIR and WORLD, and -o with a file name",
+     "usage: missionkit render"},
+    {{"show", "--json"}, 2, "missionkit: show needs at least one file", "usage: missionkit show"},
+    {{"sample-world"}, 2, "missionkit: sample-world: no directory given", "usage: missionkit"},
+    {{"sample-world", "w", "--seed"},
+     2,
+     "missionkit: sample-world: --seed needs a value",
+     "usage: missionkit sample-world"},
+    {{"sample-world", "w", "--colour", "red"},
+     2,
+     "missionkit: sample-world: unexpected argument --colour",
+     "usage: missionkit sample-world"},
+    {{"sample-world", "w", "--name", "a b"},
+     2,
+     "missionkit: sample-world: the world name must be 1 to 40 characters without blanks or "
+     "slashes",
+     nullptr},
+    {{"check", "nowhere", "ds"}, 2, "missionkit: check: nowhere is not a directory", nullptr},
+    {{"render", ".", "ds"}, 1, "missionkit: ds.wld: cannot be read", nullptr},
+    {{"show", "notes.txt"},
+     1,
+     "missionkit: notes.txt: not a file of the generator (by its name)",
+     nullptr},
+    {{"add-loss", "notes.txt", "1", "1", "1"},
+     1,
+     "missionkit: notes.txt: the count announces 25960 records of 6 bytes, the file holds 3 bytes "
+     "after it; not changed",
+     nullptr},
+};
+
+INSTANTIATE_TEST_SUITE_P(EachVerb, MissionkitRefusalTest, ::testing::ValuesIn(kRefusals));
+
+// Every numeric argument of every verb: the whole text decimal digits, inside
+// the argument's range; anything else is refused before a file is written.
+struct NumberCase {
+  const char* text;
+  bool accepted;
+};
+
+const NumberCase kSeeds[] = {
+    {"0", true},      {"65535", true},
+    {"007", true},    {"abc", false},
+    {"12x", false},   {"70000", false},
+    {"65536", false}, {"-1", false},
+    {"+7", false},    {" 7", false},
+    {"7 ", false},    {"", false},
+    {"0x10", false},  {"99999999999999999999999", false},
+};
+
+TEST(MissionkitNumbersTest, SampleWorldSeedIsReadWholeAndInRange) {
+  for (const NumberCase& c : kSeeds) {
+    for (const bool existing : {false, true}) {
+      TempDir dir;
+      if (existing) dir.make_directory("w");
+      const WatchedRunResult run = run_kit(dir.path(), {"sample-world", "w", "--seed", c.text});
+      if (c.accepted) {
+        EXPECT_EQ(run.exit_code, 0) << c.text << ": " << run.errors;
+        continue;
+      }
+      EXPECT_EQ(run.exit_code, 2) << c.text;
+      EXPECT_EQ(run.errors, std::string("missionkit: sample-world: --seed must be a whole number "
+                                        "from 0 to 65535, not \"") +
+                                c.text + "\"\n");
+      EXPECT_EQ(dir.names(), existing ? std::vector<std::string>{"w"} : std::vector<std::string>{})
+          << c.text;
+      if (existing) {
+        EXPECT_TRUE(std::filesystem::is_empty(dir.file("w"))) << c.text;
+      }
+    }
+  }
+}
+
+TEST(MissionkitNumbersTest, LeadingZerosGiveTheSameWorld) {
+  TempDir dir;
+  ASSERT_EQ(run_kit(dir.path(), {"sample-world", "a", "--seed", "7"}).exit_code, 0);
+  ASSERT_EQ(run_kit(dir.path(), {"sample-world", "b", "--seed", "007"}).exit_code, 0);
+  EXPECT_EQ(dir.read("a/ds.mis"), dir.read("b/ds.mis"));
+}
+
+TEST(MissionkitNumbersTest, AddLossArgumentsAreReadWholeAndInRange) {
+  const struct {
+    int argument;  // 1 X, 2 Y, 3 ELEMENT
+    const char* text;
+    const char* error;
+  } kCases[] = {
+      {1, "256", "X must be a whole number from 0 to 255, not \"256\""},
+      {1, "5x", "X must be a whole number from 0 to 255, not \"5x\""},
+      {1, "+1", "X must be a whole number from 0 to 255, not \"+1\""},
+      {2, "-1", "Y must be a whole number from 0 to 255, not \"-1\""},
+      {2, "", "Y must be a whole number from 0 to 255, not \"\""},
+      {3, "0", "ELEMENT (an element_id) must be a whole number from 1 to 32767, not \"0\""},
+      {3, "32768", "ELEMENT (an element_id) must be a whole number from 1 to 32767, not \"32768\""},
+      {3, " 2", "ELEMENT (an element_id) must be a whole number from 1 to 32767, not \" 2\""},
+  };
+  TempDir dir;
+  for (const auto& c : kCases) {
+    std::vector<std::string> args = {"add-loss", "w.exp", "1", "1", "1"};
+    args[1 + c.argument] = c.text;
+    const WatchedRunResult run = run_kit(dir.path(), args);
+    EXPECT_EQ(run.exit_code, 2) << c.text;
+    EXPECT_EQ(run.errors, std::string("missionkit: add-loss: ") + c.error + "\n");
+  }
+  EXPECT_TRUE(dir.names().empty());
+}
+
+}  // namespace
+
+}  // namespace mg

@@ -1,0 +1,393 @@
+#!/usr/bin/env python3
+"""missionkit's pictures as a browser draws them.
+
+Makes the demo's pictures and pictures of damaged worlds, opens each in
+headless Chromium and judges the rendered page, not the SVG text: the document
+loads without errors; every map label lies inside the picture, clear of the
+legend, and overlaps no other label and no marker; the spaces of labels are
+drawn; the legend is whole. A screenshot of every picture is written beside
+them.
+
+Exit code 0 when every picture passes, 1 when one fails, 77 (skipped) when no
+Chromium is installed.
+"""
+
+import argparse
+import base64
+import json
+import os
+import shutil
+import struct
+import subprocess
+import sys
+import tempfile
+from pathlib import Path
+
+SKIP = 77
+CHROMIUM_NAMES = ("chromium", "chromium-browser", "google-chrome", "google-chrome-stable")
+
+# What the page is asked, once it has loaded. Boxes are in the picture's own
+# units, which are its pixels: the picture is drawn at its natural size.
+CHECK_PAGE = r"""
+(() => {
+  const problems = [];
+  const svg = document.documentElement;
+  if (svg.namespaceURI !== 'http://www.w3.org/2000/svg' || svg.localName !== 'svg' ||
+      document.getElementsByTagName('parsererror').length > 0) {
+    return {problems: ['the document is no SVG picture: ' +
+                       (document.documentElement.textContent || '').slice(0, 300)]};
+  }
+  const width = svg.width.baseVal.value, height = svg.height.baseVal.value;
+  const box = (element, grow) => {
+    const b = element.getBBox();
+    return {left: b.x - grow, top: b.y - grow, right: b.x + b.width + grow,
+            bottom: b.y + b.height + grow};
+  };
+  const overlap = (a, b) =>
+      a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+  const inside = (a, b) =>
+      a.left >= b.left && a.top >= b.top && a.right <= b.right && a.bottom <= b.bottom;
+  const show = b => '(' + [b.left, b.top, b.right, b.bottom].map(v => v.toFixed(1)).join(', ') + ')';
+  const name = e => (e.id ? '#' + e.id : e.getAttribute('class') || e.localName) + ' "' +
+                    e.textContent + '"';
+
+  const picture = {left: 0, top: 0, right: width, bottom: height};
+  const legend = document.getElementById('legend');
+  if (!legend) return {problems: ['the picture has no legend']};
+  const legendBox = box(legend, 0);
+  if (!inside(legendBox, picture)) {
+    problems.push('the legend ' + show(legendBox) + ' is cut off by the picture ' + show(picture));
+  }
+  // Markers with their strokes: the target rings, the takeoff and landing
+  // rings and the home bases.
+  const markers = [];
+  const markerShapes = 'g[id^="target-"] circle, #takeoff circle, #landing circle, ' +
+                       'path[id^="home-base-"], .marker circle, .marker path';
+  for (const shape of new Set(document.querySelectorAll(markerShapes))) {
+    const style = getComputedStyle(shape);
+    const stroke = style.stroke !== 'none' ? parseFloat(style.strokeWidth) || 0 : 0;
+    markers.push({element: shape.closest('[id]') || shape, box: box(shape, stroke / 2)});
+  }
+  // Every text on the map is a label.
+  const labels = [...document.querySelectorAll('text')]
+                     .filter(element => !element.closest('#legend'))
+                     .map(element => ({element, box: box(element, 0)}));
+  for (const label of labels) {
+    if (!inside(label.box, picture)) {
+      problems.push(name(label.element) + ' ' + show(label.box) + ' is not inside the picture');
+    }
+    if (overlap(label.box, legendBox)) {
+      problems.push(name(label.element) + ' ' + show(label.box) + ' lies on the legend');
+    }
+    for (const marker of markers) {
+      if (overlap(label.box, marker.box)) {
+        problems.push(name(label.element) + ' ' + show(label.box) + ' overlaps the marker ' +
+                      (marker.element.id || marker.element.getAttribute('class')) + ' ' +
+                      show(marker.box));
+      }
+    }
+    // Every space is drawn: text runs joined without one read as one word.
+    const text = label.element.textContent;
+    for (let i = 0; i < text.length; ++i) {
+      if (text[i] === ' ' && label.element.getExtentOfChar(i).width <= 0) {
+        problems.push(name(label.element) + ': the space at ' + i + ' is not drawn');
+      }
+    }
+  }
+  // Sorted by left edge, each label is compared with those that start before it ends.
+  const sorted = labels.slice().sort((a, b) => a.box.left - b.box.left);
+  for (let i = 0; i < sorted.length; ++i) {
+    for (let j = i + 1; j < sorted.length && sorted[j].box.left < sorted[i].box.right; ++j) {
+      if (overlap(sorted[i].box, sorted[j].box)) {
+        problems.push(name(sorted[i].element) + ' ' + show(sorted[i].box) + ' overlaps ' +
+                      name(sorted[j].element) + ' ' + show(sorted[j].box));
+      }
+    }
+  }
+  // Each target is named by one label; targets on one cell by the same one.
+  const roles = ['primary', 'secondary', 'tertiary'];
+  const targets = roles.map(role => document.getElementById('target-' + role));
+  const targetLabels = labels.map(l => l.element.textContent)
+                             .filter(text => roles.some(role => text.includes(role)));
+  if (targets.every(target => target)) {
+    const naming = roles.map(role => targetLabels.filter(text => text.includes(role)));
+    roles.forEach((role, k) => {
+      if (naming[k].length !== 1) {
+        problems.push(role + ' is named by ' + naming[k].length + ' labels: ' +
+                      JSON.stringify(naming[k]));
+      }
+    });
+    const cell = t => t.dataset.cellX + ',' + t.dataset.cellY;
+    for (let a = 0; a < 3; ++a) {
+      for (let b = a + 1; b < 3; ++b) {
+        if (cell(targets[a]) === cell(targets[b]) && naming[a].length === 1 &&
+            naming[a][0] !== naming[b][0]) {
+          problems.push(roles[a] + ' and ' + roles[b] + ' share cell ' + cell(targets[a]) +
+                        ' but are named apart: ' + JSON.stringify(naming[a].concat(naming[b])));
+        }
+      }
+    }
+  } else {
+    problems.push('the picture of a mission lacks a target marker');
+  }
+  return {problems, width, height, labels: labels.length, markers: markers.length, targetLabels,
+          legend: show(legendBox)};
+})()
+"""
+
+
+class Browser:
+    """Headless Chromium driven through the DevTools protocol on a pipe."""
+
+    def __init__(self, executable, profile):
+        to_browser_read, self._to_browser = os.pipe()
+        self._from_browser, from_browser_write = os.pipe()
+        arguments = [executable, "--headless", "--disable-gpu", "--disable-quic", "--no-first-run",
+                     "--disable-background-networking", "--disable-component-update",
+                     "--disable-sync", "--hide-scrollbars", "--user-data-dir=" + profile,
+                     "--remote-debugging-pipe", "about:blank"]
+        if os.geteuid() == 0:
+            arguments.insert(1, "--no-sandbox")
+
+        def protocol_on_3_and_4():
+            os.dup2(to_browser_read, 3)
+            os.dup2(from_browser_write, 4)
+
+        self._process = subprocess.Popen(arguments, stdin=subprocess.DEVNULL,
+                                         stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                                         preexec_fn=protocol_on_3_and_4, pass_fds=(3, 4))
+        os.close(to_browser_read)
+        os.close(from_browser_write)
+        self._buffer = b""
+        self._next_id = 0
+        self.events = []
+        target = self.call("Target.createTarget", url="about:blank")["targetId"]
+        self._session = self.call("Target.attachToTarget", targetId=target, flatten=True)["sessionId"]
+        for domain in ("Page", "Runtime", "Log"):
+            self.call(domain + ".enable", session=True)
+
+    def _send(self, message):
+        os.write(self._to_browser, json.dumps(message).encode() + b"\0")
+
+    def _receive(self):
+        while b"\0" not in self._buffer:
+            chunk = os.read(self._from_browser, 1 << 20)
+            if not chunk:
+                raise RuntimeError("Chromium closed the DevTools pipe")
+            self._buffer += chunk
+        message, self._buffer = self._buffer.split(b"\0", 1)
+        return json.loads(message)
+
+    def call(self, method, session=False, **params):
+        self._next_id += 1
+        message = {"id": self._next_id, "method": method, "params": params}
+        if session:
+            message["sessionId"] = self._session
+        self._send(message)
+        while True:
+            reply = self._receive()
+            if reply.get("id") == self._next_id:
+                if "error" in reply:
+                    raise RuntimeError(f"{method}: {reply['error']}")
+                return reply.get("result", {})
+            self.events.append(reply)
+
+    def wait_for(self, method):
+        while True:
+            for index, event in enumerate(self.events):
+                if event.get("method") == method:
+                    del self.events[index]
+                    return event
+            self.events.append(self._receive())
+
+    def close(self):
+        try:
+            self.call("Browser.close")
+        except (RuntimeError, OSError):
+            pass
+        try:
+            self._process.wait(timeout=20)
+        except subprocess.TimeoutExpired:
+            self._process.kill()
+            self._process.wait()
+
+
+def page_errors(events):
+    """The errors the page reported while it loaded."""
+    errors = []
+    for event in events:
+        method, params = event.get("method"), event.get("params", {})
+        if method == "Runtime.exceptionThrown":
+            errors.append("exception: " + params["exceptionDetails"].get("text", ""))
+        elif method == "Log.entryAdded" and params["entry"]["level"] == "error":
+            errors.append("log: " + params["entry"]["text"])
+        elif method == "Runtime.consoleAPICalled" and params["type"] == "error":
+            errors.append("console: " + json.dumps(params["args"]))
+    return errors
+
+
+def judge(browser, picture, screenshot):
+    """The problems of one picture of a mission, and what was measured."""
+    browser.events.clear()
+    navigated = browser.call("Page.navigate", session=True, url=picture.as_uri())
+    if "errorText" in navigated:
+        return [f"cannot be opened: {navigated['errorText']}"], {}
+    browser.wait_for("Page.loadEventFired")
+    result = browser.call("Runtime.evaluate", session=True, expression=CHECK_PAGE,
+                          returnByValue=True)
+    if "exceptionDetails" in result:
+        return ["the check failed: " + json.dumps(result["exceptionDetails"])], {}
+    facts = result["result"]["value"]
+    problems = page_errors(browser.events) + facts["problems"]
+    if "width" in facts:
+        browser.call("Emulation.setDeviceMetricsOverride", session=True,
+                     width=int(facts["width"]), height=int(facts["height"]),
+                     deviceScaleFactor=1, mobile=False)
+        shot = browser.call("Page.captureScreenshot", session=True, format="png")
+        screenshot.write_bytes(base64.b64decode(shot["data"]))
+    return problems, facts
+
+
+def run(command, cwd):
+    done = subprocess.run(command, cwd=cwd, stdin=subprocess.DEVNULL, capture_output=True)
+    if done.returncode != 0:
+        raise RuntimeError(f"{' '.join(map(str, command))} ended with {done.returncode}: "
+                           f"{done.stdout.decode(errors='replace')}"
+                           f"{done.stderr.decode(errors='replace')}")
+    return done.stdout.decode(errors="replace")
+
+
+# Offsets in missions.qvr of the waypoints and the target slots, and of a
+# position inside each.
+WAYPOINTS, WAYPOINT_SIZE, WAYPOINT_FINE = 100, 12, 4
+SLOTS, SLOT_SIZE, SLOT_FINE = 148, 14, 6
+
+
+def fine(cell, offset):
+    return cell * 4096 + offset
+
+
+def move_targets(mission_file, cells):
+    """Puts the three targets (and their waypoints) on the given cells."""
+    data = bytearray(mission_file.read_bytes())
+    for k, (x, y, offset) in enumerate(cells):
+        position = struct.pack("<ii", fine(x, offset), fine(y, offset))
+        slot = SLOTS + k * SLOT_SIZE + SLOT_FINE
+        data[slot:slot + 8] = position
+        if k < 2:
+            waypoint = WAYPOINTS + (k + 1) * WAYPOINT_SIZE + WAYPOINT_FINE
+            data[waypoint:waypoint + 8] = position
+    mission_file.write_bytes(bytes(data))
+
+
+def takeoff_cell(mission_file):
+    data = mission_file.read_bytes()
+    fine_x, fine_y = struct.unpack_from("<ii", data, WAYPOINTS + WAYPOINT_FINE)
+    return fine_x >> 12, fine_y >> 12
+
+
+def damaged_worlds(args, out):
+    """Worlds whose pictures are hard to label, each drawn as NAME.svg."""
+    pictures = []
+
+    def world(name, seed):
+        folder = out / name
+        run([args.missionkit, "sample-world", folder, "--seed", str(seed)], out)
+        run([args.missiongen, "ds", "-1", str(seed)], folder)
+        return folder
+
+    # The targets in the corners of the map, two of them on one cell.
+    folder = world("corners", 3)
+    move_targets(folder / "missions.qvr", [(255, 0, 4095), (0, 255, 0), (0, 255, 2000)])
+    pictures.append((folder, "corners"))
+
+    # The targets on neighbouring cells beside the takeoff base.
+    folder = world("crowded", 4)
+    x, y = takeoff_cell(folder / "missions.qvr")
+    move_targets(folder / "missions.qvr", [(x + 1, y, 2048), (x + 2, y, 2048), (x + 1, y + 1, 2048)])
+    pictures.append((folder, "crowded"))
+
+    # A world map of arbitrary bytes (many terrain values, a tile code on
+    # almost every other cell) and a site file past its limit.
+    folder = world("damaged-files", 5)
+    state = 12345
+    noise = bytearray()
+    for _ in range(65536):
+        state = (state * 1103515245 + 12345) & 0x7FFFFFFF
+        noise.append((state >> 16) & 0xFF)
+    (folder / "ds.wld").write_bytes(bytes(noise))
+    sites = bytearray((folder / "ds.mis").read_bytes())
+    sites[0:2] = struct.pack("<h", 120)
+    (folder / "ds.mis").write_bytes(bytes(sites))
+    pictures.append((folder, "damaged-files"))
+
+    drawn = []
+    for folder, name in pictures:
+        svg = out / "pictures" / f"{name}.svg"
+        run([args.missionkit, "render", folder, "ds", "-o", svg], out)
+        drawn.append(svg)
+    return drawn
+
+
+def find_chromium():
+    chosen = os.environ.get("MISSIONGEN_CHROMIUM")
+    if chosen:
+        return chosen
+    for name in CHROMIUM_NAMES:
+        found = shutil.which(name)
+        if found:
+            return found
+    return None
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    for option in ("missiongen", "missionkit", "cmake", "demo", "out"):
+        parser.add_argument("--" + option, required=True)
+    args = parser.parse_args()
+
+    chromium = find_chromium()
+    if chromium is None:
+        print("SKIP: no Chromium found (looked for " + ", ".join(CHROMIUM_NAMES) +
+              " on PATH, and MISSIONGEN_CHROMIUM); install Debian's chromium package, "
+              "as .ci/run does")
+        return SKIP
+
+    out = Path(args.out).resolve()
+    shutil.rmtree(out, ignore_errors=True)
+    (out / "pictures").mkdir(parents=True)
+    (out / "screenshots").mkdir()
+    run([args.cmake, f"-DMISSIONGEN={args.missiongen}", f"-DMISSIONKIT={args.missionkit}",
+         f"-DDEMO_DIR={out / 'demo'}", "-P", args.demo], out)
+    pictures = sorted((out / "demo" / "pictures").glob("*.svg"))
+    if len(pictures) != 7:
+        print(f"FAIL: the demo drew {len(pictures)} pictures, not 7")
+        return 1
+    pictures += damaged_worlds(args, out)
+
+    failed = 0
+    with tempfile.TemporaryDirectory(prefix="missiongen-chromium-") as profile:
+        browser = Browser(chromium, profile)
+        try:
+            for picture in pictures:
+                screenshot = out / "screenshots" / (picture.stem + ".png")
+                problems, facts = judge(browser, picture, screenshot)
+                if problems:
+                    failed += 1
+                    print(f"FAIL {picture}:")
+                    for problem in problems[:40]:
+                        print("  " + problem)
+                    if len(problems) > 40:
+                        print(f"  ... and {len(problems) - 40} more")
+                else:
+                    print(f"ok   {picture}: {facts['labels']} labels, {facts['markers']} marker "
+                          f"shapes, targets {facts['targetLabels']}, legend {facts['legend']} "
+                          f"in {facts['width']:.0f} x {facts['height']:.0f}; {screenshot}")
+        finally:
+            browser.close()
+    print(f"{len(pictures) - failed} passed, {failed} failed")
+    return 1 if failed else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,74 @@
+# Installs the build into PREFIX (emptied first) and runs what was installed:
+# the programs from PREFIX/bin on a sample world, and each manual page through
+# man -l (where man is not installed, the test says SKIP, and CTest counts it
+# as skipped).
+#
+#   cmake -DBUILD_DIR=... -DPREFIX=... -DVERSION=... -P install_test.cmake
+
+foreach(variable BUILD_DIR PREFIX VERSION)
+  if(NOT DEFINED ${variable})
+    message(FATAL_ERROR "install_test.cmake needs -D${variable}=...")
+  endif()
+endforeach()
+
+file(REMOVE_RECURSE "${PREFIX}")
+set(work "${PREFIX}-work")
+file(REMOVE_RECURSE "${work}")
+file(MAKE_DIRECTORY "${work}")
+
+# Runs a command in the work folder and checks its exit code and output.
+function(expect code output)
+  execute_process(COMMAND ${ARGN} WORKING_DIRECTORY "${work}" INPUT_FILE /dev/null
+                  RESULT_VARIABLE got_code OUTPUT_VARIABLE got_output ERROR_VARIABLE got_errors)
+  string(REPLACE ";" " " command "${ARGN}")
+  if(NOT got_code STREQUAL "${code}")
+    message(FATAL_ERROR "'${command}' ended with ${got_code}, not ${code}: ${got_output}${got_errors}")
+  endif()
+  if(NOT got_output MATCHES "${output}")
+    message(FATAL_ERROR "'${command}' printed '${got_output}', which does not match '${output}'")
+  endif()
+endfunction()
+
+expect(0 "" "${CMAKE_COMMAND}" --install "${BUILD_DIR}" --prefix "${PREFIX}")
+
+include(GNUInstallDirs)
+set(bin "${PREFIX}/${CMAKE_INSTALL_BINDIR}")
+set(man1 "${PREFIX}/${CMAKE_INSTALL_MANDIR}/man1")
+foreach(file "${bin}/missiongen" "${bin}/missionkit" "${man1}/missiongen.1" "${man1}/missionkit.1")
+  if(NOT EXISTS "${file}")
+    message(FATAL_ERROR "${file} was not installed")
+  endif()
+endforeach()
+
+string(REPLACE "." "\\." version "${VERSION}")
+expect(0 "^missionkit ${version}\n$" "${bin}/missionkit" --version)
+expect(1 "^Improper invocation$" "${bin}/missiongen")
+expect(0 "written to w" "${bin}/missionkit" sample-world w --seed 3)
+execute_process(COMMAND "${bin}/missiongen" ds -1 42 WORKING_DIRECTORY "${work}/w"
+                INPUT_FILE /dev/null RESULT_VARIABLE code)
+file(SIZE "${work}/w/missions.qvr" size)
+if(NOT code EQUAL 0 OR NOT size EQUAL 664)
+  message(FATAL_ERROR "the installed missiongen made no mission: exit code ${code}, ${size} bytes")
+endif()
+expect(0 "world ds is sound" "${bin}/missionkit" check w ds)
+
+find_program(MAN man)
+if(NOT MAN)
+  message("SKIP: the programs are installed and run; man is not installed, so the manual pages "
+          "were not rendered")
+  file(REMOVE_RECURSE "${work}")
+  return()
+endif()
+foreach(page missiongen missionkit)
+  string(TOUPPER "${page}" title)
+  execute_process(COMMAND "${MAN}" --warnings -l "${man1}/${page}.1" RESULT_VARIABLE code
+                  OUTPUT_VARIABLE text ERROR_VARIABLE warnings)
+  if(NOT code EQUAL 0 OR NOT warnings STREQUAL "")
+    message(FATAL_ERROR "man -l ${page}.1 ended with ${code}: ${warnings}")
+  endif()
+  if(NOT text MATCHES "^${title}\\(1\\)" OR NOT text MATCHES "NAME" OR NOT text MATCHES
+                                                                      "${page} ${version}")
+    message(FATAL_ERROR "man -l ${page}.1 rendered no manual page of ${page} ${VERSION}:\n${text}")
+  endif()
+endforeach()
+file(REMOVE_RECURSE "${work}")
