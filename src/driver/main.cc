@@ -2,6 +2,7 @@
 // Only here is anything printed, waited for or exited.
 #include <signal.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -9,7 +10,38 @@
 #include "base/directory_files.h"
 #include "driver/missiongen.h"
 
+#ifndef MISSIONGEN_VERSION
+#error "the build defines MISSIONGEN_VERSION, the project's version"
+#endif
+
 namespace {
+
+constexpr const char* kUsage =
+    "usage: missiongen <world> <mode> <seed> [<campaign>]\n"
+    "Makes one mission from the files of <world> in the current directory.\n"
+    "  -1     free mission\n"
+    "  -2     new campaign <world><campaign>.cmp (no mission)\n"
+    "  -3     next campaign mission\n"
+    "  -4     the campaign's objective mission, then campaign missions\n"
+    "  -5     historical mission from <world>.rel, on ds.wld restored from ds.sav\n"
+    "  other  campaign continuation: a mission once the objective is destroyed\n"
+    "seed: 0 to 65535. The mission is written to missions.qvr, the run log to <world>.all.\n"
+    "See man missiongen, or README.md in the source tree (share/doc/missiongen when installed).\n";
+
+// Asked for with exactly that one argument: any other short command line is
+// "Improper invocation", which front ends rely on.
+bool answers_a_question(int argc, char** argv) {
+  if (argc != 2) return false;
+  const std::string arg = argv[1];
+  if (arg == "--help" || arg == "-h") {
+    std::fputs(kUsage, stdout);
+  } else if (arg == "--version") {
+    std::printf("missiongen %s\n", MISSIONGEN_VERSION);
+  } else {
+    return false;
+  }
+  return true;
+}
 
 // A write to a closed pipe or past the file-size limit fails like any other
 // write, and the run reports it; neither signal ends the run.
@@ -27,6 +59,7 @@ void end_by_signal(int signal_number) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (answers_a_question(argc, argv)) return 0;
   ignore_write_signals();
   mg::RunOutcome outcome;
   {

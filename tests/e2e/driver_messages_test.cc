@@ -151,6 +151,36 @@ TEST(DriverMessages, TheRunLogIsReplacedOnlyOnceTheSitesAreLoaded) {
   }
 }
 
+// Help and the version are asked for with exactly one argument; every other
+// short command line stays "Improper invocation", as front ends expect.
+TEST(DriverMessages, HelpAndVersionAnswerOnlyAlone) {
+  TempDir dir;
+  struct Asked {
+    std::vector<std::string> args;
+    int exit_code;
+    std::string starts_with;
+  };
+  const Asked cases[] = {
+      {{"--help"}, 0, "usage: missiongen <world> <mode> <seed> [<campaign>]\n"},
+      {{"-h"}, 0, "usage: missiongen <world> <mode> <seed> [<campaign>]\n"},
+      {{"--version"}, 0, std::string("missiongen ") + MISSIONGEN_VERSION + "\n"},
+      {{"--help", "-1"}, 1, "Improper invocation"},
+      {{"--version", "-1"}, 1, "Improper invocation"},
+      {{"--usage"}, 1, "Improper invocation"},
+      {{"help"}, 1, "Improper invocation"},
+  };
+  for (const Asked& asked : cases) {
+    const RunResult result = run_missiongen(dir.path(), asked.args);
+    EXPECT_EQ(result.exit_code, asked.exit_code) << asked.args[0];
+    EXPECT_EQ(result.console.substr(0, asked.starts_with.size()), asked.starts_with)
+        << asked.args[0];
+    if (asked.exit_code == 1) {
+      EXPECT_EQ(result.console, asked.starts_with);
+    }
+  }
+  EXPECT_TRUE(dir.names().empty());
+}
+
 }  // namespace
 
 }  // namespace mg

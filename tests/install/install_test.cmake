@@ -42,7 +42,12 @@ endforeach()
 
 string(REPLACE "." "\\." version "${VERSION}")
 expect(0 "^missionkit ${version}\n$" "${bin}/missionkit" --version)
+expect(0 "^missiongen ${version}\n$" "${bin}/missiongen" --version)
+expect(0 "share/doc/missiongen" "${bin}/missiongen" --help)
 expect(1 "^Improper invocation$" "${bin}/missiongen")
+if(NOT EXISTS "${PREFIX}/share/doc/missiongen/README.md")
+  message(FATAL_ERROR "the README was not installed")
+endif()
 expect(0 "written to w" "${bin}/missionkit" sample-world w --seed 3)
 execute_process(COMMAND "${bin}/missiongen" ds -1 42 WORKING_DIRECTORY "${work}/w"
                 INPUT_FILE /dev/null RESULT_VARIABLE code)
