@@ -186,6 +186,19 @@ TEST_F(CampaignFileTest, StruckEntriesAndObjectiveAreAccepted) {
   EXPECT_EQ(loaded.objective.site_index, -1);
 }
 
+TEST_F(CampaignFileTest, AFullListOf100IsAccepted) {
+  campaign_.list_counts[4] = 100;
+  for (int j = 0; j < 100; ++j) {
+    campaign_.lists[4][j] = list_entry(static_cast<int16_t>(j % 5), static_cast<uint8_t>(j), 50);
+  }
+  files_.write("wc.cmp", encode(103, 9));
+  CampaignState loaded;
+  const LoadStatus status = parse(loaded);
+  ASSERT_EQ(status.kind, LoadStatus::kOk) << status.problem;
+  EXPECT_EQ(loaded.list_counts[4], 100);
+  EXPECT_EQ(bytes_of(loaded.lists[4][99]), bytes_of(list_entry(4, 99, 50)));
+}
+
 TEST_F(CampaignFileTest, EveryCutOfTheFileIsRefused) {
   const std::string full = encode(3, 9);
   for (size_t length = 0; length < full.size(); ++length) {

@@ -60,6 +60,36 @@ TEST_F(RealMissionFileTest, RefusesTheFileCutAtEveryLength) {
   }
 }
 
+// The most groups and the most records a file may hold load; one more is
+// refused.
+TEST_F(RealMissionFileTest, LoadsUpToTheFormatsLimitsAndRefusesOneMore) {
+  struct Case {
+    size_t groups;
+    size_t group_size;
+    std::string problem;  // empty when the file loads
+  };
+  const Case cases[] = {
+      {20, 2, ""},
+      {21, 2, "group count 21 is outside 0 to 20"},
+      {1, 10923, ""},
+      {1, 10924, "the groups hold 10924 records, more than 10923"},
+  };
+  for (const Case& c : cases) {
+    const std::vector<std::vector<MissionRecord>> groups(
+        c.groups, std::vector<MissionRecord>(c.group_size, mission_record(1, 0, 0)));
+    RealMission mission{};
+    const LoadStatus status = read(real_mission_file(-1, groups), mission);
+    if (c.problem.empty()) {
+      ASSERT_EQ(status.kind, LoadStatus::kOk) << status.problem;
+      EXPECT_EQ(+mission.header.group_count, static_cast<int>(c.groups));
+      EXPECT_EQ(mission.records.size(), c.groups * c.group_size);
+    } else {
+      EXPECT_EQ(status.kind, LoadStatus::kBad) << c.problem;
+      EXPECT_EQ(status.problem, "w.rel: " + c.problem);
+    }
+  }
+}
+
 // A record total below the sum of the sizes narrows what the group draw can
 // give: the redraw away from last_group must still be able to end.
 TEST_F(RealMissionFileTest, AcceptsOnlyFilesWhoseDrawCanGiveAnotherGroup) {

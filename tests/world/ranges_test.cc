@@ -118,12 +118,23 @@ TEST_F(Ranges, NoRangesHoldNoCell) {
   }
 }
 
-TEST_F(Ranges, AtMost2047MaskRows) {
-  // Seven whole-map ranges and one of 255 rows: 2047 rows, the most there is room for.
-  std::vector<std::pair<uint8_t, uint8_t>> rows(7, {0, 255});
-  rows.push_back({1, 255});
-  ASSERT_EQ(load(header(8, rows) + std::string(2047 * 32, '\0')).kind, LoadStatus::kOk);
-  EXPECT_EQ(ranges.bits.size(), 2047u * 32);
+TEST_F(Ranges, AtMost16RangesAnd2047MaskRows) {
+  // Seven whole-map ranges and one of 255 rows: 2047 rows, the most there is
+  // room for. Sixteen ranges of a row each: the most ranges there are.
+  std::vector<std::pair<uint8_t, uint8_t>> most_rows(7, {0, 255});
+  most_rows.push_back({1, 255});
+  const std::vector<std::pair<uint8_t, uint8_t>> most_ranges(16, {9, 9});
+  struct Case {
+    const std::vector<std::pair<uint8_t, uint8_t>>& rows;
+    size_t mask_rows;
+  };
+  for (const Case& c : {Case{most_rows, 2047}, Case{most_ranges, 16}}) {
+    const int16_t count = static_cast<int16_t>(c.rows.size());
+    const LoadStatus status = load(header(count, c.rows) + std::string(c.mask_rows * 32, '\0'));
+    ASSERT_EQ(status.kind, LoadStatus::kOk) << status.problem;
+    EXPECT_EQ(ranges.count, count);
+    EXPECT_EQ(ranges.bits.size(), c.mask_rows * 32) << count;
+  }
 }
 
 TEST_F(Ranges, BreakingTheFormatsLimitsIsBad) {

@@ -150,6 +150,14 @@ TEST_F(SiteFile, EmptyTableIsTwoBytes) {
   EXPECT_EQ(sites.count, 0);
 }
 
+TEST_F(SiteFile, AFullTableOf100Loads) {
+  std::vector<Site> records;
+  for (int code : full_table()) records.push_back(make_site(static_cast<uint8_t>(code), 1));
+  ASSERT_EQ(load(site_file(records)).kind, LoadStatus::kOk);
+  EXPECT_EQ(sites.count, 100);
+  EXPECT_EQ(bytes_of(sites[99]), bytes_of(records[99]));
+}
+
 TEST_F(SiteFile, MissingFileIsNotFound) {
   EXPECT_EQ(read_site_file(files, name(), sites).kind, LoadStatus::kNotFound);
 }

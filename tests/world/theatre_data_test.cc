@@ -72,7 +72,8 @@ TEST_F(TheatreData, MapPointCountOutsideTheTableIsBad) {
     EXPECT_EQ(status.problem,
               name() + ": map point count " + std::to_string(count) + " is outside 0 to 110");
   }
-  EXPECT_EQ(load(word(110) + std::string(2000, '\0')).kind, LoadStatus::kOk);
+  ASSERT_EQ(load(word(110) + std::string(2000, '\0')).kind, LoadStatus::kOk);
+  EXPECT_EQ(theatre.map_point_count, 110);
 }
 
 // The framing a tool learns from the reader: the skipped record count, the
