@@ -1,29 +1,15 @@
 #include "free/free_index.h"
 
 #include <bitset>
-#include <cstring>
 
 namespace mg {
-
-namespace {
-
-// The range's row masks copied to their rows of a whole-map bitmap.
-RangeCells cells_of_range(int16_t r, const RangeSet& ranges) {
-  RangeCells cells;
-  const RangeRows& rows = ranges.rows[r];
-  const size_t row_count = static_cast<size_t>(ranges.row_counts[r]);
-  std::memcpy(&cells.bits[rows.first * kMaskBytes],
-              &ranges.bits[static_cast<size_t>(ranges.first_mask[r]) * kMaskBytes],
-              row_count * kMaskBytes);
-  return cells;
-}
-
-}  // namespace
 
 FreeMissionIndex build_free_mission_index(const WorldMap& map, const SiteTable& sites,
                                           const RangeSet& ranges) {
   FreeMissionIndex index;
-  for (int16_t r = 0; r < ranges.count; ++r) index.range_cells.push_back(cells_of_range(r, ranges));
+  index.cell_redraw = CellRedraw(ranges.count);
+  index.range_cells.reserve(static_cast<size_t>(ranges.count));
+  for (int16_t r = 0; r < ranges.count; ++r) index.range_cells.push_back(range_cells(r, ranges));
   for (int cell = 0; cell < kMapCells; ++cell) {
     const int8_t code = map.value(static_cast<uint16_t>(cell));
     if (code >= 0 && ranges.cell_range[cell] >= 0) {

@@ -1,12 +1,14 @@
 // What a free mission looks up again and again, indexed once per run from the
-// loaded world: the counting cells of each tile code in row-major order, each
-// range as a bitmap of its cells, and the site run of each tile code.
+// loaded world: the counting cells of each tile code in row-major order, a
+// view of each range's cells, and the site run of each tile code.
 #pragma once
 
 #include <array>
 #include <cstdint>
 #include <vector>
 
+#include "free/cell_redraw.h"
+#include "free/range_cells.h"
 #include "model/range_set.h"
 #include "model/site_table.h"
 #include "model/units.h"
@@ -15,20 +17,15 @@
 
 namespace mg {
 
-// One range over the whole map in the layout of its row masks: 32 bytes a
-// row, column x at bit 0x80 >> (x % 8) of byte x / 8, so cell y * 256 + x is
-// bit 0x80 >> (cell % 8) of byte cell / 8. Rows outside the range are empty.
-struct RangeCells {
-  std::array<uint8_t, kMapCells / 8> bits{};
-  bool test(uint16_t cell) const { return (bits[cell >> 3] & (0x80 >> (cell & 7))) != 0; }
-};
-
 struct FreeMissionIndex {
   // Cells whose map value equals the code and that lie in some range, in
   // row-major order; codes 128 to 255 never match a signed map value.
   std::array<std::vector<uint16_t>, 128> counting_cells;
   std::vector<RangeCells> range_cells;     // one per range
   std::array<SiteRun, 128> sites_of_code;  // as find_sites_by_stmp gives them
+  // Draws the nearby searches' cells; it builds what speeds them up as the
+  // run goes, and draws exactly as the plain loop would.
+  mutable CellRedraw cell_redraw;
 };
 
 FreeMissionIndex build_free_mission_index(const WorldMap& map, const SiteTable& sites,
