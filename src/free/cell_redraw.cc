@@ -53,9 +53,11 @@ int row_count(const std::array<uint64_t, 4>& rows) {
          std::popcount(rows[3]);
 }
 
+// Counting stops past the size limit of a table.
 int cell_count(const RangeCells& range) {
   int cells = 0;
-  for (int offset = 0; offset <= range.rows_after_first; ++offset) {
+  for (int offset = 0; offset <= range.rows_after_first && cells <= CellRedraw::kMaxTableCells;
+       ++offset) {
     const uint8_t* mask = range.masks + offset * kMaskBytes;
     for (int byte = 0; byte < kMaskBytes; ++byte) cells += std::popcount(mask[byte]);
   }
