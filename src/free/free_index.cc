@@ -1,5 +1,6 @@
 #include "free/free_index.h"
 
+#include <array>
 #include <bit>
 #include <bitset>
 #include <cstring>
@@ -90,21 +91,29 @@ struct RangeCodes {
   CodeSet tiles;  // tile codes 32 to 127 of all its cells
 };
 
-// One pass over the cells of range r.
+// One pass over the cells of range r, eight at a time where the mask holds
+// all eight.
 RangeCodes codes_of_range(int16_t r, const WorldMap& map, const RangeSet& ranges) {
-  RangeCodes codes;
+  std::array<uint8_t, 256> first{};
+  std::array<uint8_t, 256> tiles{};
   const RangeRows& rows = ranges.rows[r];
   const uint8_t* mask = &ranges.bits[static_cast<size_t>(ranges.first_mask[r]) * kMaskBytes];
   for (int y = rows.first; y <= rows.last; ++y, mask += kMaskBytes) {
     for (int byte = 0; byte < kMaskBytes; ++byte) {
-      for (unsigned bits = mask[byte]; bits != 0; bits &= bits - 1) {
-        const uint16_t cell = cell_number(byte * 8 + 7 - std::countr_zero(bits), y);
-        const int8_t code = map.value(cell);
-        if (code < 0) continue;
-        if (ranges.cell_range[cell] == r) codes.first.set(static_cast<size_t>(code));
-        if (code >= kFirstTileCode) codes.tiles.set(static_cast<size_t>(code));
+      if (mask[byte] == 0) continue;
+      const size_t cell = static_cast<size_t>(y) * kMapSide + static_cast<size_t>(byte) * 8;
+      for (int k = 0; k < 8; ++k) {
+        if (mask[byte] != 0xFF && (mask[byte] & (0x80 >> k)) == 0) continue;
+        const uint8_t code = map.cells[cell + k];
+        tiles[code] = 1;
+        first[code] |= ranges.cell_range[cell + k] == r;
       }
     }
+  }
+  RangeCodes codes;
+  for (int code = 0; code < 128; ++code) {
+    if (first[code]) codes.first.set(static_cast<size_t>(code));
+    if (tiles[code] && code >= kFirstTileCode) codes.tiles.set(static_cast<size_t>(code));
   }
   return codes;
 }

@@ -32,6 +32,12 @@ void index_cell_ranges(RangeSet& ranges) {
     const uint8_t* mask = &ranges.bits[static_cast<size_t>(ranges.first_mask[r]) * kMaskBytes];
     for (int y = rows.first; y <= rows.last; ++y, mask += kMaskBytes) {
       int8_t* row = &ranges.cell_range[static_cast<size_t>(y) * kMapSide];
+      uint64_t words[kMaskBytes / 8];
+      std::memcpy(words, mask, sizeof words);
+      if ((words[0] & words[1] & words[2] & words[3]) == ~uint64_t{0}) {
+        std::memset(row, r, kMapSide);  // a whole row, as ranges often hold them
+        continue;
+      }
       for (int byte = 0; byte < kMaskBytes; ++byte) {
         if (mask[byte] == 0) continue;
         const uint64_t held = kSpreadBits[mask[byte]];
