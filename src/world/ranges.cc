@@ -54,8 +54,7 @@ LoadStatus read_range_file(FileStore& files, const std::string& file_name, Range
   if (!file) return LoadStatus::not_found();
   ByteReader reader(file->bytes);
 
-  if (reader.read(&ranges.count, sizeof ranges.count) +
-          reader.read(ranges.rows, sizeof ranges.rows) !=
+  if (reader.read(&ranges.count, sizeof ranges.count) + reader.read(ranges.rows, sizeof ranges.rows) !=
       kHeaderBytes) {
     return LoadStatus::bad(file_name + ": the file is too short to hold its header");
   }
