@@ -1,6 +1,9 @@
 // A free mission against its floor, the loading of the same world files, and
 // whole free runs of the generator over the same files in memory. Each
-// iteration starts from a fresh run state and uses the next seed.
+// iteration starts from a fresh run state and uses the next seed. On the
+// worlds of one-cell and ten-cell ranges the mission is run as it is and
+// with every cell drawn one pair at a time; the two must give the same
+// bytes, which is checked before timing.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -9,6 +12,7 @@
 
 #include "base/directory_files.h"
 #include "base/memory_files.h"
+#include "bench_worlds.h"
 #include "driver/missiongen.h"
 #include "free/free_mission.h"
 #include "model/run_state.h"
@@ -21,49 +25,6 @@
 namespace mg {
 
 namespace {
-
-// 16 overlapping ranges of 120 rows (1,920 mask rows) over a map whose every
-// cell carries one of the tile codes 32 to 127; 100 sites in six groups.
-WorldFiles large_world() {
-  WorldFiles files;
-  uint32_t noise = 12345;
-  auto next = [&noise] { return noise = noise * 1103515245u + 12345u, noise >> 16; };
-  for (int y = 0; y < 256; ++y) {
-    for (int x = 0; x < 256; ++x) files.map.set(x, y, static_cast<uint8_t>(32 + next() % 96));
-  }
-  for (int i = 0; i < 100; ++i) {
-    Site site = make_site(static_cast<uint8_t>(32 + i * 96 / 100), static_cast<uint8_t>(1 + i % 6));
-    site.offset_x = static_cast<int16_t>(next() % 4096);
-    site.offset_y = static_cast<int16_t>(next() % 4096);
-    files.sites.push_back(site);
-  }
-  for (int r = 0; r < 16; ++r) {
-    const int first = r * 8;
-    files.ranges.fill(
-        files.ranges.add(static_cast<uint8_t>(first), static_cast<uint8_t>(first + 119)));
-  }
-  files.theatre = theatre_file(std::vector<MapPoint>(20, map_point(500, 600)));
-  return files;
-}
-
-// One range of four cells, (100, 100) to (101, 101), holding the codes of
-// sites 40, 41 and 42 of group 1: every nearby attempt redraws some 16,000
-// cell pairs. The other 97 sites have codes that stand only outside the range,
-// so most passes end at the primary draw with a failure line.
-WorldFiles awkward_world() {
-  WorldFiles files;
-  files.sites = {make_site(40, 1), make_site(41, 1), make_site(42, 1)};
-  for (int i = 0; i < 97; ++i) {
-    const auto code = static_cast<uint8_t>(43 + i * 84 / 97);
-    files.sites.push_back(make_site(code, 1));
-    files.map.set(i, 200 + i % 50, code);
-  }
-  files.map.set(100, 100, 40).set(101, 100, 41).set(100, 101, 42);
-  const int range = files.ranges.add(100, 101);
-  files.ranges.set(range, 100, 100).set(range, 101, 100).set(range, 100, 101).set(range, 101, 101);
-  files.theatre = theatre_file({map_point(500, 600)});
-  return files;
-}
 
 // The world's files in a scratch directory, read as the program reads them.
 struct BenchWorld {
@@ -85,7 +46,8 @@ std::unique_ptr<RunState> load(FileStore& files, std::unique_ptr<OutputFile>& ru
   return state;
 }
 
-void run_free_mission(benchmark::State& state, const WorldFiles& files) {
+void run_free_mission(benchmark::State& state, const WorldFiles& files,
+                      CellRedraw::Policy policy = CellRedraw::Policy::kCosted) {
   BenchWorld bench(files);
   uint16_t seed = 0;
   for (auto _ : state) {
@@ -97,10 +59,49 @@ void run_free_mission(benchmark::State& state, const WorldFiles& files) {
     }
     world->rng.seed(seed++);
     const Status made = make_free_mission("w", world->map, world->ranges, world->rng, world->sites,
-                                          world->theatre, *run_log);
+                                          world->theatre, *run_log, nullptr, policy);
     benchmark::DoNotOptimize(made.ok());
     benchmark::DoNotOptimize(world->theatre.target_slots);
   }
+}
+
+// The mission and the random state after it, drawn as the run draws it and
+// one pair at a time, for the first seeds.
+bool same_missions(const WorldFiles& files, int seeds) {
+  BenchWorld bench(files);
+  for (uint16_t seed = 0; seed < seeds; ++seed) {
+    std::string bytes[2];
+    const CellRedraw::Policy policies[] = {CellRedraw::Policy::kCosted,
+                                           CellRedraw::Policy::kPlainOnly};
+    for (int p = 0; p < 2; ++p) {
+      std::unique_ptr<OutputFile> run_log;
+      const std::unique_ptr<RunState> world = load(bench.files, run_log);
+      if (world == nullptr) return false;
+      world->rng.seed(seed);
+      MemoryFiles logs;
+      if (!make_free_mission("w", world->map, world->ranges, world->rng, world->sites,
+                             world->theatre, *logs.create("w.all"), nullptr, policies[p])
+               .ok()) {
+        return false;
+      }
+      const uint32_t after = world->rng.state();
+      bytes[p] =
+          std::string(reinterpret_cast<const char*>(&world->theatre), sizeof world->theatre) +
+          std::string(reinterpret_cast<const char*>(&world->sites), sizeof world->sites) +
+          std::string(reinterpret_cast<const char*>(&after), sizeof after) + logs.content("w.all");
+    }
+    if (bytes[0] != bytes[1]) return false;
+  }
+  return true;
+}
+
+void run_small_range_mission(benchmark::State& state, const WorldFiles& files,
+                             CellRedraw::Policy policy) {
+  if (!same_missions(files, 4)) {
+    state.SkipWithError("the table and the plain loop gave different missions");
+    return;
+  }
+  run_free_mission(state, files, policy);
 }
 
 void run_load(benchmark::State& state, const WorldFiles& files) {
@@ -131,13 +132,16 @@ void run_free_run(benchmark::State& state, const WorldFiles& world) {
 }
 
 void BM_LoadLargeWorld(benchmark::State& state) {
-  run_load(state, large_world());
+  run_load(state, dense_world());
 }
 void BM_FreeMissionLargeWorld(benchmark::State& state) {
-  run_free_mission(state, large_world());
+  run_free_mission(state, dense_world());
 }
 void BM_FreeRunLargeWorld(benchmark::State& state) {
-  run_free_run(state, large_world());
+  run_free_run(state, dense_world());
+}
+void BM_FreeRunSparseWorld(benchmark::State& state) {
+  run_free_run(state, sparse_world());
 }
 void BM_LoadAwkwardWorld(benchmark::State& state) {
   run_load(state, awkward_world());
@@ -145,12 +149,30 @@ void BM_LoadAwkwardWorld(benchmark::State& state) {
 void BM_FreeMissionAwkwardWorld(benchmark::State& state) {
   run_free_mission(state, awkward_world());
 }
+void BM_FreeMissionOneCell(benchmark::State& state) {
+  run_small_range_mission(state, one_cell_world(), CellRedraw::Policy::kCosted);
+}
+void BM_FreeMissionOneCellPlain(benchmark::State& state) {
+  run_small_range_mission(state, one_cell_world(), CellRedraw::Policy::kPlainOnly);
+}
+void BM_FreeMissionTenCells(benchmark::State& state) {
+  run_small_range_mission(state, ten_cell_world(), CellRedraw::Policy::kCosted);
+}
+void BM_FreeMissionTenCellsPlain(benchmark::State& state) {
+  run_small_range_mission(state, ten_cell_world(), CellRedraw::Policy::kPlainOnly);
+}
 
 BENCHMARK(BM_LoadLargeWorld)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FreeMissionLargeWorld)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FreeRunLargeWorld)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FreeRunSparseWorld)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_LoadAwkwardWorld)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FreeMissionAwkwardWorld)->Unit(benchmark::kMicrosecond);
+// Over the same 16 seeds each, so that the two compare like with like.
+BENCHMARK(BM_FreeMissionOneCell)->Unit(benchmark::kMillisecond)->Iterations(16);
+BENCHMARK(BM_FreeMissionOneCellPlain)->Unit(benchmark::kMillisecond)->Iterations(16);
+BENCHMARK(BM_FreeMissionTenCells)->Unit(benchmark::kMillisecond)->Iterations(16);
+BENCHMARK(BM_FreeMissionTenCellsPlain)->Unit(benchmark::kMillisecond)->Iterations(16);
 
 }  // namespace
 

@@ -60,8 +60,12 @@ FileContent read_from_start(int fd, size_t limit) {
   struct stat info {};
   if (fstat(fd, &info) == 0) content.size = static_cast<uint64_t>(info.st_size);
   off_t offset = 0;
+  // The file's length and one byte more, so that the first read usually
+  // meets the end; only a file that grows meanwhile takes more chunks.
+  size_t chunk = content.size > 0 ? std::min<uint64_t>(content.size + 1, kReadChunk) : kReadChunk;
   while (content.bytes.size() < limit) {
-    const size_t want = std::min(kReadChunk, limit - content.bytes.size());
+    const size_t want = std::min(chunk, limit - content.bytes.size());
+    chunk = kReadChunk;
     const size_t had = content.bytes.size();
     content.bytes.resize(had + want);
     const ssize_t got = ::pread(fd, content.bytes.data() + had, want, offset);

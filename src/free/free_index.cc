@@ -1,5 +1,7 @@
 #include "free/free_index.h"
 
+#include <array>
+#include <bit>
 #include <bitset>
 #include <cstring>
 
@@ -7,29 +9,73 @@ namespace mg {
 
 namespace {
 
-// The range's row masks copied to their rows of a whole-map bitmap.
-RangeCells cells_of_range(int16_t r, const RangeSet& ranges) {
-  RangeCells cells;
-  const RangeRows& rows = ranges.rows[r];
-  const size_t row_count = static_cast<size_t>(ranges.row_counts[r]);
-  std::memcpy(&cells.bits[rows.first * kMaskBytes],
-              &ranges.bits[static_cast<size_t>(ranges.first_mask[r]) * kMaskBytes],
-              row_count * kMaskBytes);
-  return cells;
+// Past this many codes one pass over the map gathers the rest.
+constexpr int kCodesGatheredAlone = 8;
+
+uint64_t load_word(const void* bytes) {
+  uint64_t word;
+  std::memcpy(&word, bytes, sizeof word);
+  return word;
 }
 
 }  // namespace
 
-FreeMissionIndex build_free_mission_index(const WorldMap& map, const SiteTable& sites,
-                                          const RangeSet& ranges) {
-  FreeMissionIndex index;
-  for (int16_t r = 0; r < ranges.count; ++r) index.range_cells.push_back(cells_of_range(r, ranges));
-  for (int cell = 0; cell < kMapCells; ++cell) {
-    const int8_t code = map.value(static_cast<uint16_t>(cell));
-    if (code >= 0 && ranges.cell_range[cell] >= 0) {
-      index.counting_cells[code].push_back(static_cast<uint16_t>(cell));
+std::span<const uint16_t> FreeMissionIndex::counting_cells(uint8_t code) const {
+  if (!every_code_gathered_ && !gathered_[code]) {
+    if (++codes_gathered_ > kCodesGatheredAlone) {
+      gather_every_code();
+    } else {
+      gather_code(code);
     }
   }
+  return cells_of_code_[code];
+}
+
+// Eight cells at a time: a byte of the map that equals the code, and a cell
+// whose first range is not -1 (its sign bit clear).
+void FreeMissionIndex::gather_code(uint8_t code) const {
+  constexpr uint64_t kLow7 = 0x7F7F7F7F7F7F7F7F;
+  constexpr uint64_t kHigh = 0x8080808080808080;
+  const uint64_t pattern = 0x0101010101010101 * code;
+  std::vector<uint16_t>& cells = cells_of_code_[code];
+  for (int cell = 0; cell < kMapCells; cell += 8) {
+    const uint64_t differ = load_word(&map->cells[cell]) ^ pattern;
+    const uint64_t nonzero = ((differ & kLow7) + kLow7) | differ;  // high bit of each byte
+    uint64_t hits = ~(nonzero | load_word(&ranges->cell_range[cell])) & kHigh;
+    for (; hits != 0; hits &= hits - 1) {
+      cells.push_back(static_cast<uint16_t>(cell + std::countr_zero(hits) / 8));
+    }
+  }
+  gathered_[code] = true;
+}
+
+// Counted first, so that each list is allocated once.
+void FreeMissionIndex::gather_every_code() const {
+  std::array<uint32_t, 256> counts{};
+  for (int cell = 0; cell < kMapCells; ++cell) {
+    counts[map->cells[cell]] += ranges->cell_range[cell] >= 0;
+  }
+  for (int code = 0; code < 128; ++code) {
+    if (!gathered_[code]) cells_of_code_[code].reserve(counts[code]);
+  }
+  for (int cell = 0; cell < kMapCells; ++cell) {
+    const uint8_t code = map->cells[cell];
+    if (code < 128 && !gathered_[code] && ranges->cell_range[cell] >= 0) {
+      cells_of_code_[code].push_back(static_cast<uint16_t>(cell));
+    }
+  }
+  every_code_gathered_ = true;
+}
+
+FreeMissionIndex build_free_mission_index(const WorldMap& map, const SiteTable& sites,
+                                          const RangeSet& ranges,
+                                          CellRedraw::Policy redraw_policy) {
+  FreeMissionIndex index;
+  index.cell_redraw = CellRedraw(ranges.count, redraw_policy);
+  index.range_cells.reserve(static_cast<size_t>(ranges.count));
+  for (int16_t r = 0; r < ranges.count; ++r) index.range_cells.push_back(range_cells(r, ranges));
+  index.map = &map;
+  index.ranges = &ranges;
   for (int16_t code = kFirstTileCode; code < 128; ++code) {
     index.sites_of_code[code] = find_sites_by_stmp(code, sites);
   }
@@ -40,16 +86,34 @@ namespace {
 
 using CodeSet = std::bitset<128>;
 
-// The tile codes (32 to 127) that stand on some cell of the range.
-CodeSet codes_in_range(const FreeMissionIndex& index, int16_t r, const WorldMap& map,
-                       const RangeSet& ranges) {
-  CodeSet codes;
+struct RangeCodes {
+  CodeSet first;  // codes 0 to 127 of the cells whose first range it is
+  CodeSet tiles;  // tile codes 32 to 127 of all its cells
+};
+
+// One pass over the cells of range r, eight at a time where the mask holds
+// all eight.
+RangeCodes codes_of_range(int16_t r, const WorldMap& map, const RangeSet& ranges) {
+  std::array<uint8_t, 256> first{};
+  std::array<uint8_t, 256> tiles{};
   const RangeRows& rows = ranges.rows[r];
-  for (int cell = rows.first * kMapSide; cell < (rows.last + 1) * kMapSide; ++cell) {
-    const int8_t code = map.value(static_cast<uint16_t>(cell));
-    if (code >= kFirstTileCode && index.range_cells[r].test(static_cast<uint16_t>(cell))) {
-      codes.set(code);
+  const uint8_t* mask = &ranges.bits[static_cast<size_t>(ranges.first_mask[r]) * kMaskBytes];
+  for (int y = rows.first; y <= rows.last; ++y, mask += kMaskBytes) {
+    for (int byte = 0; byte < kMaskBytes; ++byte) {
+      if (mask[byte] == 0) continue;
+      const size_t cell = static_cast<size_t>(y) * kMapSide + static_cast<size_t>(byte) * 8;
+      for (int k = 0; k < 8; ++k) {
+        if (mask[byte] != 0xFF && (mask[byte] & (0x80 >> k)) == 0) continue;
+        const uint8_t code = map.cells[cell + k];
+        tiles[code] = 1;
+        first[code] |= ranges.cell_range[cell + k] == r;
+      }
     }
+  }
+  RangeCodes codes;
+  for (int code = 0; code < 128; ++code) {
+    if (first[code]) codes.first.set(static_cast<size_t>(code));
+    if (tiles[code] && code >= kFirstTileCode) codes.tiles.set(static_cast<size_t>(code));
   }
   return codes;
 }
@@ -66,34 +130,20 @@ int group_mates_in_range(int s, const CodeSet& codes, const SiteTable& sites) {
   return mates;
 }
 
-// Bit r is set when some counting cell of the code has r as its first range.
-uint32_t first_ranges_of_code(const FreeMissionIndex& index, uint8_t code, const RangeSet& ranges) {
-  uint32_t first_ranges = 0;
-  for (uint16_t cell : index.counting_cells[code]) first_ranges |= 1u << ranges.cell_range[cell];
-  return first_ranges;
-}
-
 }  // namespace
 
 // Range by range, so that on a world that can complete usually only the first
-// range's codes are ever gathered.
-bool free_mission_can_complete(const FreeMissionIndex& index, const WorldMap& map,
+// range's cells are ever visited.
+bool free_mission_can_complete(const FreeMissionIndex& /*index*/, const WorldMap& map,
                                const SiteTable& sites, const RangeSet& ranges) {
-  std::array<uint32_t, 128> first_ranges{};
-  for (int code = 0; code < 128; ++code) {
-    first_ranges[code] = first_ranges_of_code(index, static_cast<uint8_t>(code), ranges);
-  }
   for (int16_t r = 0; r < ranges.count; ++r) {
-    CodeSet codes;
-    bool gathered = false;
+    const RangeCodes codes = codes_of_range(r, map, ranges);
     for (int s = 0; s < sites.count; ++s) {
       const uint8_t stmp = sites.sites[s].stmp;
-      if (stmp >= 128 || (first_ranges[stmp] & (1u << r)) == 0) continue;
-      if (!gathered) {
-        codes = codes_in_range(index, r, map, ranges);
-        gathered = true;
+      if (stmp < 128 && codes.first.test(stmp) &&
+          group_mates_in_range(s, codes.tiles, sites) >= 2) {
+        return true;
       }
-      if (group_mates_in_range(s, codes, sites) >= 2) return true;
     }
   }
   return false;

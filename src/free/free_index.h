@@ -1,12 +1,15 @@
 // What a free mission looks up again and again, indexed once per run from the
-// loaded world: the counting cells of each tile code in row-major order, each
-// range as a bitmap of its cells, and the site run of each tile code.
+// loaded world: the counting cells of each tile code in row-major order, a
+// view of each range's cells, and the site run of each tile code.
 #pragma once
 
 #include <array>
 #include <cstdint>
+#include <span>
 #include <vector>
 
+#include "free/cell_redraw.h"
+#include "free/range_cells.h"
 #include "model/range_set.h"
 #include "model/site_table.h"
 #include "model/units.h"
@@ -15,24 +18,36 @@
 
 namespace mg {
 
-// One range over the whole map in the layout of its row masks: 32 bytes a
-// row, column x at bit 0x80 >> (x % 8) of byte x / 8, so cell y * 256 + x is
-// bit 0x80 >> (cell % 8) of byte cell / 8. Rows outside the range are empty.
-struct RangeCells {
-  std::array<uint8_t, kMapCells / 8> bits{};
-  bool test(uint16_t cell) const { return (bits[cell >> 3] & (0x80 >> (cell & 7))) != 0; }
-};
-
 struct FreeMissionIndex {
   // Cells whose map value equals the code and that lie in some range, in
   // row-major order; codes 128 to 255 never match a signed map value.
-  std::array<std::vector<uint16_t>, 128> counting_cells;
+  // Gathered code by code as the passes draw them, and for every code at
+  // once when a run draws many.
+  std::span<const uint16_t> counting_cells(uint8_t code) const;
+
   std::vector<RangeCells> range_cells;     // one per range
   std::array<SiteRun, 128> sites_of_code;  // as find_sites_by_stmp gives them
+  // Draws the nearby searches' cells; it builds what speeds them up as the
+  // run goes, and draws exactly as the plain loop would.
+  mutable CellRedraw cell_redraw;
+
+  // The world indexed; it must outlive the index, unchanged.
+  const WorldMap* map = nullptr;
+  const RangeSet* ranges = nullptr;
+
+ private:
+  void gather_code(uint8_t code) const;
+  void gather_every_code() const;
+
+  mutable std::array<std::vector<uint16_t>, 128> cells_of_code_;
+  mutable std::array<bool, 128> gathered_{};
+  mutable int codes_gathered_ = 0;
+  mutable bool every_code_gathered_ = false;
 };
 
-FreeMissionIndex build_free_mission_index(const WorldMap& map, const SiteTable& sites,
-                                          const RangeSet& ranges);
+FreeMissionIndex build_free_mission_index(
+    const WorldMap& map, const SiteTable& sites, const RangeSet& ranges,
+    CellRedraw::Policy redraw_policy = CellRedraw::Policy::kCosted);
 
 // Whether some pass can complete: some site has a counting cell whose first
 // range holds the tile codes of at least two further sites of its group.

@@ -11,7 +11,7 @@ PrimaryDraw pick_random_primary(const FreeMissionIndex& index, const RangeSet& r
   const int16_t s = static_cast<int16_t>(rng.draw() % sites.count);
   const uint8_t stmp = sites[s].stmp;
   if (stmp >= 128) return {s, -1};
-  const std::vector<uint16_t>& cells = index.counting_cells[stmp];
+  const std::span<const uint16_t> cells = index.counting_cells(stmp);
   if (cells.empty()) return {s, -1};
   // The t-th counting cell in row-major order, t from 1 to the count.
   const int count = static_cast<int>(cells.size());
@@ -21,10 +21,11 @@ PrimaryDraw pick_random_primary(const FreeMissionIndex& index, const RangeSet& r
   return {s, ranges.cell_range[cell]};
 }
 
-Status make_free_mission(const std::string& world_name, const WorldMap& map, const RangeSet& ranges,
-                         Random& rng, SiteTable& sites, Theatre& theatre, OutputFile& run_log,
-                         RunObserver* observer) {
-  const FreeMissionIndex index = build_free_mission_index(map, sites, ranges);
+Status make_free_mission(const std::string& world_name, const WorldMap& map,
+                         const RangeSet& ranges, Random& rng, SiteTable& sites, Theatre& theatre,
+                         OutputFile& run_log, RunObserver* observer,
+                         CellRedraw::Policy redraw_policy) {
+  const FreeMissionIndex index = build_free_mission_index(map, sites, ranges, redraw_policy);
   if (!free_mission_can_complete(index, map, sites, ranges)) {
     return Failure{"Bad World Specified --> " + world_name +
                        ": no free mission can complete: no site stands in a range that holds the "

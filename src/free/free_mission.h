@@ -30,8 +30,10 @@ PrimaryDraw pick_random_primary(const FreeMissionIndex& index, const RangeSet& r
 // Repeats passes until one places all three targets, logging each primary
 // that could not be placed, then assigns the home base. A world on which no
 // pass can complete fails before the first draw.
-Status make_free_mission(const std::string& world_name, const WorldMap& map, const RangeSet& ranges,
-                         Random& rng, SiteTable& sites, Theatre& theatre, OutputFile& run_log,
-                         RunObserver* observer = nullptr);
+// The redraw policy changes only how fast the cells are drawn.
+Status make_free_mission(const std::string& world_name, const WorldMap& map,
+                         const RangeSet& ranges, Random& rng, SiteTable& sites, Theatre& theatre,
+                         OutputFile& run_log, RunObserver* observer = nullptr,
+                         CellRedraw::Policy redraw_policy = CellRedraw::Policy::kCosted);
 
 }  // namespace mg

@@ -6,17 +6,6 @@ namespace mg {
 
 namespace {
 
-// Draws column then row until the cell lies in the range. The range holds
-// the primary's cell, so the redrawing ends.
-uint16_t draw_cell_in_range(const RangeCells& range, Random& rng) {
-  for (;;) {
-    const int x = rng.draw() & 0xFF;
-    const int y = rng.draw() & 0xFF;
-    const uint16_t cell = cell_number(x, y);
-    if (range.test(cell)) return cell;
-  }
-}
-
 struct Candidate {
   int16_t site;  // kNoSite when the cell has no site of the group
   uint16_t cell;
@@ -28,7 +17,7 @@ struct Candidate {
 // candidate is then rejected.
 Candidate draw_candidate(int16_t range, int16_t primary, const FreeMissionIndex& index,
                          const WorldMap& map, Random& rng, const SiteTable& sites) {
-  const uint16_t cell = draw_cell_in_range(index.range_cells[range], rng);
+  const uint16_t cell = index.cell_redraw.draw(range, index.range_cells[range], rng);
   const int8_t tile = map.value(cell);
   if (tile < kFirstTileCode) return {kNoSite, cell, AttemptFailure::kTerrain};
   const SiteRun& run = index.sites_of_code[tile];

@@ -3,6 +3,7 @@
 #include <new>
 
 #include "base/byte_reader.h"
+#include "world/cell_ranges.h"
 
 namespace mg {
 
@@ -44,18 +45,6 @@ bool mask_bit(int16_t r, int x, int y, const RangeSet& ranges) {
   if (y < rows.first || y > rows.last) return false;
   const int row = ranges.first_mask[r] + (y - rows.first);
   return (ranges.bits[row * kMaskBytes + x / 8] & (0x80 >> (x % 8))) != 0;
-}
-
-void index_cell_ranges(RangeSet& ranges) {
-  for (int y = 0; y < kMapSide; ++y) {
-    for (int x = 0; x < kMapSide; ++x) {
-      int8_t first = -1;
-      for (int16_t r = 0; r < ranges.count && first < 0; ++r) {
-        if (mask_bit(r, x, y, ranges)) first = static_cast<int8_t>(r);
-      }
-      ranges.cell_range[cell_number(x, y)] = first;
-    }
-  }
 }
 
 }  // namespace

@@ -1,14 +1,17 @@
 #include "world/world_map.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace mg {
 
 LoadStatus read_world_map(FileStore& files, const std::string& file_name, WorldMap& map) {
   const std::optional<FileContent> file = files.read(file_name, kMapCells);
   if (!file) return LoadStatus::not_found();
-  map.cells.fill(0);
-  std::copy(file->bytes.begin(), file->bytes.end(), map.cells.begin());
+  // A short file leaves terrain 0 beyond its end.
+  const size_t size = std::min(file->bytes.size(), map.cells.size());
+  std::memcpy(map.cells.data(), file->bytes.data(), size);
+  std::fill(map.cells.begin() + static_cast<std::ptrdiff_t>(size), map.cells.end(), 0);
   return LoadStatus::ok();
 }
 

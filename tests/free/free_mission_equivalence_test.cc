@@ -167,6 +167,39 @@ TEST_P(FreeMissionEquivalence, WholeMissionsMatch) {
 
 INSTANTIATE_TEST_SUITE_P(RandomWorlds, FreeMissionEquivalence, ::testing::Range(0, kWorlds));
 
+// Ranges of a few cells, where the searches draw their cells through landing
+// tables: whole missions under each redraw policy against the plain form.
+class SmallRangeEquivalence : public ::testing::TestWithParam<int> {};
+
+TEST_P(SmallRangeEquivalence, WholeMissionsMatch) {
+  TempDir dir;
+  small_range_world(static_cast<uint32_t>(GetParam())).write(dir, "w");
+  const std::unique_ptr<RunState> loaded = load_world_files(dir, "w");
+  ASSERT_TRUE(loaded);
+  const CellRedraw::Policy policies[] = {CellRedraw::Policy::kCosted,
+                                         CellRedraw::Policy::kTableFirst};
+  for (uint16_t seed : kSeeds) {
+    MemoryFiles logs;
+    auto state = std::make_unique<RunState>(*loaded);
+    state->rng.seed(seed);
+    ASSERT_TRUE(plain_make_free_mission(100, state->map, state->ranges, state->rng, state->sites,
+                                        state->theatre, *logs.create("plain.all")))
+        << "seed " << seed;
+    const std::string plain = choices(*state);
+    for (CellRedraw::Policy policy : policies) {
+      state = std::make_unique<RunState>(*loaded);
+      state->rng.seed(seed);
+      ASSERT_TRUE(make_free_mission("w", state->map, state->ranges, state->rng, state->sites,
+                                    state->theatre, *logs.create("fast.all"), nullptr, policy)
+                      .ok());
+      EXPECT_TRUE(same_bytes(choices(*state), plain)) << "seed " << seed;
+      EXPECT_EQ(logs.content("fast.all"), logs.content("plain.all")) << "seed " << seed;
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(SmallRangeWorlds, SmallRangeEquivalence, ::testing::Range(0, 12));
+
 }  // namespace
 
 }  // namespace mg

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <random>
+#include <utility>
+#include <vector>
 
 namespace mg {
 
@@ -85,6 +87,49 @@ WorldFiles random_world(uint32_t seed) {
                                static_cast<int16_t>(dice.below(65536) - 32768)));
   }
   files.theatre = theatre_file(points, static_cast<int16_t>(dice.below(100)), -7);
+  return files;
+}
+
+WorldFiles small_range_world(uint32_t seed) {
+  Dice dice(seed);
+  WorldFiles files;
+  // Three sites on each code, all of one group: on any cell a search draws
+  // a site other than the primary, and the secondary, within a few attempts.
+  for (uint8_t code : {40, 41, 50}) {
+    for (int i = 0; i < 3; ++i) files.sites.push_back(make_site(code, code == 50 ? 2 : 1));
+  }
+  const int range_count = 1 + dice.below(3);
+  for (int r = 0; r < range_count; ++r) {
+    const int cells = 1 + dice.below(12);
+    const bool scattered = dice.chance(50);
+    const int x0 = dice.chance(30) ? 255 - dice.below(4) : dice.below(250);
+    const int y0 = dice.chance(30) ? 255 - dice.below(4) : dice.below(250);
+    std::vector<std::pair<int, int>> placed;
+    for (int i = 0; i < cells; ++i) {
+      const int x = scattered ? dice.below(256) : std::min(255, x0 + i % 4);
+      const int y = scattered ? y0 + dice.below(256 - y0) : std::min(255, y0 + i / 4);
+      placed.emplace_back(x, y);
+    }
+    int first = 255;
+    int last = 0;
+    for (const auto& [x, y] : placed) {
+      first = std::min(first, y);
+      last = std::max(last, y);
+    }
+    const int range = files.ranges.add(static_cast<uint8_t>(first), static_cast<uint8_t>(last));
+    for (const auto& [x, y] : placed) {
+      files.ranges.set(range, x, y);
+      // Group 1 codes, now and then terrain, and the group 2 code on the
+      // first cell of every range after the first.
+      uint8_t code = static_cast<uint8_t>(40 + dice.below(2));
+      if (dice.chance(15)) code = 3;
+      files.map.set(x, y, code);
+    }
+    if (r > 0) files.map.set(placed.front().first, placed.front().second, 50);
+  }
+  std::vector<MapPoint> points;
+  for (int i = 0; i < range_count + 1; ++i) points.push_back(map_point(1000, 2000));
+  files.theatre = theatre_file(points);
   return files;
 }
 

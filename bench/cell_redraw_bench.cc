@@ -1,0 +1,64 @@
+// One cell redraw, plainly and through a landing table, and the building of
+// a table, on ranges of 1 to 1,024 cells: the figures behind the costs with
+// which a run decides when a table pays.
+#include <benchmark/benchmark.h>
+
+#include "base/memory_files.h"
+#include "free/cell_redraw.h"
+#include "support/world_files.h"
+#include "world/ranges.h"
+
+namespace mg {
+
+namespace {
+
+// A range of `cells` cells in `columns` columns, from column 10 and row 20 on.
+struct BenchRange {
+  RangeSet ranges;
+  RangeCells cells;
+  BenchRange(int cells_wanted, int columns) {
+    RangeFile file;
+    const int rows = (cells_wanted + columns - 1) / columns;
+    const int r = file.add(20, static_cast<uint8_t>(20 + rows - 1));
+    for (int i = 0; i < cells_wanted; ++i) file.set(r, 10 + i % columns, 20 + i / columns);
+    MemoryFiles files({{"w.rng", file.bytes()}});
+    read_range_file(files, "w.rng", ranges);
+    cells = range_cells(0, ranges);
+  }
+};
+
+void BM_PlainRedraw(benchmark::State& state) {
+  const BenchRange range(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+  Random rng;
+  rng.seed(1);
+  for (auto _ : state) benchmark::DoNotOptimize(draw_cell_plainly(range.cells, rng));
+}
+
+void BM_TableRedraw(benchmark::State& state) {
+  const BenchRange range(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+  const LandingTable table(range.cells);
+  Random rng;
+  rng.seed(1);
+  for (auto _ : state) benchmark::DoNotOptimize(draw_cell_by_table(table, range.cells, rng));
+}
+
+void BM_BuildTable(benchmark::State& state) {
+  const BenchRange range(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+  for (auto _ : state) {
+    const LandingTable table(range.cells);
+    benchmark::DoNotOptimize(table.size());
+  }
+}
+
+void range_sizes(benchmark::internal::Benchmark* bench) {
+  bench->Args({1, 1})->Args({10, 5})->Args({10, 10})->Args({64, 8})->Args({256, 16});
+  bench->Args({1024, 32})->Args({1024, 256});
+}
+
+BENCHMARK(BM_PlainRedraw)->Apply(range_sizes)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TableRedraw)->Apply(range_sizes)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BuildTable)->Apply(range_sizes)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+}  // namespace mg

@@ -1,0 +1,94 @@
+#!/usr/bin/env python3
+"""Whole free runs of missiongen against the floor program, on the same files.
+
+The floor program (bench/floor_program.c) only reads the four world files and
+writes, syncs and renames a 664-byte missions.qvr: what any generator must do.
+The two are started in alternation, one after the other, so that both meet the
+same machine; each start is timed from the spawn to the end of the wait. The
+script prints, per world, the median wall time of each and their ratio.
+
+Worlds: the sample world (missionkit sample-world) and the ordinary worlds
+that bench_worlds writes.
+"""
+
+import argparse
+import os
+import statistics
+import sys
+import tempfile
+import time
+
+
+def run_once(argv, cwd):
+    """Wall time in seconds of one run of argv in cwd; fails on a non-zero exit."""
+    devnull = os.open(os.devnull, os.O_RDWR)
+    try:
+        start = time.perf_counter()
+        os.chdir(cwd)
+        pid = os.posix_spawn(argv[0], argv, os.environ,
+                             file_actions=[(os.POSIX_SPAWN_DUP2, devnull, 0),
+                                           (os.POSIX_SPAWN_DUP2, devnull, 1)])
+        _, status = os.waitpid(pid, 0)
+        elapsed = time.perf_counter() - start
+    finally:
+        os.close(devnull)
+    if os.waitstatus_to_exitcode(status) != 0:
+        sys.exit(f"{' '.join(argv)} in {cwd} ended with {os.waitstatus_to_exitcode(status)}")
+    return elapsed
+
+
+def compare(name, directory, world, args):
+    generator, floor = [], []
+    for i in range(args.warmup + args.runs):
+        seed = str(i % 65536)
+        g = run_once([args.missiongen, world, "-1", seed], directory)
+        f = run_once([args.floor, world], directory)
+        if i >= args.warmup:
+            generator.append(g)
+            floor.append(f)
+    g_median = statistics.median(generator)
+    f_median = statistics.median(floor)
+    print(f"{name:<14} missiongen {g_median * 1e6:8.0f} us   floor {f_median * 1e6:8.0f} us"
+          f"   ratio {g_median / f_median:5.2f}")
+    return g_median / f_median
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__,
+                                     formatter_class=argparse.RawDescriptionHelpFormatter)
+    build = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "build", "default")
+    parser.add_argument("--missiongen", default=os.path.join(build, "missiongen"))
+    parser.add_argument("--missionkit", default=os.path.join(build, "tools", "missionkit"))
+    parser.add_argument("--floor", default=os.path.join(build, "bench", "floor_program"))
+    parser.add_argument("--bench-worlds", default=os.path.join(build, "bench", "bench_worlds"))
+    parser.add_argument("--runs", type=int, default=300, help="timed runs of each program")
+    parser.add_argument("--warmup", type=int, default=20, help="untimed runs first")
+    parser.add_argument("--limit", type=float, default=0.0,
+                        help="exit 1 when a ratio is above this (0: never)")
+    args = parser.parse_args()
+    for path in (args.missiongen, args.missionkit, args.floor, args.bench_worlds):
+        if not os.access(path, os.X_OK):
+            sys.exit(f"{path} is not built")
+    args.missiongen, args.floor = os.path.abspath(args.missiongen), os.path.abspath(args.floor)
+
+    here = os.getcwd()
+    with tempfile.TemporaryDirectory(prefix="compare_floor.") as scratch:
+        sample = os.path.join(scratch, "sample")
+        if run_once([os.path.abspath(args.missionkit), "sample-world", sample], scratch) != 0:
+            pass
+        ordinary = os.path.join(scratch, "ordinary")
+        os.mkdir(ordinary)
+        run_once([os.path.abspath(args.bench_worlds), ordinary], scratch)
+        print(f"{os.cpu_count()} CPUs; median of {args.runs} runs each, in alternation")
+        ratios = [compare("sample world", sample, "ds", args),
+                  compare("dense world", ordinary, "dense", args),
+                  compare("sparse world", ordinary, "sparse", args)]
+        os.chdir(here)
+    if args.limit > 0 and max(ratios) > args.limit:
+        print(f"a ratio is above {args.limit}")
+        return 1
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
