@@ -299,6 +299,55 @@ TEST_F(SampleWorldTest, ShowDecodesEveryFileOfTheWorld) {
   EXPECT_EQ(log["seed"].number, 5);
 }
 
+// Every entry of a fresh campaign names a site; with the world's site file
+// beside the campaign file, wherever it is shown from, the entry carries the
+// tile code and group of its site, in JSON and in text.
+TEST_F(SampleWorldTest, ShowGivesCampaignEntriesTheTileCodeAndGroupOfTheirSite) {
+  ASSERT_EQ(generate({"-2", "5", "c1"}).exit_code, 0);
+  const std::string sites = dir_.read("ds.mis");
+  dir_.make_directory("sub");
+  const struct {
+    std::string cwd, path;
+  } kShown[] = {{dir_.path(), "dsc1.cmp"},
+                {dir_.file("sub"), "../dsc1.cmp"},
+                {dir_.file("sub"), std::filesystem::absolute(dir_.file("dsc1.cmp")).string()}};
+  for (const auto& shown : kShown) {
+    const RunResult json_run = run_missionkit(shown.cwd, {"show", "--json", shown.path});
+    const RunResult text_run = run_missionkit(shown.cwd, {"show", shown.path});
+    ASSERT_EQ(json_run.exit_code, 0) << json_run.console;
+    ASSERT_EQ(text_run.exit_code, 0) << text_run.console;
+    const std::optional<JsonValue> json = parse_json(json_run.console);
+    ASSERT_TRUE(json) << json_run.console;
+    std::vector<const JsonValue*> entries = {&(*json)["objective"]};
+    for (const JsonValue& list : (*json)["lists"].items) {
+      for (const JsonValue& entry : list["entries"].items) entries.push_back(&entry);
+    }
+    ASSERT_GT(entries.size(), 1u);
+    for (const JsonValue* entry : entries) {
+      const int64_t site = (*entry)["site_index"].number;
+      ASSERT_TRUE(site >= 0 && 2 + 158 * (site + 1) <= static_cast<int64_t>(sites.size()));
+      const int stmp = static_cast<unsigned char>(sites[2 + 158 * site]);
+      const int group = static_cast<unsigned char>(sites[2 + 158 * site + 1]);
+      EXPECT_EQ((*entry)["stmp"].number, stmp) << shown.path << ", site " << site;
+      EXPECT_EQ((*entry)["group"].number, group) << shown.path << ", site " << site;
+      const std::string line = "site " + std::to_string(site) + " at (" +
+                               std::to_string((*entry)["cell_x"].number) + ", " +
+                               std::to_string((*entry)["cell_y"].number) + "): tile code " +
+                               std::to_string(stmp) + ", group " + std::to_string(group) + "\n";
+      EXPECT_NE(text_run.console.find(line), std::string::npos) << shown.path << ": " << line;
+    }
+  }
+  // Without the site file the entries name their sites and nothing more.
+  dir_.write("sub/dsc1.cmp", dir_.read("dsc1.cmp"));
+  const RunResult bare = run_missionkit(dir_.file("sub"), {"show", "--json", "dsc1.cmp"});
+  ASSERT_EQ(bare.exit_code, 0) << bare.console;
+  const std::optional<JsonValue> json = parse_json(bare.console);
+  ASSERT_TRUE(json) << bare.console;
+  EXPECT_EQ((*json)["objective"].members.count("stmp"), 0u);
+  EXPECT_EQ(run_missionkit(dir_.file("sub"), {"show", "dsc1.cmp"}).console.find("tile code"),
+            std::string::npos);
+}
+
 TEST_F(SampleWorldTest, ShowRefusesAFileItDoesNotKnow) {
   dir_.write("notes.txt", "hello");
   const RunResult shown = run_missionkit(dir_.path(), {"show", "notes.txt"});
