@@ -79,12 +79,22 @@ TEST_F(SampleWorldTest, RunsFreeAndHistoricalMissions) {
   }
 }
 
-// A broken copy of one file and the fault check must name.
+// A broken copy of a file, the fault check must name, the files it breaks and
+// the judgements that follow from them and so are left out.
 struct Breakage {
   const char* name;
   void (*apply)(const TempDir& dir);
   const char* fault;
+  std::vector<std::string> files;  // the broken files, one or two
+  const char* not_judged;          // empty: nothing follows from them
 };
+
+const char* const kSiteJudgements =
+    "tile codes no site has, sites no mission can choose, free missions, new campaigns, real "
+    "mission records without a site, historical missions";
+const char* const kRangeJudgements =
+    "sites no mission can choose, free missions, new campaigns, the ranges of real mission "
+    "records, historical missions";
 
 void PrintTo(const Breakage& breakage, std::ostream* out) {
   *out << breakage.name;
@@ -98,46 +108,67 @@ std::string with_word(std::string bytes, size_t offset, int16_t value) {
 const Breakage kBreakages[] = {
     {"site count beyond the table",
      [](const TempDir& d) { d.write("ds.mis", with_word(d.read("ds.mis"), 0, 120)); },
-     "ds.mis: site count 120 is outside 0 to 100"},
+     "ds.mis: site count 120 is outside 0 to 100",
+     {"ds.mis"},
+     kSiteJudgements},
     {"sites out of tile code order",
      [](const TempDir& d) {
        std::string bytes = d.read("ds.mis");
        std::swap_ranges(bytes.begin() + 2, bytes.begin() + 2 + 158, bytes.end() - 158);
        d.write("ds.mis", bytes);
      },
-     "must be sorted by tile code"},
+     "must be sorted by tile code",
+     {"ds.mis"},
+     kSiteJudgements},
     {"a site group without a row",
      [](const TempDir& d) {
        std::string bytes = d.read("ds.mis");
        bytes[2 + 1] = 7;
        d.write("ds.mis", bytes);
      },
-     "ds.mis: site 0 (stmp 32) has group 7, outside 1 to 6"},
+     "ds.mis: site 0 (stmp 32) has group 7, outside 1 to 6",
+     {"ds.mis"},
+     kSiteJudgements},
     {"a short world map",
      [](const TempDir& d) { d.write("ds.wld", d.read("ds.wld").substr(0, 1000)); },
-     "ds.wld: a world map file is 65536 bytes, this one 1000"},
+     "ds.wld: a world map file is 65536 bytes, this one 1000",
+     {"ds.wld"},
+     "tile codes no site has, sites no mission can choose, free missions, new campaigns, "
+     "historical missions"},
     {"too many ranges",
      [](const TempDir& d) { d.write("ds.rng", with_word(d.read("ds.rng"), 0, 17)); },
-     "ds.rng: range count 17 is outside 0 to 16"},
+     "ds.rng: range count 17 is outside 0 to 16",
+     {"ds.rng"},
+     kRangeJudgements},
     {"a range file without its masks",
      [](const TempDir& d) { d.write("ds.rng", d.read("ds.rng").substr(0, 100)); },
-     "ds.rng: the file ends before its"},
+     "ds.rng: the file ends before its",
+     {"ds.rng"},
+     kRangeJudgements},
     {"a cut theatre data file",
      [](const TempDir& d) { d.write("ds.dat", d.read("ds.dat").substr(0, 200)); },
-     "ds.dat: the file ends before its last word"},
+     "ds.dat: the file ends before its last word",
+     {"ds.dat"},
+     "free missions, new campaigns, the ranges of real mission records, historical missions"},
     {"fewer map points than home bases",
      [](const TempDir& d) { d.write("ds.dat", with_word(d.read("ds.dat"), 0, 3)); },
-     "5 ranges need as many home bases"},
+     "5 ranges need as many home bases",
+     {"ds.dat", "ds.rng"},
+     kRangeJudgements},
     {"too many real mission groups",
      [](const TempDir& d) { d.write("ds.rel", with_word(d.read("ds.rel"), 0, 21)); },
-     "ds.rel: group count 21 is outside 0 to 20"},
+     "ds.rel: group count 21 is outside 0 to 20",
+     {"ds.rel"},
+     "historical missions"},
     {"a real mission record in no range",
      [](const TempDir& d) {
        std::string bytes = d.read("ds.rel");
        const int16_t groups = bytes[0];
        d.write("ds.rel", with_word(bytes, 6 + 2 * groups, 9));
      },
-     "ds.rel: record 0 names range 9, outside 1 to 5"},
+     "ds.rel: record 0 names range 9, outside 1 to 5",
+     {"ds.rel"},
+     "historical missions"},
     {"balance lines ended by LF alone",
      [](const TempDir& d) {
        std::string text = d.read("balance.cmp");
@@ -147,21 +178,40 @@ const Breakage kBreakages[] = {
        }
        d.write("balance.cmp", lf);
      },
-     "every line must end with CR LF"},
+     "every line must end with CR LF",
+     {"balance.cmp"},
+     "new campaigns"},
     {"a balance period of 0",
      [](const TempDir& d) { d.write("balance.cmp", "0\r\n" + d.read("balance.cmp").substr(3)); },
-     "balance.cmp: line 1 gives the period 0, outside 1 to 32767"},
+     "balance.cmp: line 1 gives the period 0, outside 1 to 32767",
+     {"balance.cmp"},
+     "new campaigns"},
     {"no saved map for historical runs",
-     [](const TempDir& d) { std::remove(d.file("ds.sav").c_str()); }, "ds.sav: cannot be read"},
+     [](const TempDir& d) { std::remove(d.file("ds.sav").c_str()); },
+     "ds.sav: cannot be read",
+     {"ds.sav"},
+     "real mission records without a site, historical missions"},
     {"a campaign list beyond its capacity",
      [](const TempDir& d) {
        ASSERT_EQ(run_missiongen(d.path(), {"ds", "-2", "5", "c1"}).exit_code, 0);
        d.write("dsc1.cmp", with_word(d.read("dsc1.cmp"), 144, 200));
      },
-     "dsc1.cmp: "},
+     "dsc1.cmp: ",
+     {"dsc1.cmp"},
+     ""},
     {"a losses file cut short",
      [](const TempDir& d) { d.write("dsc1.exp", word(2) + std::string(6, '\0')); },
-     "dsc1.exp: the count announces 2 records of 6 bytes, the file holds 6 bytes after it"},
+     "dsc1.exp: the count announces 2 records of 6 bytes, the file holds 6 bytes after it",
+     {"dsc1.exp"},
+     ""},
+    {"a site count beyond the table and no saved map",
+     [](const TempDir& d) {
+       d.write("ds.mis", with_word(d.read("ds.mis"), 0, 120));
+       d.remove("ds.sav");
+     },
+     "ds.sav: cannot be read",
+     {"ds.mis", "ds.sav"},
+     kSiteJudgements},
 };
 
 class CheckTest : public SampleWorldTest, public ::testing::WithParamInterface<Breakage> {};
@@ -172,6 +222,46 @@ TEST_P(CheckTest, NamesTheFaultOfABrokenFile) {
   EXPECT_EQ(checked.exit_code, 1) << checked.console;
   EXPECT_NE(checked.console.find(GetParam().fault), std::string::npos) << checked.console;
   EXPECT_NE(checked.console.find("world ds is not sound"), std::string::npos);
+}
+
+std::vector<std::string> lines_starting(const std::string& text, const std::string& tag) {
+  std::vector<std::string> lines;
+  for (size_t at = 0; at < text.size();) {
+    const size_t end = std::min(text.find('\n', at), text.size());
+    if (text.compare(at, tag.size(), tag) == 0) lines.push_back(text.substr(at, end - at));
+    at = end + 1;
+  }
+  return lines;
+}
+
+// The faults of a broken file are all check says of it and of what follows
+// from it: every fault names the file, no mode is judged on it, and the one
+// note names what is left out.
+TEST_P(CheckTest, JudgesNothingThatFollowsFromTheBrokenFile) {
+  const Breakage& breakage = GetParam();
+  breakage.apply(dir_);
+  const RunResult checked = check();
+  const std::vector<std::string> faults = lines_starting(checked.console, "FAULT");
+  ASSERT_FALSE(faults.empty()) << checked.console;
+  for (const std::string& fault : faults) {
+    const std::string file = fault.substr(7, fault.find(':') - 7);
+    EXPECT_NE(std::find(breakage.files.begin(), breakage.files.end(), file), breakage.files.end())
+        << fault;
+  }
+  EXPECT_EQ(lines_starting(checked.console, "MODE"), std::vector<std::string>{}) << checked.console;
+  std::vector<std::string> notes;
+  if (*breakage.not_judged != '\0') {
+    const std::vector<std::string>& files = breakage.files;
+    notes.push_back(
+        "note   not judged, as " +
+        (files.size() == 1 ? files[0] + " is" : files[0] + " and " + files[1] + " are") +
+        " broken: " + breakage.not_judged);
+  }
+  EXPECT_EQ(lines_starting(checked.console, "note"), notes) << checked.console;
+  EXPECT_NE(checked.console.find("world ds is not sound: " + std::to_string(faults.size()) +
+                                 (faults.size() == 1 ? " fault\n" : " faults\n")),
+            std::string::npos)
+      << checked.console;
 }
 
 INSTANTIATE_TEST_SUITE_P(EachFile, CheckTest, ::testing::ValuesIn(kBreakages),
