@@ -9,6 +9,7 @@
 
 #include "output/mission_file.h"
 #include "support/json_value.h"
+#include "support/param_names.h"
 #include "support/run_binary.h"
 #include "support/world_files.h"
 #include "support/xml_check.h"
@@ -204,7 +205,7 @@ const Breakage kBreakages[] = {
      "dsc1.exp: the count announces 2 records of 6 bytes, the file holds 6 bytes after it",
      {"dsc1.exp"},
      ""},
-    {"a site count beyond the table and no saved map",
+    {"two broken files: sites and saved map",
      [](const TempDir& d) {
        d.write("ds.mis", with_word(d.read("ds.mis"), 0, 120));
        d.remove("ds.sav");
@@ -237,7 +238,7 @@ std::vector<std::string> lines_starting(const std::string& text, const std::stri
 // The faults of a broken file are all check says of it and of what follows
 // from it: every fault names the file, no mode is judged on it, and the one
 // note names what is left out.
-TEST_P(CheckTest, JudgesNothingThatFollowsFromTheBrokenFile) {
+TEST_P(CheckTest, LeavesOutWhatFollowsFromTheBreak) {
   const Breakage& breakage = GetParam();
   breakage.apply(dir_);
   const RunResult checked = check();
@@ -265,13 +266,7 @@ TEST_P(CheckTest, JudgesNothingThatFollowsFromTheBrokenFile) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EachFile, CheckTest, ::testing::ValuesIn(kBreakages),
-                         [](const auto& instance) {
-                           std::string name = instance.param.name;
-                           for (char& c : name) {
-                             if (!isalnum(static_cast<unsigned char>(c))) c = '_';
-                           }
-                           return name;
-                         });
+                         [](const auto& tested) { return param_name(tested.param.name); });
 
 TEST_F(SampleWorldTest, HoldsACampaignOfTwentyMissionsAndItsObjectiveMission) {
   ASSERT_EQ(generate({"-2", "11", "c1"}).exit_code, 0);
