@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "support/param_names.h"
 #include "support/run_binary.h"
 #include "support/sample_world.h"
 #include "support/world_files.h"
@@ -134,7 +135,10 @@ TEST_P(KilledRuns, LeaveEveryFileOldOrNewAndTheNextRunGoesOn) {
   EXPECT_GT(kills, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Modes, KilledRuns, testing::Values(-1, -2, -3, -4, -5));
+INSTANTIATE_TEST_SUITE_P(Modes, KilledRuns, testing::Values(-1, -2, -3, -4, -5),
+                         [](const auto& tested) {
+                           return param_name("mode " + std::to_string(tested.param));
+                         });
 
 }  // namespace
 

@@ -9,6 +9,7 @@
 
 #include "output/mission_file.h"
 #include "support/json_value.h"
+#include "support/param_names.h"
 #include "support/run_binary.h"
 #include "support/world_files.h"
 #include "support/xml_check.h"
@@ -79,12 +80,22 @@ TEST_F(SampleWorldTest, RunsFreeAndHistoricalMissions) {
   }
 }
 
-// A broken copy of one file and the fault check must name.
+// A broken copy of a file, the fault check must name, the files it breaks and
+// the judgements that follow from them and so are left out.
 struct Breakage {
   const char* name;
   void (*apply)(const TempDir& dir);
   const char* fault;
+  std::vector<std::string> files;  // the broken files, one or two
+  const char* not_judged;          // empty: nothing follows from them
 };
+
+const char* const kSiteJudgements =
+    "tile codes no site has, sites no mission can choose, free missions, new campaigns, real "
+    "mission records without a site, historical missions";
+const char* const kRangeJudgements =
+    "sites no mission can choose, free missions, new campaigns, the ranges of real mission "
+    "records, historical missions";
 
 void PrintTo(const Breakage& breakage, std::ostream* out) {
   *out << breakage.name;
@@ -98,46 +109,67 @@ std::string with_word(std::string bytes, size_t offset, int16_t value) {
 const Breakage kBreakages[] = {
     {"site count beyond the table",
      [](const TempDir& d) { d.write("ds.mis", with_word(d.read("ds.mis"), 0, 120)); },
-     "ds.mis: site count 120 is outside 0 to 100"},
+     "ds.mis: site count 120 is outside 0 to 100",
+     {"ds.mis"},
+     kSiteJudgements},
     {"sites out of tile code order",
      [](const TempDir& d) {
        std::string bytes = d.read("ds.mis");
        std::swap_ranges(bytes.begin() + 2, bytes.begin() + 2 + 158, bytes.end() - 158);
        d.write("ds.mis", bytes);
      },
-     "must be sorted by tile code"},
+     "must be sorted by tile code",
+     {"ds.mis"},
+     kSiteJudgements},
     {"a site group without a row",
      [](const TempDir& d) {
        std::string bytes = d.read("ds.mis");
        bytes[2 + 1] = 7;
        d.write("ds.mis", bytes);
      },
-     "ds.mis: site 0 (stmp 32) has group 7, outside 1 to 6"},
+     "ds.mis: site 0 (stmp 32) has group 7, outside 1 to 6",
+     {"ds.mis"},
+     kSiteJudgements},
     {"a short world map",
      [](const TempDir& d) { d.write("ds.wld", d.read("ds.wld").substr(0, 1000)); },
-     "ds.wld: a world map file is 65536 bytes, this one 1000"},
+     "ds.wld: a world map file is 65536 bytes, this one 1000",
+     {"ds.wld"},
+     "tile codes no site has, sites no mission can choose, free missions, new campaigns, "
+     "historical missions"},
     {"too many ranges",
      [](const TempDir& d) { d.write("ds.rng", with_word(d.read("ds.rng"), 0, 17)); },
-     "ds.rng: range count 17 is outside 0 to 16"},
+     "ds.rng: range count 17 is outside 0 to 16",
+     {"ds.rng"},
+     kRangeJudgements},
     {"a range file without its masks",
      [](const TempDir& d) { d.write("ds.rng", d.read("ds.rng").substr(0, 100)); },
-     "ds.rng: the file ends before its"},
+     "ds.rng: the file ends before its",
+     {"ds.rng"},
+     kRangeJudgements},
     {"a cut theatre data file",
      [](const TempDir& d) { d.write("ds.dat", d.read("ds.dat").substr(0, 200)); },
-     "ds.dat: the file ends before its last word"},
+     "ds.dat: the file ends before its last word",
+     {"ds.dat"},
+     "free missions, new campaigns, the ranges of real mission records, historical missions"},
     {"fewer map points than home bases",
      [](const TempDir& d) { d.write("ds.dat", with_word(d.read("ds.dat"), 0, 3)); },
-     "5 ranges need as many home bases"},
+     "5 ranges need as many home bases",
+     {"ds.dat", "ds.rng"},
+     kRangeJudgements},
     {"too many real mission groups",
      [](const TempDir& d) { d.write("ds.rel", with_word(d.read("ds.rel"), 0, 21)); },
-     "ds.rel: group count 21 is outside 0 to 20"},
+     "ds.rel: group count 21 is outside 0 to 20",
+     {"ds.rel"},
+     "historical missions"},
     {"a real mission record in no range",
      [](const TempDir& d) {
        std::string bytes = d.read("ds.rel");
        const int16_t groups = bytes[0];
        d.write("ds.rel", with_word(bytes, 6 + 2 * groups, 9));
      },
-     "ds.rel: record 0 names range 9, outside 1 to 5"},
+     "ds.rel: record 0 names range 9, outside 1 to 5",
+     {"ds.rel"},
+     "historical missions"},
     {"balance lines ended by LF alone",
      [](const TempDir& d) {
        std::string text = d.read("balance.cmp");
@@ -147,21 +179,40 @@ const Breakage kBreakages[] = {
        }
        d.write("balance.cmp", lf);
      },
-     "every line must end with CR LF"},
+     "every line must end with CR LF",
+     {"balance.cmp"},
+     "new campaigns"},
     {"a balance period of 0",
      [](const TempDir& d) { d.write("balance.cmp", "0\r\n" + d.read("balance.cmp").substr(3)); },
-     "balance.cmp: line 1 gives the period 0, outside 1 to 32767"},
+     "balance.cmp: line 1 gives the period 0, outside 1 to 32767",
+     {"balance.cmp"},
+     "new campaigns"},
     {"no saved map for historical runs",
-     [](const TempDir& d) { std::remove(d.file("ds.sav").c_str()); }, "ds.sav: cannot be read"},
+     [](const TempDir& d) { std::remove(d.file("ds.sav").c_str()); },
+     "ds.sav: cannot be read",
+     {"ds.sav"},
+     "real mission records without a site, historical missions"},
     {"a campaign list beyond its capacity",
      [](const TempDir& d) {
        ASSERT_EQ(run_missiongen(d.path(), {"ds", "-2", "5", "c1"}).exit_code, 0);
        d.write("dsc1.cmp", with_word(d.read("dsc1.cmp"), 144, 200));
      },
-     "dsc1.cmp: "},
+     "dsc1.cmp: ",
+     {"dsc1.cmp"},
+     ""},
     {"a losses file cut short",
      [](const TempDir& d) { d.write("dsc1.exp", word(2) + std::string(6, '\0')); },
-     "dsc1.exp: the count announces 2 records of 6 bytes, the file holds 6 bytes after it"},
+     "dsc1.exp: the count announces 2 records of 6 bytes, the file holds 6 bytes after it",
+     {"dsc1.exp"},
+     ""},
+    {"two broken files: sites and saved map",
+     [](const TempDir& d) {
+       d.write("ds.mis", with_word(d.read("ds.mis"), 0, 120));
+       d.remove("ds.sav");
+     },
+     "ds.sav: cannot be read",
+     {"ds.mis", "ds.sav"},
+     kSiteJudgements},
 };
 
 class CheckTest : public SampleWorldTest, public ::testing::WithParamInterface<Breakage> {};
@@ -174,14 +225,48 @@ TEST_P(CheckTest, NamesTheFaultOfABrokenFile) {
   EXPECT_NE(checked.console.find("world ds is not sound"), std::string::npos);
 }
 
+std::vector<std::string> lines_starting(const std::string& text, const std::string& tag) {
+  std::vector<std::string> lines;
+  for (size_t at = 0; at < text.size();) {
+    const size_t end = std::min(text.find('\n', at), text.size());
+    if (text.compare(at, tag.size(), tag) == 0) lines.push_back(text.substr(at, end - at));
+    at = end + 1;
+  }
+  return lines;
+}
+
+// The faults of a broken file are all check says of it and of what follows
+// from it: every fault names the file, no mode is judged on it, and the one
+// note names what is left out.
+TEST_P(CheckTest, LeavesOutWhatFollowsFromTheBreak) {
+  const Breakage& breakage = GetParam();
+  breakage.apply(dir_);
+  const RunResult checked = check();
+  const std::vector<std::string> faults = lines_starting(checked.console, "FAULT");
+  ASSERT_FALSE(faults.empty()) << checked.console;
+  for (const std::string& fault : faults) {
+    const std::string file = fault.substr(7, fault.find(':') - 7);
+    EXPECT_NE(std::find(breakage.files.begin(), breakage.files.end(), file), breakage.files.end())
+        << fault;
+  }
+  EXPECT_EQ(lines_starting(checked.console, "MODE"), std::vector<std::string>{}) << checked.console;
+  std::vector<std::string> notes;
+  if (*breakage.not_judged != '\0') {
+    const std::vector<std::string>& files = breakage.files;
+    notes.push_back(
+        "note   not judged, as " +
+        (files.size() == 1 ? files[0] + " is" : files[0] + " and " + files[1] + " are") +
+        " broken: " + breakage.not_judged);
+  }
+  EXPECT_EQ(lines_starting(checked.console, "note"), notes) << checked.console;
+  EXPECT_NE(checked.console.find("world ds is not sound: " + std::to_string(faults.size()) +
+                                 (faults.size() == 1 ? " fault\n" : " faults\n")),
+            std::string::npos)
+      << checked.console;
+}
+
 INSTANTIATE_TEST_SUITE_P(EachFile, CheckTest, ::testing::ValuesIn(kBreakages),
-                         [](const auto& instance) {
-                           std::string name = instance.param.name;
-                           for (char& c : name) {
-                             if (!isalnum(static_cast<unsigned char>(c))) c = '_';
-                           }
-                           return name;
-                         });
+                         [](const auto& tested) { return param_name(tested.param.name); });
 
 TEST_F(SampleWorldTest, HoldsACampaignOfTwentyMissionsAndItsObjectiveMission) {
   ASSERT_EQ(generate({"-2", "11", "c1"}).exit_code, 0);
@@ -297,6 +382,55 @@ TEST_F(SampleWorldTest, ShowDecodesEveryFileOfTheWorld) {
   const JsonValue& log = json->items[1];
   EXPECT_EQ(log["targets"][0]["site_index"].number, +mission().target_slots[0].site_index);
   EXPECT_EQ(log["seed"].number, 5);
+}
+
+// Every entry of a fresh campaign names a site; with the world's site file
+// beside the campaign file, wherever it is shown from, the entry carries the
+// tile code and group of its site, in JSON and in text.
+TEST_F(SampleWorldTest, ShowGivesCampaignEntriesTheTileCodeAndGroupOfTheirSite) {
+  ASSERT_EQ(generate({"-2", "5", "c1"}).exit_code, 0);
+  const std::string sites = dir_.read("ds.mis");
+  dir_.make_directory("sub");
+  const struct {
+    std::string cwd, path;
+  } kShown[] = {{dir_.path(), "dsc1.cmp"},
+                {dir_.file("sub"), "../dsc1.cmp"},
+                {dir_.file("sub"), std::filesystem::absolute(dir_.file("dsc1.cmp")).string()}};
+  for (const auto& shown : kShown) {
+    const RunResult json_run = run_missionkit(shown.cwd, {"show", "--json", shown.path});
+    const RunResult text_run = run_missionkit(shown.cwd, {"show", shown.path});
+    ASSERT_EQ(json_run.exit_code, 0) << json_run.console;
+    ASSERT_EQ(text_run.exit_code, 0) << text_run.console;
+    const std::optional<JsonValue> json = parse_json(json_run.console);
+    ASSERT_TRUE(json) << json_run.console;
+    std::vector<const JsonValue*> entries = {&(*json)["objective"]};
+    for (const JsonValue& list : (*json)["lists"].items) {
+      for (const JsonValue& entry : list["entries"].items) entries.push_back(&entry);
+    }
+    ASSERT_GT(entries.size(), 1u);
+    for (const JsonValue* entry : entries) {
+      const int64_t site = (*entry)["site_index"].number;
+      ASSERT_TRUE(site >= 0 && 2 + 158 * (site + 1) <= static_cast<int64_t>(sites.size()));
+      const int stmp = static_cast<unsigned char>(sites[2 + 158 * site]);
+      const int group = static_cast<unsigned char>(sites[2 + 158 * site + 1]);
+      EXPECT_EQ((*entry)["stmp"].number, stmp) << shown.path << ", site " << site;
+      EXPECT_EQ((*entry)["group"].number, group) << shown.path << ", site " << site;
+      const std::string line = "site " + std::to_string(site) + " at (" +
+                               std::to_string((*entry)["cell_x"].number) + ", " +
+                               std::to_string((*entry)["cell_y"].number) + "): tile code " +
+                               std::to_string(stmp) + ", group " + std::to_string(group) + "\n";
+      EXPECT_NE(text_run.console.find(line), std::string::npos) << shown.path << ": " << line;
+    }
+  }
+  // Without the site file the entries name their sites and nothing more.
+  dir_.write("sub/dsc1.cmp", dir_.read("dsc1.cmp"));
+  const RunResult bare = run_missionkit(dir_.file("sub"), {"show", "--json", "dsc1.cmp"});
+  ASSERT_EQ(bare.exit_code, 0) << bare.console;
+  const std::optional<JsonValue> json = parse_json(bare.console);
+  ASSERT_TRUE(json) << bare.console;
+  EXPECT_EQ((*json)["objective"].members.count("stmp"), 0u);
+  EXPECT_EQ(run_missionkit(dir_.file("sub"), {"show", "dsc1.cmp"}).console.find("tile code"),
+            std::string::npos);
 }
 
 TEST_F(SampleWorldTest, ShowRefusesAFileItDoesNotKnow) {

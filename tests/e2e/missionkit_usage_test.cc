@@ -64,6 +64,7 @@ TEST(MissionkitUsageTest, HelpAndVersionGoToStandardOutput) {
 // What a refused command line prints on standard error: its first line, and
 // the usage text that follows it (nothing when the error is one line alone).
 struct Refusal {
+  const char* name;
   std::vector<std::string> args;
   int exit_code;
   const char* error_line;
@@ -94,48 +95,80 @@ TEST_P(MissionkitRefusalTest, IsOneLineOnStandardErrorAndNothingElse) {
 }
 
 const Refusal kRefusals[] = {
-    {{}, 2, "missionkit: no verb given", "usage: missionkit VERB ...\n"},
-    {{"fly"}, 2, "missionkit: unknown verb fly", "usage: missionkit VERB ...\n"},
-    {{"help", "fly"}, 2, "missionkit: unknown verb fly", "usage: missionkit VERB ...\n"},
-    {{"--version", "now"}, 2, "missionkit: --version takes no arguments", "usage: missionkit"},
-    {{"add-loss", "w.exp", "1"},
+    {"no_verb", {}, 2, "missionkit: no verb given", "usage: missionkit VERB ...\n"},
+    {"unknown_verb", {"fly"}, 2, "missionkit: unknown verb fly", "usage: missionkit VERB ...\n"},
+    {"help_unknown_verb",
+     {"help", "fly"},
+     2,
+     "missionkit: unknown verb fly",
+     "usage: missionkit VERB ...\n"},
+    {"version_with_argument",
+     {"--version", "now"},
+     2,
+     "missionkit: --version takes no arguments",
+     "usage: missionkit"},
+    {"add_loss_too_few",
+     {"add-loss", "w.exp", "1"},
      2,
      "missionkit: add-loss takes 4 arguments, not 2",
      "usage: missionkit add-loss FILE X Y ELEMENT\n"},
-    {{"check", "."}, 2, "missionkit: check takes 2 arguments, not 1", "usage: missionkit check"},
-    {{"render", "."},
+    {"check_too_few",
+     {"check", "."},
+     2,
+     "missionkit: check takes 2 arguments, not 1",
+     "usage: missionkit check"},
+    {"render_without_world",
+     {"render", "."},
      2,
      "missionkit: render takes DIR and WORLD, and -o with a file name",
      "usage: missionkit render"},
-    {{"show", "--json"}, 2, "missionkit: show needs at least one file", "usage: missionkit show"},
-    {{"sample-world"}, 2, "missionkit: sample-world: no directory given", "usage: missionkit"},
-    {{"sample-world", "w", "--seed"},
+    {"show_without_files",
+     {"show", "--json"},
+     2,
+     "missionkit: show needs at least one file",
+     "usage: missionkit show"},
+    {"sample_without_dir",
+     {"sample-world"},
+     2,
+     "missionkit: sample-world: no directory given",
+     "usage: missionkit"},
+    {"seed_without_value",
+     {"sample-world", "w", "--seed"},
      2,
      "missionkit: sample-world: --seed needs a value",
      "usage: missionkit sample-world"},
-    {{"sample-world", "w", "--colour", "red"},
+    {"unknown_option",
+     {"sample-world", "w", "--colour", "red"},
      2,
      "missionkit: sample-world: unexpected argument --colour",
      "usage: missionkit sample-world"},
-    {{"sample-world", "w", "--name", "a b"},
+    {"name_with_blank",
+     {"sample-world", "w", "--name", "a b"},
      2,
      "missionkit: sample-world: the world name must be 1 to 40 characters without blanks or "
      "slashes",
      nullptr},
-    {{"check", "nowhere", "ds"}, 2, "missionkit: check: nowhere is not a directory", nullptr},
-    {{"render", ".", "ds"}, 1, "missionkit: ds.wld: cannot be read", nullptr},
-    {{"show", "notes.txt"},
+    {"check_no_directory",
+     {"check", "nowhere", "ds"},
+     2,
+     "missionkit: check: nowhere is not a directory",
+     nullptr},
+    {"render_no_map", {"render", ".", "ds"}, 1, "missionkit: ds.wld: cannot be read", nullptr},
+    {"show_unknown_file",
+     {"show", "notes.txt"},
      1,
      "missionkit: notes.txt: not a file of the generator (by its name)",
      nullptr},
-    {{"add-loss", "notes.txt", "1", "1", "1"},
+    {"add_loss_broken_file",
+     {"add-loss", "notes.txt", "1", "1", "1"},
      1,
      "missionkit: notes.txt: the count announces 25960 records of 6 bytes, the file holds 3 bytes "
      "after it; not changed",
      nullptr},
 };
 
-INSTANTIATE_TEST_SUITE_P(EachVerb, MissionkitRefusalTest, ::testing::ValuesIn(kRefusals));
+INSTANTIATE_TEST_SUITE_P(EachVerb, MissionkitRefusalTest, ::testing::ValuesIn(kRefusals),
+                         [](const auto& tested) { return std::string(tested.param.name); });
 
 // Every numeric argument of every verb: the whole text decimal digits, inside
 // the argument's range; anything else is refused before a file is written.

@@ -14,6 +14,7 @@
 #include <thread>
 #include <vector>
 
+#include "support/param_names.h"
 #include "support/run_binary.h"
 #include "support/sample_world.h"
 #include "support/world_files.h"
@@ -142,7 +143,11 @@ INSTANTIATE_TEST_SUITE_P(Modes, OverlappingRuns,
                                          OverlapCase{-2, 2, 30}, OverlapCase{-2, 4, 15},
                                          OverlapCase{-3, 2, 30}, OverlapCase{-3, 4, 15},
                                          OverlapCase{-4, 4, 10}, OverlapCase{-5, 2, 30},
-                                         OverlapCase{-5, 4, 15}, OverlapCase{7, 4, 10}));
+                                         OverlapCase{-5, 4, 15}, OverlapCase{7, 4, 10}),
+                         [](const auto& tested) {
+                           return param_name("mode " + std::to_string(tested.param.mode) + " x" +
+                                             std::to_string(tested.param.runs_at_once));
+                         });
 
 }  // namespace
 

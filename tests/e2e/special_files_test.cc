@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "support/param_names.h"
 #include "support/run_binary.h"
 #include "support/sample_world.h"
 #include "support/world_files.h"
@@ -80,7 +81,8 @@ INSTANTIATE_TEST_SUITE_P(Names, NotAPlainFile,
                                          TakenName{"ds.mis", -1}, TakenName{"ds.rng", -1},
                                          TakenName{"ds.rel", -5}, TakenName{"ds.sav", -5},
                                          TakenName{"balance.cmp", -2}, TakenName{"dsc.cmp", -3},
-                                         TakenName{"dsc.exp", -3}, TakenName{"ds.all", -1}));
+                                         TakenName{"dsc.exp", -3}, TakenName{"ds.all", -1}),
+                         [](const auto& tested) { return param_name(tested.param.name); });
 
 // Where a run of old put its temporary files: nothing planted there is
 // followed, written or removed.

@@ -165,7 +165,10 @@ TEST_P(FreeMissionEquivalence, WholeMissionsMatch) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(RandomWorlds, FreeMissionEquivalence, ::testing::Range(0, kWorlds));
+INSTANTIATE_TEST_SUITE_P(RandomWorlds, FreeMissionEquivalence, ::testing::Range(0, kWorlds),
+                         [](const auto& tested) {
+                           return "world_" + std::to_string(tested.param);
+                         });
 
 // Ranges of a few cells, where the searches draw their cells through landing
 // tables: whole missions under each redraw policy against the plain form.

@@ -37,6 +37,23 @@ std::vector<std::string> campaign_file_names(const LoadedWorld& loaded) {
   return names;
 }
 
+// "a", "a and b", "a, b and c".
+std::string listed(const std::vector<std::string>& names) {
+  std::string out;
+  for (size_t i = 0; i < names.size(); ++i) {
+    out += (i == 0 ? "" : i + 1 == names.size() ? " and " : ", ") + names[i];
+  }
+  return out;
+}
+
+// The file's own judgement; a fault in it marks the file broken.
+template <typename Check>
+void judge_file(CheckReport& report, const std::string& path, Check check) {
+  const int faults = report.faults();
+  check();
+  if (report.faults() > faults) report.mark_broken(path);
+}
+
 void report_problems(const std::string& path, const std::optional<Node>& decoded,
                      CheckReport& report) {
   if (!decoded) {
@@ -52,6 +69,35 @@ void report_problems(const std::string& path, const std::optional<Node>& decoded
 }
 
 }  // namespace
+
+bool CheckReport::can_judge(const std::string& judgement, const std::vector<std::string>& files) {
+  bool sound = true;
+  for (const std::string& file : files) {
+    if (std::find(broken_.begin(), broken_.end(), file) == broken_.end()) continue;
+    blamed_.insert(file);
+    sound = false;
+  }
+  if (!sound) not_judged_.push_back(judgement);
+  return sound;
+}
+
+void CheckReport::note_not_judged() {
+  if (not_judged_.empty()) return;
+  std::vector<std::string> causes;
+  for (const std::string& file : broken_) {
+    if (blamed_.count(file) != 0) causes.push_back(file);
+  }
+  std::string judgements;
+  for (const std::string& judgement : not_judged_) {
+    judgements += (judgements.empty() ? "" : ", ") + judgement;
+  }
+  note("not judged, as " + listed(causes) + (causes.size() == 1 ? " is" : " are") +
+       " broken: " + judgements);
+}
+
+std::vector<std::string> world_file_paths(const LoadedWorld& loaded) {
+  return {loaded.path(".dat"), loaded.path(".wld"), loaded.path(".mis"), loaded.path(".rng")};
+}
 
 void check_campaign_files(const LoadedWorld& loaded, CheckReport& report) {
   for (const std::string& name : campaign_file_names(loaded)) {
@@ -69,22 +115,29 @@ int run_check(const std::vector<std::string>& args) {
   if (!is_directory(args[0])) give_up("check: " + args[0] + " is not a directory", 2);
   const LoadedWorld loaded = load_world(args[0], args[1]);
   CheckReport report;
-  check_theatre_file(loaded, report);
-  check_world_map_file(loaded, report);
-  check_site_file(loaded, report);
-  check_range_file(loaded, report);
+  judge_file(report, loaded.path(".dat"), [&] { check_theatre_file(loaded, report); });
+  judge_file(report, loaded.path(".wld"), [&] { check_world_map_file(loaded, report); });
+  judge_file(report, loaded.path(".mis"), [&] { check_site_file(loaded, report); });
+  judge_file(report, loaded.path(".rng"), [&] { check_range_file(loaded, report); });
+  check_world_notes(loaded, report);
   check_free_mode(loaded, report);
+  judge_file(report, join_path(loaded.dir, "balance.cmp"),
+             [&] { check_balance_file(loaded, report); });
   check_campaign_mode(loaded, report);
+  judge_file(report, join_path(loaded.dir, "ds.sav"), [&] { check_saved_map(loaded, report); });
+  judge_file(report, loaded.path(".rel"), [&] { check_real_mission_file(loaded, report); });
   check_historical_mode(loaded, report);
   // The decoders of campaign files load the site files they need themselves.
   check_campaign_files(loaded, report);
+  report.note_not_judged();
   std::fputs(report.text().c_str(), stdout);
   if (report.faults() == 0) {
     std::printf("world %s is sound: every file keeps its format and every mode can complete\n",
                 loaded.name.c_str());
     return 0;
   }
-  std::printf("world %s is not sound: %d faults\n", loaded.name.c_str(), report.faults());
+  std::printf("world %s is not sound: %d %s\n", loaded.name.c_str(), report.faults(),
+              report.faults() == 1 ? "fault" : "faults");
   return 1;
 }
 

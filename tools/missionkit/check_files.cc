@@ -73,18 +73,7 @@ void check_world_map_file(const LoadedWorld& loaded, CheckReport& report) {
                  std::to_string(loaded.map_size));
     return;
   }
-  std::set<int> orphan_codes;
-  for (uint8_t value : loaded.state.map.cells) {
-    if (map_value(value) >= kFirstTileCode &&
-        find_sites_by_stmp(value, loaded.state.sites).count == 0) {
-      orphan_codes.insert(value);
-    }
-  }
   report.ok(path + ": 256 rows of 256 cells");
-  if (!orphan_codes.empty()) {
-    report.note(path + ": tile codes no site has: " +
-                join_numbers(std::vector<int>(orphan_codes.begin(), orphan_codes.end())));
-  }
 }
 
 void check_site_file(const LoadedWorld& loaded, CheckReport& report) {
@@ -95,7 +84,6 @@ void check_site_file(const LoadedWorld& loaded, CheckReport& report) {
   }
   const SiteTable& sites = loaded.state.sites;
   const int faults = report.faults();
-  std::vector<int> off_map;
   for (int16_t i = 0; i < sites.count; ++i) {
     const Site& site = sites[i];
     const std::string name =
@@ -109,17 +97,9 @@ void check_site_file(const LoadedWorld& loaded, CheckReport& report) {
       report.fault(name + " stands at offset (" + std::to_string(site.offset_x) + ", " +
                    std::to_string(site.offset_y) + ") in its cell, outside 0 to 4095");
     }
-    if (site.stmp < kFirstTileCode || site.stmp >= 128 ||
-        !code_in_some_range(site.stmp, loaded.state)) {
-      off_map.push_back(i);
-    }
   }
   if (report.faults() == faults) {
     report.ok(path + ": " + std::to_string(sites.count) + " sites sorted by tile code");
-  }
-  if (!off_map.empty()) {
-    report.note(path + ": sites no mission can choose (their tile code stands in no range): " +
-                join_numbers(off_map));
   }
 }
 
@@ -154,6 +134,38 @@ void check_range_file(const LoadedWorld& loaded, CheckReport& report) {
   if (!empty.empty()) {
     report.note(path +
                 ": ranges whose every cell a lower-numbered range holds: " + join_numbers(empty));
+  }
+}
+
+void check_world_notes(const LoadedWorld& loaded, CheckReport& report) {
+  const std::string map = loaded.path(".wld");
+  const std::string sites_path = loaded.path(".mis");
+  const SiteTable& sites = loaded.state.sites;
+  if (report.can_judge("tile codes no site has", {map, sites_path})) {
+    std::set<int> orphan_codes;
+    for (uint8_t value : loaded.state.map.cells) {
+      if (map_value(value) >= kFirstTileCode && find_sites_by_stmp(value, sites).count == 0) {
+        orphan_codes.insert(value);
+      }
+    }
+    if (!orphan_codes.empty()) {
+      report.note(map + ": tile codes no site has: " +
+                  join_numbers(std::vector<int>(orphan_codes.begin(), orphan_codes.end())));
+    }
+  }
+  if (report.can_judge("sites no mission can choose", {sites_path, map, loaded.path(".rng")})) {
+    std::vector<int> off_map;
+    for (int16_t i = 0; i < sites.count; ++i) {
+      const uint8_t code = sites[i].stmp;
+      if (code < kFirstTileCode || code >= 128 || !code_in_some_range(code, loaded.state)) {
+        off_map.push_back(i);
+      }
+    }
+    if (!off_map.empty()) {
+      report.note(sites_path +
+                  ": sites no mission can choose (their tile code stands in no range): " +
+                  join_numbers(off_map));
+    }
   }
 }
 

@@ -14,14 +14,6 @@ namespace kit {
 
 namespace {
 
-// The files every mode loads: a run ends before its mode is reached
-// without them.
-bool world_loads(const LoadedWorld& loaded) {
-  return loaded.map.kind == LoadStatus::kOk && loaded.sites.kind == LoadStatus::kOk &&
-         loaded.ranges.kind == LoadStatus::kOk && loaded.theatre.kind != LoadStatus::kBad &&
-         loaded.state.theatre.map_point_count >= loaded.state.ranges.count;
-}
-
 // Records whose cell carries no site's tile code place no target: their slot
 // keeps what the theatre data file gave it.
 std::vector<int> records_without_site(const RealMission& mission, const uint8_t* map,
@@ -41,24 +33,8 @@ std::string numbers(const std::vector<int>& values) {
   return out;
 }
 
-// Mode -5 restores "ds.wld" from "ds.sav" before it loads the world, so a
-// world named ds flies on the saved map.
-bool check_saved_map(const LoadedWorld& loaded, CheckReport& report,
-                     std::optional<std::string>& saved) {
-  const std::string path = join_path(loaded.dir, "ds.sav");
-  saved = read_whole_file(path);
-  if (!saved) {
-    report.fault(path + ": cannot be read: every historical run ends with \"Could not ds.sav\"");
-    return false;
-  }
-  if (loaded.name == "ds" && saved->size() != kMapCells) {
-    report.fault(path + ": a world map file is 65536 bytes, this one " +
-                 std::to_string(saved->size()));
-    return false;
-  }
-  report.ok(path + ": " + std::to_string(saved->size()) + " bytes" +
-            (loaded.name == "ds" ? ", restored over ds.wld by every historical run" : ""));
-  return true;
+std::string saved_map_path(const LoadedWorld& loaded) {
+  return join_path(loaded.dir, "ds.sav");
 }
 
 }  // namespace
@@ -69,10 +45,7 @@ void CheckReport::mode(const std::string& name, bool can_complete, const std::st
 }
 
 void check_free_mode(const LoadedWorld& loaded, CheckReport& report) {
-  if (!world_loads(loaded)) {
-    report.mode("free mission", false, "the world files above do not load");
-    return;
-  }
+  if (!report.can_judge("free missions", world_file_paths(loaded))) return;
   const RunState& state = loaded.state;
   if (state.sites.count == 0) {
     report.mode("free mission", false, "the site table is empty");
@@ -88,9 +61,25 @@ void check_free_mode(const LoadedWorld& loaded, CheckReport& report) {
   report.mode("free mission", true, "can complete");
 }
 
-void check_historical_mode(const LoadedWorld& loaded, CheckReport& report) {
-  std::optional<std::string> saved;
-  const bool saved_ok = check_saved_map(loaded, report, saved);
+// Mode -5 restores "ds.wld" from "ds.sav" before it loads the world, so a
+// world named ds flies on the saved map.
+void check_saved_map(const LoadedWorld& loaded, CheckReport& report) {
+  const std::string path = saved_map_path(loaded);
+  const std::optional<std::string> saved = read_whole_file(path);
+  if (!saved) {
+    report.fault(path + ": cannot be read: every historical run ends with \"Could not ds.sav\"");
+    return;
+  }
+  if (loaded.name == "ds" && saved->size() != kMapCells) {
+    report.fault(path + ": a world map file is 65536 bytes, this one " +
+                 std::to_string(saved->size()));
+    return;
+  }
+  report.ok(path + ": " + std::to_string(saved->size()) + " bytes" +
+            (loaded.name == "ds" ? ", restored over ds.wld by every historical run" : ""));
+}
+
+void check_real_mission_file(const LoadedWorld& loaded, CheckReport& report) {
   const std::string path = loaded.path(".rel");
   PathFiles files;
   const std::optional<FileContent> file = files.read(path, kRealMissionFileLimit);
@@ -98,21 +87,34 @@ void check_historical_mode(const LoadedWorld& loaded, CheckReport& report) {
     report.fault(path +
                  ": cannot be read: every historical run ends with \"Could not open real "
                  "mission file\"");
-    report.mode("historical mission", false, "no real mission file");
     return;
   }
-  RealMission mission{};
   const RunState& state = loaded.state;
+  // The ranges records name, and their home bases, are judged against sound
+  // range and theatre data files only; else against the largest tables.
+  Theatre theatre = state.theatre;
+  int16_t range_count = state.ranges.count;
+  if (!report.can_judge("the ranges of real mission records",
+                        {loaded.path(".dat"), loaded.path(".rng")})) {
+    theatre.map_point_count = kMaxMapPoints;
+    range_count = kMaxRanges;
+  }
+  RealMission mission{};
   const LoadStatus status =
-      parse_real_mission_file(file->bytes, path, state.ranges.count, state.theatre, mission);
+      parse_real_mission_file(file->bytes, path, range_count, theatre, mission);
   if (status.kind != LoadStatus::kOk) {
     report.fault(status.problem);
-    report.mode("historical mission", false, "the real mission file is refused");
     return;
   }
   report.ok(path + ": " + std::to_string(mission.header.group_count) + " groups, " +
             std::to_string(mission.records.size()) + " records");
-  const uint8_t* map = loaded.name == "ds" && saved_ok
+  const std::string map_path = loaded.name == "ds" ? saved_map_path(loaded) : loaded.path(".wld");
+  if (!report.can_judge("real mission records without a site", {map_path, loaded.path(".mis")})) {
+    return;
+  }
+  const std::optional<std::string> saved =
+      loaded.name == "ds" ? read_whole_file(map_path) : std::nullopt;
+  const uint8_t* map = saved && saved->size() == kMapCells
                            ? reinterpret_cast<const uint8_t*>(saved->data())
                            : state.map.cells.data();
   if (const std::vector<int> empty = records_without_site(mission, map, state.sites);
@@ -122,33 +124,36 @@ void check_historical_mode(const LoadedWorld& loaded, CheckReport& report) {
                 "keeps the theatre data file's): " +
                 numbers(empty));
   }
-  if (!world_loads(loaded) || !saved_ok) {
-    report.mode("historical mission", false, "the files above do not load");
-    return;
-  }
-  report.mode("historical mission", true, "can be drawn");
 }
 
-void check_campaign_mode(const LoadedWorld& loaded, CheckReport& report) {
+void check_historical_mode(const LoadedWorld& loaded, CheckReport& report) {
+  std::vector<std::string> files = world_file_paths(loaded);
+  files.push_back(saved_map_path(loaded));
+  files.push_back(loaded.path(".rel"));
+  if (report.can_judge("historical missions", files)) {
+    report.mode("historical mission", true, "can be drawn");
+  }
+}
+
+void check_balance_file(const LoadedWorld& loaded, CheckReport& report) {
   const std::string path = join_path(loaded.dir, "balance.cmp");
   const std::optional<Node> balance = decode_balance_file(path);
-  bool balance_ok = balance.has_value();
   if (!balance) {
     report.fault(path +
                  ": cannot be read: every new campaign ends with \"Error opening balance "
                  "file balance.cmp\"");
-  } else {
-    for (const auto& [key, member] : balance->members) {
-      if (key != "problems") continue;
-      for (const Node& problem : member.items) report.fault(problem.text);
-      balance_ok = false;
-    }
-    if (balance_ok) report.ok(path + ": 11 balance periods");
-  }
-  if (!world_loads(loaded)) {
-    report.mode("new campaign", false, "the world files above do not load");
     return;
   }
+  for (const auto& [key, member] : balance->members) {
+    if (key != "problems") continue;
+    for (const Node& problem : member.items) report.fault(problem.text);
+    return;
+  }
+  report.ok(path + ": 11 balance periods");
+}
+
+void check_campaign_mode(const LoadedWorld& loaded, CheckReport& report) {
+  if (!report.can_judge("new campaigns", world_file_paths(loaded))) return;
   const RunState& state = loaded.state;
   const CampaignScan scan = scan_campaign_pairs(state.map, state.sites, state.ranges);
   std::vector<int> holding;
@@ -160,11 +165,11 @@ void check_campaign_mode(const LoadedWorld& loaded, CheckReport& report) {
       holding.push_back(r);
     }
   }
+  // The ranges are judged without the balance periods; creation needs them.
+  if (!report.can_judge("new campaigns", {join_path(loaded.dir, "balance.cmp")})) return;
   if (const std::string problem = campaign_creation_problem(scan, state.sites, state.ranges.count);
       !problem.empty()) {
     report.mode("new campaign", false, problem);
-  } else if (!balance_ok) {
-    report.mode("new campaign", false, "balance.cmp is refused");
   } else {
     report.mode("new campaign", true,
                 "can be created; ranges that can hold one: " + numbers(holding));

@@ -5,6 +5,7 @@
 #include "missionkit/kit_files.h"
 #include "missionkit/record_nodes.h"
 #include "world/sites.h"
+#include "world/theatre_data.h"
 
 namespace mg {
 
@@ -23,15 +24,21 @@ Node words_node(const int16_t (&words)[kListCount]) {
   return node;
 }
 
-// The site file of the theatre the campaign was made on, beside the campaign
-// file, so entries can show what they name; false when there is none.
+// The world of a campaign file is the one its theatre name field names as
+// "<world>.dat" (the file's own name holds the campaign name after the
+// world's, with nothing between them). Its site file, beside the campaign
+// file, lets entries show what they name; false when there is none.
 bool load_theatre_sites(FileStore& files, const std::string& path, const CampaignHeader& header,
                         SiteTable& sites) {
-  std::string theatre = name_field(header.theatre_name);
-  if (theatre.size() < 4) return false;
-  const std::string world_name = theatre.substr(0, theatre.size() - 4);
-  const size_t slash = path.find_last_of('/');
-  const std::string dir = slash == std::string::npos ? "" : path.substr(0, slash);
+  const std::string theatre = name_field(header.theatre_name);
+  const std::string suffix = theatre_file_name("");
+  if (theatre.size() <= suffix.size() ||
+      theatre.compare(theatre.size() - suffix.size(), suffix.size(), suffix) != 0) {
+    return false;
+  }
+  const std::string world_name = theatre.substr(0, theatre.size() - suffix.size());
+  // The folder with its slash ("/" for a file at the root), empty for a bare name.
+  const std::string dir = path.substr(0, path.find_last_of('/') + 1);
   return read_site_file(files, join_path(dir, world_name + ".mis"), sites).kind == LoadStatus::kOk;
 }
 
@@ -44,12 +51,23 @@ LoadStatus judge(FileStore& files, const std::string& path, const SiteTable& sit
   return parse_campaign_file(file->read(kCampaignFileLimit), path, sites, campaign);
 }
 
-std::string entry_note(const ListEntry& entry, const SiteTable* sites) {
-  if (is_struck(entry)) return "struck";
-  if (sites == nullptr) return {};
-  if (entry.site_index >= sites->count) return "no such site";
+// An entry, with the tile code and group of the site it names when the
+// site table is known.
+Node entry_node(const ListEntry& entry, const SiteTable* sites) {
+  Node node = list_entry_node(entry);
+  if (is_struck(entry) || sites == nullptr) return node;
+  const bool in_table = entry.site_index >= 0 && entry.site_index < sites->count;
+  node.add("in_site_table", Node::boolean(in_table));
+  if (!in_table) {
+    node.text_line += ": no such site";
+    return node;
+  }
   const Site& site = (*sites)[entry.site_index];
-  return "stmp " + std::to_string(site.stmp) + ", group " + std::to_string(site.group);
+  node.add("stmp", Node::integer(site.stmp, "tile code"));
+  node.add("group", Node::integer(site.group));
+  node.text_line +=
+      ": tile code " + std::to_string(site.stmp) + ", group " + std::to_string(site.group);
+  return node;
 }
 
 // The generator reads entry_total back never; a file whose total is not the
@@ -87,8 +105,7 @@ std::optional<Node> decode_campaign_file(const std::string& path) {
   PathFiles files;
   SiteTable table;
   const SiteTable* sites = load_theatre_sites(files, path, header, table) ? &table : nullptr;
-  Node& objective = root.add("objective", list_entry_node(header.objective));
-  objective.note = entry_note(header.objective, sites);
+  root.add("objective", entry_node(header.objective, sites));
 
   int sum = 0;
   for (int16_t count : header.list_counts) sum += count < 0 ? 0 : count;
@@ -108,7 +125,7 @@ std::optional<Node> decode_campaign_file(const std::string& path) {
       ListEntry entry;
       std::memcpy(&entry, bytes->data() + offset, sizeof entry);
       offset += sizeof entry;
-      entries.push(list_entry_node(entry)).note = entry_note(entry, sites);
+      entries.push(entry_node(entry, sites));
     }
   }
   return root;
