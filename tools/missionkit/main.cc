@@ -7,6 +7,7 @@
 
 #include "missionkit/add_loss.h"
 #include "missionkit/check.h"
+#include "missionkit/explain.h"
 #include "missionkit/kit_files.h"
 #include "missionkit/render.h"
 #include "missionkit/sample_world.h"
@@ -22,7 +23,9 @@ constexpr const char* kUsage =
     "  check DIR WORLD                            judge the files of WORLD in DIR\n"
     "  show FILE... [--json]                      decode files of the generator\n"
     "  render DIR WORLD [-o FILE.svg]             draw the map and the last mission\n"
-    "  add-loss FILE X Y ELEMENT                  append a loss to a losses file\n";
+    "  add-loss FILE X Y ELEMENT                  append a loss to a losses file\n"
+    "  explain DIR WORLD MODE SEED [CAMPAIGN] [--json]\n"
+    "                                             tell the run missiongen would make on DIR\n";
 
 struct Verb {
   const char* name;
@@ -30,7 +33,8 @@ struct Verb {
 };
 
 const Verb kVerbs[] = {
-    {"add-loss", kit::run_add_loss},         {"check", kit::run_check}, {"render", kit::run_render},
+    {"add-loss", kit::run_add_loss},         {"check", kit::run_check},
+    {"explain", kit::run_explain},           {"render", kit::run_render},
     {"sample-world", kit::run_sample_world}, {"show", kit::run_show},
 };
 
