@@ -104,14 +104,15 @@ std::vector<Attempt> attempts_of(const std::vector<Event>& events) {
 }
 
 std::string counter_text(const ListDrawn& drawn) {
-  return "counter " + std::to_string(drawn.counter) + " of period " + std::to_string(drawn.period);
+  return "counter now " + std::to_string(drawn.counter) + " of period " +
+         std::to_string(drawn.period);
 }
 
 std::string list_draws_text(const Attempt& attempt) {
   const ListDrawn& due = std::get<ListDrawn>(attempt.lists.back()->what);
-  std::string text = "primary list: list " + std::to_string(due.list) + ", " + counter_text(due) +
-                     ", " +
-                     counted(static_cast<uint64_t>(due.usable), "usable entry", "usable entries");
+  std::string text =
+      "primary list: list " + std::to_string(due.list) + " (" + counter_text(due) + ": due, " +
+      counted(static_cast<uint64_t>(due.usable), "usable entry", "usable entries") + ")";
   uint64_t draws = 0;
   for (const Event* event : attempt.lists) draws += event->draws;
   const size_t others = attempt.lists.size() - 1;
@@ -144,7 +145,8 @@ std::string list_draws_text(const Attempt& attempt) {
       count += times;
     }
     text += ", " + count_text(static_cast<uint64_t>(count)) +
-            " brought to 0 a list with no usable entry (list " + lists + ")";
+            " brought to 0 a list with no usable entry (" +
+            (empty_lists.size() == 1 ? "list " : "lists ") + lists + ")";
   }
   return text + " " + draws_tag(draws);
 }
