@@ -237,9 +237,11 @@ void tell_attempts_between(const std::vector<Attempt>& attempts, size_t first, s
 void tell_campaign_file(const CampaignRun& campaign, const std::string& file, StoryLines& story) {
   const CampaignState& loaded = campaign.loaded;
   const CampaignHeader& header = campaign.header;
-  story.line("campaign file " + file + ": objective " +
-             site_text(campaign.sites, loaded.objective.site_index) +
-             at_cell(loaded.objective.cell_x, loaded.objective.cell_y) +
+  const std::string objective = is_struck(loaded.objective)
+                                    ? std::string("struck in the file")
+                                    : site_text(campaign.sites, loaded.objective.site_index) +
+                                          at_cell(loaded.objective.cell_x, loaded.objective.cell_y);
+  story.line("campaign file " + file + ": objective " + objective +
              ", issued: " + (header.objective_issued != 0 ? "yes" : "no") + "; " +
              counted(static_cast<uint64_t>(header.mission_number), "mission") + " so far");
   story.detail("entries of lists 0 to 10: " + numbers_text(loaded.list_counts, kListCount));
