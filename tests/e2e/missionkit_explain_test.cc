@@ -317,6 +317,74 @@ TEST_F(ExplainTextTest, ManyListDrawsAreOneLine) {
   EXPECT_TRUE(summarised) << text.console;
 }
 
+// The story names what the events say: per path, the lines a person reads
+// first are made from the run's own events.
+TEST_F(ExplainTextTest, TellsTheEventsOfEachPath) {
+  write_missionkit_sample_world(dir_);
+  ASSERT_EQ(run_missiongen(dir_.path(), {"ds", "-2", "2002", "c"}).exit_code, 0);
+  using Expected = std::function<std::vector<std::string>(const JsonValue& events)>;
+  auto last = [](const JsonValue& events, const std::string& name) {
+    const JsonValue* found = nullptr;
+    for (const JsonValue& event : events.items) {
+      if (event["event"].text == name) found = &event;
+    }
+    EXPECT_NE(found, nullptr) << name;
+    return found != nullptr ? *found : JsonValue{};
+  };
+  auto number = [](const JsonValue& value) { return std::to_string(value.number); };
+  const struct {
+    std::vector<std::string> args;
+    Expected expected;
+  } kCases[] = {
+      {{"ds", "-1", "31"},
+       [&](const JsonValue& events) {
+         const JsonValue primary = last(events, "free_primary_drawn");
+         const JsonValue tertiary = last(events, "nearby_search_ended");
+         return std::vector<std::string>{
+             "pass " + number(last(events, "free_pass_started")["pass"]) + ": primary site " +
+                 number(primary["site"]) + " ",
+             "in range " + number(primary["range"]) + " [",
+             "  tertiary: site " + number(tertiary["site"]), "  complete: "};
+       }},
+      {{"ds", "-3", "32", "c"},
+       [&](const JsonValue& events) {
+         const JsonValue taken = last(events, "campaign_primary_taken");
+         return std::vector<std::string>{
+             "primary list: list " + number(taken["list"]) + " (counter now 0 of period ",
+             "primary: usable entry " + std::to_string(taken["position"].number + 1) + " of " +
+                 number(taken["usable"]) + " in list " + number(taken["list"]),
+             "tertiary: site " + number(last(events, "group_pick")["site"]) + " "};
+       }},
+      {{"ds", "-5", "33"},
+       [&](const JsonValue& events) {
+         const JsonValue records = last(events, "historical_records_drawn");
+         return std::vector<std::string>{"group: " + number(records["group"]),
+                                         "records: " + number(records["first"]) + " and " +
+                                             number(records["second"]) + " of group " +
+                                             number(records["group"])};
+       }},
+      {{"ds", "-2", "34", "c"},
+       [&](const JsonValue& events) {
+         const JsonValue build = last(events, "campaign_build");
+         return std::vector<std::string>{"objective site " + number(build["objective_site"]) + " ",
+                                         "at (" + number(build["cell_x"]) + ", " +
+                                             number(build["cell_y"]) + ") in range " +
+                                             number(build["range"]) + ", "};
+       }},
+  };
+  for (const auto& test : kCases) {
+    std::vector<std::string> with_json = test.args;
+    with_json.push_back("--json");
+    const std::optional<JsonValue> json = parse_json(explain(with_json).console);
+    ASSERT_TRUE(json);
+    const std::string text = explain(test.args).console;
+    EXPECT_EQ((*json)["story"].text, text);
+    for (const std::string& expected : test.expected((*json)["events"])) {
+      EXPECT_NE(text.find(expected), std::string::npos) << expected << "\n" << text;
+    }
+  }
+}
+
 // A run that ends in an error is told up to the error, which is its last line.
 TEST_F(ExplainTextTest, ARunEndingInAnErrorEndsWithTheError) {
   write_campaign_world(dir_);
