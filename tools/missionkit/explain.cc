@@ -64,13 +64,16 @@ bool ExplainedRun::mission_written() const {
   return false;
 }
 
-bool ExplainedRun::rng_seeded() const {
-  if (!recorder->invocation) return false;
-  if (recorder->invocation->mode != kModeHistorical) return true;
+bool ExplainedRun::map_restored() const {
   for (const FileWrite& write : writes) {
     if (write.name == "ds.wld" && write.how == FileWrite::kReplaced) return true;
   }
   return false;
+}
+
+bool ExplainedRun::rng_seeded() const {
+  if (!recorder->invocation) return false;
+  return recorder->invocation->mode != kModeHistorical || map_restored();
 }
 
 ExplainedRun explain_run(const std::string& dir, const std::vector<std::string>& arguments,

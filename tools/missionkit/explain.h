@@ -31,6 +31,8 @@ struct ExplainedRun {
   std::string after_content(const std::string& name) const;
   // Whether the run put a new missions.qvr in place.
   bool mission_written() const;
+  // Whether the run restored ds.wld from ds.sav (a historical run does first).
+  bool map_restored() const;
   // Whether the run seeded its random source: a historical run seeds it only
   // once ds.wld is restored.
   bool rng_seeded() const;

@@ -253,15 +253,13 @@ std::string story_text(const ExplainedRun& run) {
   }
   tell_invocation(run, story);
   const int16_t mode = recorder.invocation->mode;
-  if (mode == kModeHistorical) {
-    for (const FileWrite& write : run.writes) {
-      if (write.name == "ds.wld" && write.how == FileWrite::kReplaced) {
-        story.line("restored: ds.wld from ds.sav, " +
-                   counted(run.after_content("ds.wld").size(), "byte"));
-      }
-    }
+  if (mode == kModeHistorical && run.map_restored()) {
+    story.line("restored: ds.wld from ds.sav, " +
+               counted(run.after_content("ds.wld").size(), "byte"));
   }
-  if (!recorder.loaded) {
+  if (mode == kModeHistorical && !run.map_restored()) {
+    story.line("restore: ds.sav could not be copied over ds.wld; no world file is read");
+  } else if (!recorder.loaded) {
     story.line("loading: stopped before the world was loaded, before any draw");
   } else {
     tell_loaded(run, story);
