@@ -1,6 +1,7 @@
 // explain --json: every event of the run as one object, with the draws of
 // its step, and the run's summary, for scripts.
 #include <cstdio>
+#include <initializer_list>
 
 #include "missionkit/decoders.h"
 #include "missionkit/explain.h"
@@ -17,127 +18,130 @@ namespace {
 // 4,570); a restored world map does not.
 constexpr size_t kHexLimit = 8192;
 
-Node cell_members(Node node, int x, int y) {
-  node.add("cell_x", Node::integer(x));
-  node.add("cell_y", Node::integer(y));
-  return node;
+// A field of an event: its name and a number or a flag.
+struct Field {
+  const char* key;
+  int64_t number;
+  bool is_flag = false;
+};
+
+Field flag(const char* key, bool value) {
+  return {key, value ? 1 : 0, true};
 }
 
-Node event_node(const char* name) {
+Node event_node(const char* name, std::initializer_list<Field> fields = {}) {
   Node node = Node::object();
   node.add("event", Node::string(name));
+  for (const Field& field : fields) {
+    node.add(field.key,
+             field.is_flag ? Node::boolean(field.number != 0) : Node::integer(field.number));
+  }
   return node;
 }
 
 Node payload_node(const PassStarted& event) {
-  Node node = event_node("free_pass_started");
-  node.add("pass", Node::integer(event.pass));
-  return node;
+  return event_node("free_pass_started", {{"pass", event.pass}});
 }
 
+// cell_x and cell_y: the cell the site was last placed on, the primary's own
+// when it was placed.
 Node payload_node(const FreePrimary& event) {
-  Node node = event_node("free_primary_drawn");
-  node.add("site", Node::integer(event.site));
-  node.add("stmp", Node::integer(event.stmp));
-  node.add("group", Node::integer(event.group));
-  node.add("range", Node::integer(event.range));
-  node.add("placed", Node::boolean(event.range >= 0));
-  // The cell the site was last placed on; the primary's own when placed.
-  return cell_members(std::move(node), event.cell & 0xFF, event.cell >> 8);
+  return event_node("free_primary_drawn", {{"site", event.site},
+                                           {"stmp", event.stmp},
+                                           {"group", event.group},
+                                           {"range", event.range},
+                                           flag("placed", event.range >= 0),
+                                           {"cell_x", event.cell & 0xFF},
+                                           {"cell_y", event.cell >> 8}});
 }
 
 Node payload_node(const SearchEnded& event) {
   const NearbySearch& search = event.search;
-  Node node = event_node("nearby_search_ended");
-  node.add("slot", Node::integer(search.slot));
+  Node node =
+      event_node("nearby_search_ended", {{"slot", search.slot},
+                                         {"range", search.range},
+                                         {"group", event.group},
+                                         {"attempts", search.attempts},
+                                         {"search_draws", static_cast<int64_t>(search.draws)},
+                                         {"site", search.site},
+                                         flag("found", search.site != kNoSite),
+                                         {"cell_x", search.cell & 0xFF},
+                                         {"cell_y", search.cell >> 8}});
   node.add("role", Node::string(slot_role(search.slot)));
-  node.add("range", Node::integer(search.range));
-  node.add("group", Node::integer(event.group));
-  node.add("attempts", Node::integer(search.attempts));
-  node.add("search_draws", Node::integer(static_cast<int64_t>(search.draws)));
   Node& failures = node.add("failures", Node::object());
   for (int k = 0; k < kAttemptFailureKinds; ++k) {
     failures.add(failure_key(static_cast<AttemptFailure>(k)), Node::integer(search.failures[k]));
   }
-  node.add("site", Node::integer(search.site));
-  node.add("found", Node::boolean(search.site != kNoSite));
-  return cell_members(std::move(node), search.cell & 0xFF, search.cell >> 8);
+  return node;
 }
 
 Node payload_node(const LossesApplied& event) {
-  Node node = event_node("losses_applied");
-  node.add("records", Node::integer(event.records));
-  node.add("entries_struck", Node::integer(event.entries_struck));
-  node.add("objective_struck", Node::boolean(event.objective_struck));
-  return node;
+  return event_node("losses_applied", {{"records", event.records},
+                                       {"entries_struck", event.entries_struck},
+                                       flag("objective_struck", event.objective_struck)});
 }
 
 Node payload_node(const ListDrawn& event) {
-  Node node = event_node("list_drawn");
-  node.add("list", Node::integer(event.list));
-  node.add("counter", Node::integer(event.counter));
-  node.add("period", Node::integer(event.period));
-  node.add("usable", Node::integer(event.usable));
-  node.add("gives_primary", Node::boolean(event.gives_primary));
-  return node;
+  return event_node("list_drawn", {{"list", event.list},
+                                   {"counter", event.counter},
+                                   {"period", event.period},
+                                   {"usable", event.usable},
+                                   flag("gives_primary", event.gives_primary)});
 }
 
+// position: the usable entries of the list before the one taken.
 Node payload_node(const PrimaryTaken& event) {
-  Node node = event_node("campaign_primary_taken");
-  node.add("list", Node::integer(event.list));
-  node.add("site", Node::integer(event.entry.site_index));
-  node = cell_members(std::move(node), event.entry.cell_x, event.entry.cell_y);
-  node.add("range", Node::integer(event.range));
-  node.add("position", Node::integer(event.position));
-  node.add("usable", Node::integer(event.usable));
-  node.add("entries", Node::integer(event.entries));
-  return node;
+  return event_node("campaign_primary_taken", {{"list", event.list},
+                                               {"site", event.entry.site_index},
+                                               {"cell_x", event.entry.cell_x},
+                                               {"cell_y", event.entry.cell_y},
+                                               {"range", event.range},
+                                               {"position", event.position},
+                                               {"usable", event.usable},
+                                               {"entries", event.entries}});
 }
 
 Node payload_node(const GroupPick& event) {
-  Node node = event_node("group_pick");
-  node.add("slot", Node::integer(event.slot));
+  Node node = event_node("group_pick", {{"slot", event.slot},
+                                        {"group", event.group},
+                                        {"usable", event.usable},
+                                        {"site", event.site},
+                                        {"cell_x", event.cell & 0xFF},
+                                        {"cell_y", event.cell >> 8}});
   node.add("role", Node::string(slot_role(event.slot)));
-  node.add("group", Node::integer(event.group));
-  node.add("usable", Node::integer(event.usable));
-  node.add("site", Node::integer(event.site));
-  return cell_members(std::move(node), event.cell & 0xFF, event.cell >> 8);
+  return node;
 }
 
 Node payload_node(const BuildTried& event) {
-  Node node = event_node("campaign_build");
-  node.add("objective_site", Node::integer(event.build.objective_site));
-  node = cell_members(std::move(node), event.build.x, event.build.y);
-  node.add("range", Node::integer(event.build.range));
-  node.add("entries", Node::integer(event.build.entries));
-  node.add("accepted", Node::boolean(event.build.accepted));
-  return node;
+  const CampaignBuildEvent& build = event.build;
+  return event_node("campaign_build", {{"objective_site", build.objective_site},
+                                       {"cell_x", build.x},
+                                       {"cell_y", build.y},
+                                       {"range", build.range},
+                                       {"entries", build.entries},
+                                       flag("accepted", build.accepted)});
 }
 
 Node payload_node(const GroupDrawn& event) {
-  Node node = event_node("historical_group_drawn");
-  node.add("group", Node::integer(event.group));
-  node.add("is_last_group", Node::boolean(event.is_last_group));
-  node.add("records", Node::integer(event.records));
-  return node;
+  return event_node("historical_group_drawn", {{"group", event.group},
+                                               flag("is_last_group", event.is_last_group),
+                                               {"records", event.records}});
 }
 
 Node payload_node(const RecordsDrawn& event) {
-  Node node = event_node("historical_records_drawn");
-  node.add("group", Node::integer(event.group));
-  node.add("first", Node::integer(event.first));
-  node.add("second", Node::integer(event.second));
-  node.add("redraws", Node::integer(event.redraws));
-  return node;
+  return event_node("historical_records_drawn", {{"group", event.group},
+                                                 {"first", event.first},
+                                                 {"second", event.second},
+                                                 {"redraws", event.redraws}});
 }
 
 Node payload_node(const RecordPlaced& event) {
-  Node node = event_node("record_target_placed");
-  node.add("slot", Node::integer(event.slot));
+  Node node = event_node("record_target_placed", {{"slot", event.slot},
+                                                  {"cell_x", event.cell_x},
+                                                  {"cell_y", event.cell_y},
+                                                  {"map_value", event.stmp},
+                                                  {"site", event.site}});
   node.add("role", Node::string(slot_role(event.slot)));
-  node = cell_members(std::move(node), event.cell_x, event.cell_y);
-  node.add("map_value", Node::integer(event.stmp));
-  node.add("site", Node::integer(event.site));
   return node;
 }
 
