@@ -89,6 +89,10 @@ else()
   banner("loss: the primary of campaign mission 1 at (${loss_x}, ${loss_y}) is destroyed")
   run_in_world("${MISSIONKIT}" add-loss ${world}${campaign}.exp ${loss_x} ${loss_y} ${loss_element})
 
+  # What the next campaign mission will do, told draw by draw before it flies.
+  banner("explain: missiongen ${world} -3 4004 ${campaign}, replayed in memory")
+  run_in_world("${MISSIONKIT}" explain . ${world} -3 4004 ${campaign})
+
   mission(03-campaign-mission-2-after-loss -3 4004 ${campaign})
   mission(04-campaign-mission-3 -3 5005 ${campaign})
   mission(05-objective-mission -4 6006 ${campaign})

@@ -20,6 +20,8 @@ const VerbHelp kVerbHelp[] = {
     {"show", "FILE... [--json]", "decode files of the generator"},
     {"render", "DIR WORLD [-o FILE.svg]", "draw the map and the last mission"},
     {"add-loss", "FILE X Y ELEMENT", "append a loss to a losses file"},
+    {"explain", "DIR WORLD MODE SEED [CAMPAIGN] [--json]",
+     "tell the run missiongen would make on DIR, draw by draw"},
 };
 
 const VerbHelp* find_verb(std::string_view verb) {

@@ -15,23 +15,6 @@ namespace {
 const char* const kWaypointRoles[4] = {"takeoff base", "primary", "secondary", "landing base"};
 const char* const kSlotRoles[3] = {"primary", "secondary", "tertiary"};
 
-std::string mode_note(int16_t mode) {
-  switch (mode) {
-    case kModeFree:
-      return "free mission";
-    case kModeNewCampaign:
-      return "new campaign";
-    case kModeCampaign:
-      return "campaign mission";
-    case kModeCampaignObjective:
-      return "campaign objective mode";
-    case kModeHistorical:
-      return "historical mission";
-    default:
-      return "campaign continuation";
-  }
-}
-
 template <size_t size>
 bool all_spaces(const char (&field)[size]) {
   for (char c : field) {
@@ -73,18 +56,39 @@ void check_constants(Node& root, const std::string& path, const MissionFile& mis
 
 }  // namespace
 
+std::string mode_note(int16_t mode) {
+  switch (mode) {
+    case kModeFree:
+      return "free mission";
+    case kModeNewCampaign:
+      return "new campaign";
+    case kModeCampaign:
+      return "campaign mission";
+    case kModeCampaignObjective:
+      return "campaign objective mode";
+    case kModeHistorical:
+      return "historical mission";
+    default:
+      return "campaign continuation";
+  }
+}
+
 std::optional<Node> decode_mission_file(const std::string& path) {
   const std::optional<std::string> bytes = read_whole_file(path);
   if (!bytes) return std::nullopt;
+  return decode_mission_bytes(path, *bytes);
+}
+
+Node decode_mission_bytes(const std::string& path, const std::string& bytes) {
   Node root = file_root(path, "mission file");
-  root.add("size", Node::integer(static_cast<int64_t>(bytes->size()), "bytes"));
-  if (bytes->size() != sizeof(MissionFile)) {
+  root.add("size", Node::integer(static_cast<int64_t>(bytes.size()), "bytes"));
+  if (bytes.size() != sizeof(MissionFile)) {
     add_problem(root, path + ": a mission file is " + std::to_string(sizeof(MissionFile)) +
-                          " bytes, this one " + std::to_string(bytes->size()));
+                          " bytes, this one " + std::to_string(bytes.size()));
     return root;
   }
   MissionFile mission;
-  std::memcpy(&mission, bytes->data(), sizeof mission);
+  std::memcpy(&mission, bytes.data(), sizeof mission);
   add_header(root, mission);
   Node& waypoints = root.add("waypoints", Node::array());
   for (int k = 0; k < 4; ++k)

@@ -3,6 +3,7 @@
 // fields, with a "problems" list naming each break of its format.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -22,6 +23,13 @@ std::optional<Node> decode_site_file(const std::string& path);
 std::optional<Node> decode_theatre_file(const std::string& path);
 std::optional<Node> decode_world_map_file(const std::string& path);
 std::optional<Node> decode_run_log(const std::string& path);
+
+// A mission file's bytes, named path in its problems (explain decodes the
+// file a run left in memory).
+Node decode_mission_bytes(const std::string& path, const std::string& bytes);
+
+// What a run mode makes: "free mission", "new campaign", ...
+std::string mode_note(int16_t mode);
 
 // A file's root: its name and what kind of file it is.
 Node file_root(const std::string& path, const std::string& kind);

@@ -9,6 +9,7 @@
 #include "missionkit/add_loss.h"
 #include "missionkit/check.h"
 #include "missionkit/command_line.h"
+#include "missionkit/explain.h"
 #include "missionkit/kit_files.h"
 #include "missionkit/render.h"
 #include "missionkit/sample_world.h"
@@ -28,7 +29,8 @@ struct Verb {
 };
 
 const Verb kVerbs[] = {
-    {"add-loss", kit::run_add_loss},         {"check", kit::run_check}, {"render", kit::run_render},
+    {"add-loss", kit::run_add_loss},         {"check", kit::run_check},
+    {"explain", kit::run_explain},           {"render", kit::run_render},
     {"sample-world", kit::run_sample_world}, {"show", kit::run_show},
 };
 
