@@ -11,6 +11,7 @@
 #include "missionkit/render.h"
 #include "missionkit/sample_world.h"
 #include "missionkit/show.h"
+#include "missionkit/survey.h"
 
 namespace mg {
 
@@ -22,7 +23,9 @@ constexpr const char* kUsage =
     "  check DIR WORLD                            judge the files of WORLD in DIR\n"
     "  show FILE... [--json]                      decode files of the generator\n"
     "  render DIR WORLD [-o FILE.svg]             draw the map and the last mission\n"
-    "  add-loss FILE X Y ELEMENT                  append a loss to a losses file\n";
+    "  add-loss FILE X Y ELEMENT                  append a loss to a losses file\n"
+    "  survey DIR WORLD --mode M [--campaign NAME] [--seeds A-B] [--jobs N] [--json] [--svg FILE]\n"
+    "                                             run every seed of a mode on WORLD\n";
 
 struct Verb {
   const char* name;
@@ -30,8 +33,9 @@ struct Verb {
 };
 
 const Verb kVerbs[] = {
-    {"add-loss", kit::run_add_loss},         {"check", kit::run_check}, {"render", kit::run_render},
-    {"sample-world", kit::run_sample_world}, {"show", kit::run_show},
+    {"add-loss", kit::run_add_loss}, {"check", kit::run_check},
+    {"render", kit::run_render},     {"sample-world", kit::run_sample_world},
+    {"show", kit::run_show},         {"survey", kit::run_survey_command},
 };
 
 int run_verb(const std::string& verb, const std::vector<std::string>& args) {
