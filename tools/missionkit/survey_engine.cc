@@ -31,8 +31,9 @@ namespace {
 constexpr const char* kSavedMap = "ds.sav";
 constexpr const char* kRestoredMap = "ds.wld";
 constexpr const char* kBalanceFile = "balance.cmp";
-// Seeds a worker takes at a time: few enough that the threads end together.
-constexpr uint32_t kChunk = 16;
+// Seeds a worker takes at a time: few enough that the threads end together,
+// and fewer still when there are few seeds for each thread.
+constexpr uint32_t kMaxChunk = 16;
 constexpr auto kProgressPeriod = std::chrono::milliseconds(100);
 
 // The names the mode reads. Only these are copied for each run: what a run
@@ -223,6 +224,7 @@ SeedOutcome run_seed(uint16_t seed, const SurveyRequest& request, const SurveyFi
 // Every seed's index in the request is taken by exactly one worker.
 struct WorkQueue {
   uint32_t asked = 0;
+  uint32_t chunk = 1;
   std::atomic<uint32_t> next{0};
   std::atomic<uint32_t> done{0};
 };
@@ -235,9 +237,9 @@ void work(const SurveyRequest& request, const SurveyFiles& files,
           const MemoryFiles::Contents& start, const SurveyControl& control, WorkQueue& queue,
           Tally& tally) {
   while (!stopped(control)) {
-    const uint32_t begin = queue.next.fetch_add(kChunk, std::memory_order_relaxed);
+    const uint32_t begin = queue.next.fetch_add(queue.chunk, std::memory_order_relaxed);
     if (begin >= queue.asked) return;
-    const uint32_t end = std::min(queue.asked, begin + kChunk);
+    const uint32_t end = std::min(queue.asked, begin + queue.chunk);
     for (uint32_t i = begin; i < end && !stopped(control); ++i) {
       const auto seed = static_cast<uint16_t>(request.first_seed + i);
       tally.add(run_seed(seed, request, files, start, control), request.mode);
@@ -377,6 +379,7 @@ SurveyResult run_survey(const SurveyFiles& files, const SurveyRequest& request,
   SurveyRequest used = request;
   if (used.jobs == 0) used.jobs = std::max(1u, std::thread::hardware_concurrency());
   used.jobs = std::max(1u, std::min(used.jobs, queue.asked));
+  queue.chunk = std::clamp(queue.asked / (used.jobs * 8), 1u, kMaxChunk);
   const MemoryFiles::Contents start = files_read(files, request);
   keep_freed_memory();
 
