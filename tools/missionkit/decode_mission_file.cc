@@ -10,11 +10,6 @@ namespace mg {
 
 namespace kit {
 
-namespace {
-
-const char* const kWaypointRoles[4] = {"takeoff base", "primary", "secondary", "landing base"};
-const char* const kSlotRoles[3] = {"primary", "secondary", "tertiary"};
-
 std::string mode_note(int16_t mode) {
   switch (mode) {
     case kModeFree:
@@ -31,6 +26,11 @@ std::string mode_note(int16_t mode) {
       return "campaign continuation";
   }
 }
+
+namespace {
+
+const char* const kWaypointRoles[4] = {"takeoff base", "primary", "secondary", "landing base"};
+const char* const kSlotRoles[3] = {"primary", "secondary", "tertiary"};
 
 template <size_t size>
 bool all_spaces(const char (&field)[size]) {

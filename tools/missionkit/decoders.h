@@ -3,6 +3,7 @@
 // fields, with a "problems" list naming each break of its format.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -22,6 +23,9 @@ std::optional<Node> decode_site_file(const std::string& path);
 std::optional<Node> decode_theatre_file(const std::string& path);
 std::optional<Node> decode_world_map_file(const std::string& path);
 std::optional<Node> decode_run_log(const std::string& path);
+
+// What a run mode makes: "free mission", "new campaign", ...
+std::string mode_note(int16_t mode);
 
 // A file's root: its name and what kind of file it is.
 Node file_root(const std::string& path, const std::string& kind);

@@ -144,13 +144,7 @@ std::string legend_layer(const LoadedWorld& loaded, const std::optional<MissionF
 }
 
 std::string picture(const LoadedWorld& loaded, const std::optional<MissionFile>& mission) {
-  std::string svg =
-      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-      "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" +
-      std::to_string(kWidth) + "\" height=\"" + std::to_string(kMapPixels) + "\" viewBox=\"0 0 " +
-      std::to_string(kWidth) + " " + std::to_string(kMapPixels) +
-      "\" font-family=\"sans-serif\">\n";
-  svg += "<title>" + xml_escape("world " + loaded.name + " and its last mission") + "</title>\n";
+  std::string svg = svg_start(kWidth, "world " + loaded.name + " and its last mission");
   svg +=
       "<defs><marker id=\"arrow\" viewBox=\"0 0 10 10\" refX=\"10\" refY=\"5\" markerWidth=\"7\" "
       "markerHeight=\"7\" orient=\"auto\"><path d=\"M0,0L10,5L0,10z\" "

@@ -150,23 +150,6 @@ void draw_progress(uint32_t done, uint32_t asked) {
 
 }  // namespace
 
-std::string mode_name(int16_t mode) {
-  switch (mode) {
-    case kModeFree:
-      return "free mission";
-    case kModeNewCampaign:
-      return "new campaign";
-    case kModeCampaign:
-      return "campaign mission";
-    case kModeCampaignObjective:
-      return "objective mission, then campaign missions";
-    case kModeHistorical:
-      return "historical mission";
-    default:
-      return "campaign continuation";
-  }
-}
-
 int run_survey_command(const std::vector<std::string>& args) {
   Options options;
   if (const std::string problem = parse_options(args, options); !problem.empty()) {

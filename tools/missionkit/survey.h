@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "missionkit/decoders.h"
 #include "missionkit/node_tree.h"
 #include "missionkit/survey_engine.h"
 #include "missionkit/survey_world.h"
@@ -21,9 +22,6 @@ struct SurveyReport {
   const SurveyWorld& world;
   std::vector<std::string> reasons;  // per loaded site, from never_chosen_reasons
 };
-
-// "free mission", "new campaign", ...
-std::string mode_name(int16_t mode);
 
 // Whether never_chosen_reasons gave the site a reason, and that reason or
 // the words for a site that was only unlucky.

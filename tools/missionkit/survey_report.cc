@@ -100,7 +100,7 @@ std::string header(const SurveyReport& report) {
   const SurveyResult& r = report.result;
   const SurveyRequest& q = r.request;
   std::string out = "survey of world " + q.world + " in " + report.dir + ": mode " +
-                    std::to_string(q.mode) + " (" + mode_name(q.mode) + ")";
+                    std::to_string(q.mode) + " (" + mode_note(q.mode) + ")";
   if (q.campaign) out += ", campaign " + *q.campaign;
   out += ", seeds " + std::to_string(q.first_seed) + " to " + std::to_string(q.last_seed) + "\n";
   out += std::to_string(r.seeds_run) + " runs on " + std::to_string(q.jobs) + " threads in " +
@@ -272,7 +272,7 @@ Node survey_json(const SurveyReport& report) {
   root.add("directory", Node::string(report.dir));
   root.add("world", Node::string(q.world));
   root.add("mode", Node::integer(q.mode));
-  root.add("mode_name", Node::string(mode_name(q.mode)));
+  root.add("mode_name", Node::string(mode_note(q.mode)));
   if (q.campaign) root.add("campaign", Node::string(*q.campaign));
   root.add("first_seed", Node::integer(q.first_seed));
   root.add("last_seed", Node::integer(q.last_seed));

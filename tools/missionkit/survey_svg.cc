@@ -160,7 +160,7 @@ std::string legend_layer(const SurveyReport& report, uint32_t most) {
   std::vector<LegendLine> lines;
   lines.push_back({"world " + q.world + ": survey of mode " + std::to_string(q.mode),
                    "font-size:18px;font-weight:bold"});
-  lines.push_back({mode_name(q.mode) + (q.campaign ? ", campaign " + *q.campaign : "")});
+  lines.push_back({mode_note(q.mode) + (q.campaign ? ", campaign " + *q.campaign : "")});
   lines.push_back({"seeds " + std::to_string(q.first_seed) + " to " + std::to_string(q.last_seed) +
                    (r.stopped ? " (interrupted after " + std::to_string(r.seeds_run) + ")" : "")});
   lines.push_back(
@@ -203,15 +203,8 @@ std::string survey_svg(const SurveyReport& report) {
   uint32_t most = 0;
   for (uint32_t count : report.result.cell_targets) most = std::max(most, count);
   std::string svg =
-      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-      "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" +
-      std::to_string(kWidth) + "\" height=\"" + std::to_string(kMapPixels) + "\" viewBox=\"0 0 " +
-      std::to_string(kWidth) + " " + std::to_string(kMapPixels) +
-      "\" font-family=\"sans-serif\">\n";
-  svg += "<title>" +
-         xml_escape("world " + report.result.request.world + ": where the seeds of mode " +
-                    std::to_string(report.result.request.mode) + " put their targets") +
-         "</title>\n";
+      svg_start(kWidth, "world " + report.result.request.world + ": where the seeds of mode " +
+                            std::to_string(report.result.request.mode) + " put their targets");
   svg += "<rect width=\"" + std::to_string(kWidth) + "\" height=\"" + std::to_string(kMapPixels) +
          "\" fill=\"#fff\"/>\n";
   svg += terrain_layer(state.map) + tile_code_layer(state.map, state.sites) +

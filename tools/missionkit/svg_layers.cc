@@ -110,6 +110,14 @@ struct Marker {
 
 }  // namespace
 
+std::string svg_start(int width, const std::string& title) {
+  return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+         "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" +
+         std::to_string(width) + "\" height=\"" + std::to_string(kMapPixels) + "\" viewBox=\"0 0 " +
+         std::to_string(width) + " " + std::to_string(kMapPixels) +
+         "\" font-family=\"sans-serif\">\n<title>" + xml_escape(title) + "</title>\n";
+}
+
 std::string xml_escape(const std::string& text) {
   std::string out;
   for (char c : text) {

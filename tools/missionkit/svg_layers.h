@@ -19,6 +19,9 @@ namespace kit {
 constexpr int kCellPixels = 4;
 constexpr int kMapPixels = 256 * kCellPixels;
 
+// The opening of a picture width pixels wide and a map high, with its title.
+std::string svg_start(int width, const std::string& title);
+
 // Text and attribute values with &, <, > and " escaped.
 std::string xml_escape(const std::string& text);
 
