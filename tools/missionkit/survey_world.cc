@@ -228,20 +228,30 @@ std::vector<std::string> historical_reasons(const SurveyWorld& world) {
   const RunState& state = world.state;
   std::vector<std::string> reasons(static_cast<size_t>(state.sites.count));
   if (!world.has_real_mission) return reasons;
-  std::bitset<256> codes;
-  for (const MissionRecord& record : world.real_mission.records) {
-    if (record.cell_x < 0 || record.cell_x > 255 || record.cell_y < 0 || record.cell_y > 255) {
-      continue;
+  // The codes on every record's cell, and on the records of the groups a
+  // run may draw: never the last group.
+  std::bitset<256> on_records, drawable;
+  const RealMission& mission = world.real_mission;
+  for (int16_t g = 0; g < mission.header.group_count; ++g) {
+    const int first = record_before_group(mission, g);
+    for (int k = first; k < first + mission.group_sizes[g]; ++k) {
+      const MissionRecord& record = mission.records[static_cast<size_t>(k)];
+      const uint8_t code = state.map.cells[cell_number(record.cell_x, record.cell_y)];
+      on_records.set(code);
+      if (g != mission.header.last_group) drawable.set(code);
     }
-    codes.set(state.map.cells[cell_number(record.cell_x, record.cell_y)]);
   }
   for (int16_t s = 0; s < state.sites.count; ++s) {
     const Site& site = state.sites[s];
-    if (!codes.test(site.stmp)) {
-      reasons[static_cast<size_t>(s)] =
+    std::string& reason = reasons[static_cast<size_t>(s)];
+    if (!on_records.test(site.stmp)) {
+      reason =
           "no record of the real mission file stands on its tile code " + std::to_string(site.stmp);
+    } else if (!drawable.test(site.stmp)) {
+      reason = "only records of the last group, " + std::to_string(mission.header.last_group) +
+               ", which the next run never draws, stand on its tile code";
     } else if (first_site_with_stmp(map_value(site.stmp), state.sites) < 0) {
-      reasons[static_cast<size_t>(s)] = "the lookup by tile code never finds it";
+      reason = "the lookup by tile code never finds it";
     }
   }
   return reasons;
