@@ -80,9 +80,12 @@ struct SeedOutcome {
   std::bitset<kMaxSites> listed;  // mode -2: sites with an entry in the new lists
 };
 
-// What one run changed, relative to the files it started from.
+// What one run changed. A run starts from the files its mode reads only, so
+// every file it writes without reading it (the run log, missions.qvr, ...)
+// is among the written ones, with its content after the run, as is every
+// file it read and rewrote differently.
 struct SeedChanges {
-  MemoryFiles::Contents written;  // files new or different after the run
+  MemoryFiles::Contents written;
   std::set<std::string> removed;
 };
 
