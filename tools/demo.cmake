@@ -101,5 +101,13 @@ endif()
 mission(06-historical-mission-1 -5 7007)
 mission(07-historical-mission-2 -5 8008)
 
+# What every seed of a mode gives on this world, with a heat map of its targets.
+foreach(survey "08-survey-free-missions;-1" "09-survey-historical-missions;-5")
+  list(GET survey 0 name)
+  list(GET survey 1 mode)
+  banner("${name}: missionkit survey . ${world} --mode ${mode}")
+  run_in_world("${MISSIONKIT}" survey . ${world} --mode ${mode} --svg "${pictures}/${name}.svg")
+endforeach()
+
 banner("done")
 say("the demo world is ${DEMO_DIR}, its pictures are in ${pictures}")

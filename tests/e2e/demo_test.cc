@@ -37,14 +37,14 @@ TEST(DemoTest, PrintsOnStandardOutputAndEachPicturePathOnce) {
   const char* const kPictures[] = {
       "01-free-mission",         "02-campaign-mission-1", "03-campaign-mission-2-after-loss",
       "04-campaign-mission-3",   "05-objective-mission",  "06-historical-mission-1",
-      "07-historical-mission-2",
+      "07-historical-mission-2", "08-survey-free-missions", "09-survey-historical-missions",
   };
   for (const char* name : kPictures) {
     const std::string path = demo_dir + "/pictures/" + name + ".svg";
     EXPECT_TRUE(std::filesystem::is_regular_file(path)) << path;
     EXPECT_EQ(occurrences(run.console, path), 1) << path << " in\n" << run.console;
   }
-  EXPECT_EQ(occurrences(run.console, ".svg"), 7) << run.console;
+  EXPECT_EQ(occurrences(run.console, ".svg"), std::size(kPictures)) << run.console;
   EXPECT_NE(run.console.find("world ds is sound"), std::string::npos);
 }
 

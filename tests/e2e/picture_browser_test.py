@@ -127,7 +127,8 @@ CHECK_PAGE = r"""
         }
       }
     }
-  } else {
+  } else if (!document.getElementById('heat')) {
+    // A survey's heat map shows many missions and no one's targets.
     problems.push('the picture of a mission lacks a target marker');
   }
   return {problems, width, height, labels: labels.length, markers: markers.length, targetLabels,
@@ -227,7 +228,7 @@ def page_errors(events):
 
 
 def judge(browser, picture, screenshot):
-    """The problems of one picture of a mission, and what was measured."""
+    """The problems of one picture of a mission or a survey, and what was measured."""
     browser.events.clear()
     navigated = browser.call("Page.navigate", session=True, url=picture.as_uri())
     if "errorText" in navigated:
@@ -360,8 +361,8 @@ def main():
     run([args.cmake, f"-DMISSIONGEN={args.missiongen}", f"-DMISSIONKIT={args.missionkit}",
          f"-DDEMO_DIR={out / 'demo'}", "-P", args.demo], out)
     pictures = sorted((out / "demo" / "pictures").glob("*.svg"))
-    if len(pictures) != 7:
-        print(f"FAIL: the demo drew {len(pictures)} pictures, not 7")
+    if len(pictures) != 9:
+        print(f"FAIL: the demo drew {len(pictures)} pictures, not 9 (7 missions, 2 surveys)")
         return 1
     pictures += damaged_worlds(args, out)
 

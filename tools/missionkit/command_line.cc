@@ -22,6 +22,8 @@ const VerbHelp kVerbHelp[] = {
     {"add-loss", "FILE X Y ELEMENT", "append a loss to a losses file"},
     {"explain", "DIR WORLD MODE SEED [CAMPAIGN] [--json]",
      "tell the run missiongen would make on DIR, draw by draw"},
+    {"survey", "DIR WORLD --mode M [--campaign NAME] [--seeds A-B] [--jobs N] [--json] [--svg FILE]",
+     "run every seed of a mode on WORLD and tell what they give"},
 };
 
 const VerbHelp* find_verb(std::string_view verb) {

@@ -14,6 +14,7 @@
 #include "missionkit/render.h"
 #include "missionkit/sample_world.h"
 #include "missionkit/show.h"
+#include "missionkit/survey.h"
 
 #ifndef MISSIONKIT_VERSION
 #error "the build defines MISSIONKIT_VERSION, the project's version"
@@ -32,6 +33,7 @@ const Verb kVerbs[] = {
     {"add-loss", kit::run_add_loss},         {"check", kit::run_check},
     {"explain", kit::run_explain},           {"render", kit::run_render},
     {"sample-world", kit::run_sample_world}, {"show", kit::run_show},
+    {"survey", kit::run_survey_command},
 };
 
 bool is_help(const std::string& arg) {

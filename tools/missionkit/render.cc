@@ -142,19 +142,15 @@ std::string picture(const LoadedWorld& loaded, const std::optional<MissionFile>&
   layers += labels.layer();
   const Legend legend = legend_layer(loaded, mission);
   // The picture grows to hold a long legend whole.
-  const std::string width = std::to_string(std::max(kWidth, legend.right() + 16));
-  const std::string height = std::to_string(std::max(kMapPixels, legend.bottom() + 16));
-  std::string svg =
-      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-      "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" +
-      width + "\" height=\"" + height + "\" viewBox=\"0 0 " + width + " " + height +
-      "\" font-family=\"sans-serif\">\n";
-  svg += "<title>" + xml_escape("world " + loaded.name + " and its last mission") + "</title>\n";
+  const int width = std::max(kWidth, legend.right() + 16);
+  const int height = std::max(kMapPixels, legend.bottom() + 16);
+  std::string svg = svg_start(width, height, "world " + loaded.name + " and its last mission");
   svg +=
       "<defs><marker id=\"arrow\" viewBox=\"0 0 10 10\" refX=\"10\" refY=\"5\" markerWidth=\"7\" "
       "markerHeight=\"7\" orient=\"auto\"><path d=\"M0,0L10,5L0,10z\" "
       "fill=\"#111\"/></marker></defs>\n";
-  svg += "<rect width=\"" + width + "\" height=\"" + height + "\" fill=\"#fff\"/>\n";
+  svg += "<rect width=\"" + std::to_string(width) + "\" height=\"" + std::to_string(height) +
+         "\" fill=\"#fff\"/>\n";
   return svg + layers + legend.take() + "</svg>\n";
 }
 

@@ -85,6 +85,14 @@ std::string range_outline(int16_t r, const RangeSet& ranges) {
 
 }  // namespace
 
+std::string svg_start(int width, int height, const std::string& title) {
+  const std::string w = std::to_string(width), h = std::to_string(height);
+  return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+         "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" +
+         w + "\" height=\"" + h + "\" viewBox=\"0 0 " + w + " " + h +
+         "\" font-family=\"sans-serif\">\n<title>" + xml_escape(title) + "</title>\n";
+}
+
 const char* range_colour(int r) {
   static const char* const kColours[16] = {
       "#e6194b", "#3cb44b", "#4363d8", "#f58231", "#911eb4", "#1aa3c4", "#f032e6", "#8bb51d",

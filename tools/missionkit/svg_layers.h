@@ -21,6 +21,9 @@ namespace kit {
 constexpr int kCellPixels = 4;
 constexpr int kMapPixels = 256 * kCellPixels;
 
+// The opening of a picture of the given size, with its title.
+std::string svg_start(int width, int height, const std::string& title);
+
 // The colour of range r, of terrain values and of a site group's tile cells.
 const char* range_colour(int r);
 std::string terrain_colour(uint8_t value);

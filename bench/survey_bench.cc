@@ -1,0 +1,99 @@
+// The survey of every seed of a free mission on the sample world of
+// `missionkit sample-world`: on all cores, on one thread, and the runs alone
+// on one thread without the engine, so the engine's own cost shows.
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <stdexcept>
+#include <string>
+#include <thread>
+
+#include "base/memory_files.h"
+#include "driver/missiongen.h"
+#include "missionkit/survey_engine.h"
+
+namespace mg {
+
+namespace {
+
+// The sample world, written once by the real missionkit into a directory of
+// its own and read back as a survey reads it.
+const kit::SurveyFiles& sample_world() {
+  static const kit::SurveyFiles files = [] {
+    std::string dir = (std::filesystem::temp_directory_path() / "survey-bench-XXXXXX").string();
+    if (mkdtemp(dir.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+    const pid_t pid = fork();
+    if (pid == 0) {
+      const int quiet = open("/dev/null", O_WRONLY);
+      dup2(quiet, 1);
+      execl(MISSIONKIT_BINARY, MISSIONKIT_BINARY, "sample-world", dir.c_str(), "--name", "ds",
+            static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) throw std::runtime_error("sample-world");
+    kit::SurveyFiles loaded = kit::load_survey_files(dir, "ds", "");
+    std::filesystem::remove_all(dir);
+    return loaded;
+  }();
+  return files;
+}
+
+kit::SurveyRequest free_missions(uint16_t last_seed, unsigned jobs) {
+  kit::SurveyRequest request;
+  request.world = "ds";
+  request.mode = kModeFree;
+  request.last_seed = last_seed;
+  request.jobs = jobs;
+  return request;
+}
+
+void run_survey_of(benchmark::State& state, const kit::SurveyRequest& request) {
+  uint64_t missions = 0;
+  for (auto _ : state) {
+    const kit::SurveyResult result = kit::run_survey(sample_world(), request);
+    if (result.missions != request.last_seed + 1u) state.SkipWithError("a seed gave no mission");
+    missions += result.missions;
+  }
+  state.SetItemsProcessed(static_cast<int64_t>(missions));
+  state.counters["threads"] =
+      request.jobs == 0 ? std::thread::hardware_concurrency() : request.jobs;
+}
+
+// All 65,536 seeds on every core.
+void BM_SurveyAllSeedsAllCores(benchmark::State& state) {
+  run_survey_of(state, free_missions(65535, 0));
+}
+BENCHMARK(BM_SurveyAllSeedsAllCores)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+// Seeds 0 to 4095 on one thread: missions a second per core.
+void BM_SurveyOneThread(benchmark::State& state) {
+  run_survey_of(state, free_missions(4095, 1));
+}
+BENCHMARK(BM_SurveyOneThread)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+// The same runs without the engine: a copy of the files and run_generator.
+void BM_RunsAloneOneThread(benchmark::State& state) {
+  const MemoryFiles::Contents& files = sample_world().files;
+  MemoryFiles::Contents start;
+  for (const char* name : {"ds.dat", "ds.wld", "ds.mis", "ds.rng"}) start[name] = files.at(name);
+  uint64_t missions = 0;
+  for (auto _ : state) {
+    for (int seed = 0; seed < 4096; ++seed) {
+      MemoryFiles store(start);
+      const RunOutcome outcome = run_generator({"ds", "-1", std::to_string(seed)}, store);
+      missions += outcome.exit_code == 0 ? 1 : 0;
+    }
+  }
+  state.SetItemsProcessed(static_cast<int64_t>(missions));
+}
+BENCHMARK(BM_RunsAloneOneThread)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+}  // namespace
+
+}  // namespace mg
