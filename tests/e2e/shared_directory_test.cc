@@ -2,12 +2,16 @@
 // start them, and runs killed at any write. Every run that ends well finds
 // its own mission in place or a later run's, every campaign update counts,
 // and no reader ever sees a file that is not whole.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <filesystem>
 #include <map>
 #include <sstream>
 #include <string>
@@ -148,6 +152,41 @@ INSTANTIATE_TEST_SUITE_P(Modes, OverlappingRuns,
                            return param_name("mode " + std::to_string(tested.param.mode) + " x" +
                                              std::to_string(tested.param.runs_at_once));
                          });
+
+// missionkit's writers take turns with the runs: while the directory is held,
+// add-loss and sample-world wait, and write once it is let go.
+TEST(MissionkitWriters, WaitWhileARunHoldsTheDirectory) {
+  TempDir dir;
+  write_world_with_campaign(dir);
+  const std::string losses = std::string(kWorld) + kSampleCampaign + ".exp";
+  const std::vector<std::vector<std::string>> writers = {
+      {"add-loss", dir.file(losses), "1", "2", "3"},
+      {"sample-world", dir.file("more"), "--name", "x"}};
+  for (const std::vector<std::string>& writer : writers) {
+    const std::string held = writer[0] == "add-loss" ? dir.path() : dir.file("more");
+    std::filesystem::create_directories(held);
+    const int fd = open(held.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(flock(fd, LOCK_EX), 0);
+    const std::string before = dir.exists(losses) ? dir.read(losses) : "";
+    RunOptions options;
+    options.binary = MISSIONKIT_BINARY;
+    options.timeout_seconds = 20;
+    bool waited = false;
+    options.while_running = [&](pid_t) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(300));
+      waited = (dir.exists(losses) ? dir.read(losses) : "") == before &&
+               !std::filesystem::exists(dir.file("more/x.dat"));
+      flock(fd, LOCK_UN);
+    };
+    const WatchedRunResult result = run_program_watched(dir.path(), writer, options);
+    close(fd);
+    EXPECT_TRUE(waited) << writer[0] << " wrote while the directory was held";
+    EXPECT_EQ(result.exit_code, 0) << writer[0] << ": " << result.console;
+  }
+  EXPECT_NE(dir.read(losses).size(), 0u);
+  EXPECT_TRUE(std::filesystem::exists(dir.file("more/x.dat")));
+}
 
 }  // namespace
 

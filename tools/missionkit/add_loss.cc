@@ -47,6 +47,8 @@ int run_add_loss(const std::vector<std::string>& args) {
   const long element_id = number_argument("add-loss", "ELEMENT (an element_id)", args[3], 1, 32767);
   record.element_number = static_cast<int16_t>(element_id - 1);
 
+  // Read, extended and replaced while no run of the generator reads it.
+  const HeldDirectory held(parent_directory(path));
   uint16_t count = 0;
   std::string records = existing_records(path, count);
   ++count;

@@ -21,6 +21,12 @@ bool replace_whole_file(const std::string& path, std::string_view content) {
   return files.replace(path, content);
 }
 
+std::string parent_directory(const std::string& path) {
+  const size_t slash = path.find_last_of('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : path.substr(0, slash);
+}
+
 bool file_exists(const std::string& path) {
   struct stat info {};
   return stat(path.c_str(), &info) == 0;
@@ -41,8 +47,7 @@ bool make_directories(const std::string& dir) {
 }
 
 bool make_parent_directories(const std::string& path) {
-  const size_t slash = path.find_last_of('/');
-  return slash == std::string::npos || slash == 0 || make_directories(path.substr(0, slash));
+  return make_directories(parent_directory(path));
 }
 
 std::string join_path(const std::string& dir, const std::string& name) {

@@ -20,6 +20,22 @@ class PathFiles : public DirectoryFiles {
   PathFiles() : DirectoryFiles(".") {}
 };
 
+// The directory held as a run of the generator holds it, for as long as the
+// object lives: missionkit's writers take turns with the runs.
+class HeldDirectory {
+ public:
+  explicit HeldDirectory(const std::string& dir) : files_(dir) { files_.hold(); }
+  ~HeldDirectory() { files_.let_go(); }
+  HeldDirectory(const HeldDirectory&) = delete;
+  HeldDirectory& operator=(const HeldDirectory&) = delete;
+
+ private:
+  DirectoryFiles files_;
+};
+
+// The directory a file named by path lies in ("." for a bare name).
+std::string parent_directory(const std::string& path);
+
 // The whole content, or nothing when the file cannot be read.
 std::optional<std::string> read_whole_file(const std::string& path);
 
