@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "missionkit/explain_words.h"
 #include "missionkit/record_nodes.h"
 #include "missionkit/survey.h"
 
@@ -64,17 +65,7 @@ std::string percent(uint64_t part, uint64_t whole) {
 std::string message_line(const std::string& message) {
   std::string text = message;
   while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
-  std::string out;
-  for (unsigned char c : text) {
-    if (c >= 0x20 && c < 0x7F) {
-      out += static_cast<char>(c);
-    } else {
-      char escape[8];
-      std::snprintf(escape, sizeof escape, "\\x%02X", c);
-      out += escape;
-    }
-  }
-  return out;
+  return printable(text);
 }
 
 bool is_new_campaign(const SurveyReport& report) {
