@@ -1,5 +1,7 @@
 #include "world/ranges.h"
 
+#include <algorithm>
+#include <iterator>
 #include <new>
 
 #include "base/byte_reader.h"
@@ -46,14 +48,22 @@ bool mask_bit(int16_t r, int x, int y, const RangeSet& ranges) {
   return (ranges.bits[row * kMaskBytes + x / 8] & (0x80 >> (x % 8))) != 0;
 }
 
+// Each cell belongs to the first range whose mask holds it. The masks are
+// walked a byte at a time, so the cells of no range cost nothing each.
 void index_cell_ranges(RangeSet& ranges) {
-  for (int y = 0; y < kMapSide; ++y) {
-    for (int x = 0; x < kMapSide; ++x) {
-      int8_t first = -1;
-      for (int16_t r = 0; r < ranges.count && first < 0; ++r) {
-        if (mask_bit(r, x, y, ranges)) first = static_cast<int8_t>(r);
+  std::fill(std::begin(ranges.cell_range), std::end(ranges.cell_range), int8_t{-1});
+  for (int16_t r = 0; r < ranges.count; ++r) {
+    const RangeRows& rows = ranges.rows[r];
+    for (int y = rows.first; y <= rows.last; ++y) {
+      if (y < 0 || y >= kMapSide) continue;
+      const uint8_t* mask = &ranges.bits[(ranges.first_mask[r] + (y - rows.first)) * kMaskBytes];
+      for (int byte = 0; byte < kMapSide / 8; ++byte) {
+        if (mask[byte] == 0) continue;
+        for (int bit = 0; bit < 8; ++bit) {
+          int8_t& cell = ranges.cell_range[cell_number(byte * 8 + bit, y)];
+          if ((mask[byte] & (0x80 >> bit)) != 0 && cell < 0) cell = static_cast<int8_t>(r);
+        }
       }
-      ranges.cell_range[cell_number(x, y)] = first;
     }
   }
 }

@@ -4,10 +4,12 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 
 #include "missionkit/command_line.h"
 #include "missionkit/decoders.h"
 #include "missionkit/kit_files.h"
+#include "campaign/losses_file.h"
 
 namespace mg {
 
@@ -37,18 +39,60 @@ std::vector<std::string> campaign_file_names(const LoadedWorld& loaded) {
   return names;
 }
 
+// A break the generator reads without harm, with what it does instead, or
+// nothing for a fault.
+std::string harmless(const std::string& path, const std::string& problem) {
+  if (problem.find("is not the sum of the list counts") != std::string::npos) {
+    return "the generator never reads entry_total back";
+  }
+  if (has_suffix(path, ".exp")) {
+    const std::optional<std::string> bytes = read_whole_file(path);
+    uint16_t count = 0;
+    if (bytes && bytes->size() >= sizeof count) {
+      std::memcpy(&count, bytes->data(), sizeof count);
+      if (bytes->size() > sizeof count + sizeof(LossRecord) * count) {
+        return "the generator reads the announced records and nothing after them";
+      }
+    }
+  }
+  return "";
+}
+
 void report_problems(const std::string& path, const std::optional<Node>& decoded,
                      CheckReport& report) {
   if (!decoded) {
     report.fault(path + ": cannot be read");
     return;
   }
+  const int faults = report.faults();
   for (const auto& [key, member] : decoded->members) {
     if (key != "problems") continue;
-    for (const Node& problem : member.items) report.fault(problem.text);
-    return;
+    for (const Node& problem : member.items) {
+      if (const std::string reading = harmless(path, problem.text); !reading.empty()) {
+        report.note(problem.text + ": " + reading);
+      } else {
+        report.fault(problem.text);
+      }
+    }
   }
-  report.ok(path);
+  if (report.faults() == faults) report.ok(path);
+}
+
+// The campaign named by a campaign file's name.
+std::string campaign_name(const LoadedWorld& loaded, const std::string& file) {
+  return file.substr(loaded.name.size(), file.size() - loaded.name.size() - 4);
+}
+
+SeedSpan seed_span(const std::string& text) {
+  const size_t dash = text.find('-');
+  const std::string first = text.substr(0, dash);
+  const std::string last = dash == std::string::npos ? first : text.substr(dash + 1);
+  const auto a = parse_bounded_number(first, 0, 65535);
+  const auto b = parse_bounded_number(last, 0, 65535);
+  if (!a || !b || *a > *b) {
+    usage_error("check", "--seeds takes A-B with 0 <= A <= B <= 65535, not " + text);
+  }
+  return {static_cast<uint16_t>(*a), static_cast<uint16_t>(*b)};
 }
 
 }  // namespace
@@ -62,29 +106,63 @@ void check_campaign_files(const LoadedWorld& loaded, CheckReport& report) {
   }
 }
 
-int run_check(const std::vector<std::string>& args) {
-  if (args.size() != 2) {
-    usage_error("check", "check takes 2 arguments, not " + std::to_string(args.size()));
-  }
-  if (!is_directory(args[0])) give_up("check: " + args[0] + " is not a directory", 2);
-  const LoadedWorld loaded = load_world(args[0], args[1]);
+std::string check_world(const std::string& dir, const std::string& world, SeedSpan seeds,
+                        int& faults) {
+  const LoadedWorld loaded = load_world(dir, world);
   CheckReport report;
   check_theatre_file(loaded, report);
   check_world_map_file(loaded, report);
   check_site_file(loaded, report);
   check_range_file(loaded, report);
-  check_free_mode(loaded, report);
-  check_campaign_mode(loaded, report);
-  check_historical_mode(loaded, report);
+  const SurveyResult free = survey_mode(loaded, kModeFree, "", seeds);
+  check_free_mode(loaded, free, report);
+  const SurveyResult created = survey_mode(loaded, kModeNewCampaign, kCheckCampaign, seeds);
+  check_campaign_mode(loaded, created, report);
+  const SurveyResult historical = survey_mode(loaded, kModeHistorical, "", seeds);
+  check_historical_mode(loaded, historical, report);
+  std::vector<SurveyResult> campaigns;
+  for (const std::string& name : campaign_file_names(loaded)) {
+    if (!has_suffix(name, ".cmp")) continue;
+    for (const int16_t mode : {kModeCampaign, kModeCampaignObjective}) {
+      campaigns.push_back(survey_mode(loaded, mode, campaign_name(loaded, name), seeds));
+      report.mode(std::string(mode == kModeCampaign ? "campaign mission" : "objective mission") +
+                      " of " + name,
+                  campaigns.back());
+    }
+  }
   // The decoders of campaign files load the site files they need themselves.
   check_campaign_files(loaded, report);
-  std::fputs(report.text().c_str(), stdout);
-  if (report.faults() == 0) {
-    std::printf("world %s is sound: every file keeps its format and every mode can complete\n",
-                loaded.name.c_str());
+  std::vector<const SurveyResult*> surveys = {&free, &created, &historical};
+  for (const SurveyResult& survey : campaigns) surveys.push_back(&survey);
+  report_unused(loaded, surveys, report);
+  faults = report.faults();
+  return report.text();
+}
+
+int run_check(const std::vector<std::string>& args) {
+  SeedSpan seeds;
+  std::vector<std::string> positional;
+  for (size_t i = 0; i < args.size(); ++i) {
+    if (args[i] == "--seeds") {
+      if (i + 1 >= args.size()) usage_error("check", "--seeds needs A-B");
+      seeds = seed_span(args[++i]);
+    } else {
+      positional.push_back(args[i]);
+    }
+  }
+  if (positional.size() != 2) {
+    usage_error("check", "check takes 2 arguments, not " + std::to_string(positional.size()));
+  }
+  if (!is_directory(positional[0])) give_up("check: " + positional[0] + " is not a directory", 2);
+  int faults = 0;
+  const std::string text = check_world(positional[0], positional[1], seeds, faults);
+  std::fputs(text.c_str(), stdout);
+  if (faults == 0) {
+    std::printf("world %s is sound: no fault, and every mode completes on every seed\n",
+                positional[1].c_str());
     return 0;
   }
-  std::printf("world %s is not sound: %d faults\n", loaded.name.c_str(), report.faults());
+  std::printf("world %s is not sound: %d faults\n", positional[1].c_str(), faults);
   return 1;
 }
 

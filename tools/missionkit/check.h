@@ -1,18 +1,21 @@
 // missionkit check DIR WORLD: every file of a world judged against its
-// format, and whether each mode of the generator can complete on it, by the
-// rules the generator itself refuses impossible data with.
+// format by what the generator does with it, and each mode's verdict as the
+// generator gives it: every seed of the mode run through the survey engine.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
+#include "missionkit/survey_engine.h"
 #include "missionkit/world_load.h"
 
 namespace mg {
 
 namespace kit {
 
-// What check found, line by line; the world is sound when it holds no fault.
+// What check found, line by line; the world is sound when it holds no fault
+// and every mode completes on every seed.
 class CheckReport {
  public:
   void ok(const std::string& text) { line("ok     ", text); }
@@ -21,7 +24,14 @@ class CheckReport {
     ++faults_;
   }
   void note(const std::string& text) { line("note   ", text); }
-  void mode(const std::string& name, bool can_complete, const std::string& detail);
+  // The measured verdict: one line when every seed completes, else one line
+  // per message the failing seeds end with.
+  void mode(const std::string& name, const SurveyResult& survey);
+  // The generator's own test made before the first draw, as the explanation
+  // of the verdict above it.
+  void prediction(const std::string& name, const std::string& detail) {
+    note(name + ": before its first draw the generator finds: " + detail);
+  }
 
   int faults() const { return faults_; }
   const std::string& text() const { return text_; }
@@ -38,13 +48,53 @@ void check_world_map_file(const LoadedWorld& loaded, CheckReport& report);
 void check_site_file(const LoadedWorld& loaded, CheckReport& report);
 void check_range_file(const LoadedWorld& loaded, CheckReport& report);
 
-// Whether each mode can complete; each reports its own files as well.
-void check_free_mode(const LoadedWorld& loaded, CheckReport& report);
-void check_campaign_mode(const LoadedWorld& loaded, CheckReport& report);
-void check_historical_mode(const LoadedWorld& loaded, CheckReport& report);
+// Each mode's measured verdict and its explanation; each reports its own
+// files as well.
+void check_free_mode(const LoadedWorld& loaded, const SurveyResult& survey, CheckReport& report);
+void check_campaign_mode(const LoadedWorld& loaded, const SurveyResult& survey,
+                         CheckReport& report);
+void check_historical_mode(const LoadedWorld& loaded, const SurveyResult& survey,
+                           CheckReport& report);
 
 // Campaign and losses files of the world found in the directory.
 void check_campaign_files(const LoadedWorld& loaded, CheckReport& report);
+
+// The seeds check runs of every mode.
+struct SeedSpan {
+  uint16_t first = 0;
+  uint16_t last = 65535;
+};
+
+// The survey of one mode of the world over the files of its directory.
+SurveyResult survey_mode(const LoadedWorld& loaded, int16_t mode, const std::string& campaign,
+                         SeedSpan seeds);
+
+// Numbers joined by ", ".
+std::string join_numbers(const std::vector<int>& numbers);
+
+// Whether the site's tile code is one a draw can meet: a code of a site,
+// carried by some cell inside a range.
+bool site_in_some_range(const Site& site, const RunState& state);
+
+// 65536 as "65,536".
+std::string with_commas(uint64_t value);
+
+// A console message on one line: its final line end dropped, other control
+// characters written as \r, \n or \xNN.
+std::string printable(const std::string& message);
+
+// The sites no seed of the surveys chose, and the ranges no mission flew
+// from, as notes.
+void report_unused(const LoadedWorld& loaded, const std::vector<const SurveyResult*>& surveys,
+                   CheckReport& report);
+
+// The campaign the surveys of mode -2 name, as `missiongen WORLD -2 SEED c`.
+constexpr const char* kCheckCampaign = "c";
+
+// The report of check over the seeds, and its faults (MODE lines count as
+// faults, one per message).
+std::string check_world(const std::string& dir, const std::string& world, SeedSpan seeds,
+                        int& faults);
 
 int run_check(const std::vector<std::string>& args);
 

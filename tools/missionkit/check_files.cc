@@ -27,12 +27,6 @@ bool reported_unreadable(const LoadStatus& status, const std::string& path,
   return false;
 }
 
-std::string join_numbers(const std::vector<int>& numbers) {
-  std::string out;
-  for (int n : numbers) out += (out.empty() ? "" : ", ") + std::to_string(n);
-  return out;
-}
-
 // Whether some cell of the map inside a range carries the code.
 bool code_in_some_range(uint8_t code, const RunState& state) {
   for (int cell = 0; cell < kMapCells; ++cell) {
@@ -42,6 +36,16 @@ bool code_in_some_range(uint8_t code, const RunState& state) {
 }
 
 }  // namespace
+
+std::string join_numbers(const std::vector<int>& numbers) {
+  std::string out;
+  for (int n : numbers) out += (out.empty() ? "" : ", ") + std::to_string(n);
+  return out;
+}
+
+bool site_in_some_range(const Site& site, const RunState& state) {
+  return site.stmp >= kFirstTileCode && site.stmp < 128 && code_in_some_range(site.stmp, state);
+}
 
 void check_theatre_file(const LoadedWorld& loaded, CheckReport& report) {
   const std::string path = loaded.path(".dat");
@@ -95,31 +99,32 @@ void check_site_file(const LoadedWorld& loaded, CheckReport& report) {
   }
   const SiteTable& sites = loaded.state.sites;
   const int faults = report.faults();
-  std::vector<int> off_map;
   for (int16_t i = 0; i < sites.count; ++i) {
     const Site& site = sites[i];
     const std::string name =
         path + ": site " + std::to_string(i) + " (stmp " + std::to_string(site.stmp) + ")";
+    // A site whose tile code no draw meets is never read past its code.
+    const bool chosen = site_in_some_range(site, loaded.state);
+    const auto judge = [&](const std::string& what, const std::string& consequence) {
+      if (chosen) {
+        report.fault(name + what + ": " + consequence);
+      } else {
+        report.note(name + what + ": no draw can choose it, so no run reads it");
+      }
+    };
     if (!has_group_row(site.group)) {
-      report.fault(name + " has group " + std::to_string(site.group) +
-                   ", outside 1 to 6: the mission writer refuses it as a primary");
+      judge(" has group " + std::to_string(site.group) + ", outside 1 to 6",
+            "the mission writer refuses it as a primary");
     }
     if (site.offset_x < 0 || site.offset_x >= kFinePerCell || site.offset_y < 0 ||
         site.offset_y >= kFinePerCell) {
-      report.fault(name + " stands at offset (" + std::to_string(site.offset_x) + ", " +
-                   std::to_string(site.offset_y) + ") in its cell, outside 0 to 4095");
-    }
-    if (site.stmp < kFirstTileCode || site.stmp >= 128 ||
-        !code_in_some_range(site.stmp, loaded.state)) {
-      off_map.push_back(i);
+      judge(" stands at offset (" + std::to_string(site.offset_x) + ", " +
+                std::to_string(site.offset_y) + ") in its cell, outside 0 to 4095",
+            "a mission places its target outside the site's cell");
     }
   }
   if (report.faults() == faults) {
     report.ok(path + ": " + std::to_string(sites.count) + " sites sorted by tile code");
-  }
-  if (!off_map.empty()) {
-    report.note(path + ": sites no mission can choose (their tile code stands in no range): " +
-                join_numbers(off_map));
   }
 }
 

@@ -1,5 +1,7 @@
+#include <algorithm>
 #include <cstring>
 
+#include "campaign/balance_file.h"
 #include "campaign/campaign_creation.h"
 #include "free/free_index.h"
 #include "historical/real_mission_file.h"
@@ -35,12 +37,6 @@ std::vector<int> records_without_site(const RealMission& mission, const uint8_t*
   return records;
 }
 
-std::string numbers(const std::vector<int>& values) {
-  std::string out;
-  for (int v : values) out += (out.empty() ? "" : ", ") + std::to_string(v);
-  return out;
-}
-
 // Mode -5 restores "ds.wld" from "ds.sav" before it loads the world, so a
 // world named ds flies on the saved map.
 bool check_saved_map(const LoadedWorld& loaded, CheckReport& report,
@@ -61,34 +57,60 @@ bool check_saved_map(const LoadedWorld& loaded, CheckReport& report,
   return true;
 }
 
+// The balance file by the generator's reader: each line runs to its next CR
+// and the two characters after the CR are skipped, whatever they are.
+void check_balance_file(const std::string& path, CheckReport& report) {
+  const std::optional<std::string> bytes = read_whole_file(path);
+  if (!bytes) {
+    report.fault(path +
+                 ": cannot be read: every new campaign ends with \"Error opening balance "
+                 "file balance.cmp\"");
+    return;
+  }
+  int16_t periods[kListCount] = {};
+  if (const LoadStatus status = parse_balance_file(*bytes, periods);
+      status.kind != LoadStatus::kOk) {
+    report.fault(status.problem);
+    return;
+  }
+  std::vector<int> with_lf, read;
+  size_t pos = 0;
+  for (int i = 0; i < kListCount; ++i) {
+    const size_t end = std::min(bytes->find('\r', pos), bytes->size());
+    if (bytes->substr(pos, end - pos).find('\n') != std::string::npos) with_lf.push_back(i + 1);
+    pos = std::min(end + 2, bytes->size());
+    read.push_back(periods[i]);
+  }
+  report.ok(path + ": 11 balance periods");
+  if (!with_lf.empty()) {
+    report.note(path + ": lines holding a LF before their CR (lines end with CR LF): " +
+                join_numbers(with_lf) +
+                ": the generator reads each line to its CR and its leading number, so the "
+                "periods are " +
+                join_numbers(read));
+  }
+}
+
 }  // namespace
 
-void CheckReport::mode(const std::string& name, bool can_complete, const std::string& detail) {
-  if (!can_complete) ++faults_;
-  line(can_complete ? "mode   " : "MODE   ", name + ": " + detail);
-}
-
-void check_free_mode(const LoadedWorld& loaded, CheckReport& report) {
-  if (!world_loads(loaded)) {
-    report.mode("free mission", false, "the world files above do not load");
-    return;
-  }
+void check_free_mode(const LoadedWorld& loaded, const SurveyResult& survey, CheckReport& report) {
+  const std::string name = "free mission";
+  report.mode(name, survey);
+  if (!world_loads(loaded)) return;
   const RunState& state = loaded.state;
   if (state.sites.count == 0) {
-    report.mode("free mission", false, "the site table is empty");
-    return;
+    report.prediction(name, "the site table is empty");
+  } else if (!free_mission_can_complete(
+                 build_free_mission_index(state.map, state.sites, state.ranges), state.map,
+                 state.sites, state.ranges)) {
+    report.prediction(name,
+                      "no site stands in a range that holds the tile codes of two further sites "
+                      "of its group");
   }
-  if (!free_mission_can_complete(build_free_mission_index(state.map, state.sites, state.ranges),
-                                 state.map, state.sites, state.ranges)) {
-    report.mode("free mission", false,
-                "no site stands in a range that holds the tile codes of two further sites of "
-                "its group");
-    return;
-  }
-  report.mode("free mission", true, "can complete");
 }
 
-void check_historical_mode(const LoadedWorld& loaded, CheckReport& report) {
+void check_historical_mode(const LoadedWorld& loaded, const SurveyResult& survey,
+                           CheckReport& report) {
   std::optional<std::string> saved;
   const bool saved_ok = check_saved_map(loaded, report, saved);
   const std::string path = loaded.path(".rel");
@@ -98,7 +120,7 @@ void check_historical_mode(const LoadedWorld& loaded, CheckReport& report) {
     report.fault(path +
                  ": cannot be read: every historical run ends with \"Could not open real "
                  "mission file\"");
-    report.mode("historical mission", false, "no real mission file");
+    report.mode("historical mission", survey);
     return;
   }
   RealMission mission{};
@@ -107,11 +129,12 @@ void check_historical_mode(const LoadedWorld& loaded, CheckReport& report) {
       parse_real_mission_file(file->bytes, path, state.ranges.count, state.theatre, mission);
   if (status.kind != LoadStatus::kOk) {
     report.fault(status.problem);
-    report.mode("historical mission", false, "the real mission file is refused");
+    report.mode("historical mission", survey);
     return;
   }
   report.ok(path + ": " + std::to_string(mission.header.group_count) + " groups, " +
             std::to_string(mission.records.size()) + " records");
+  report.mode("historical mission", survey);
   const uint8_t* map = loaded.name == "ds" && saved_ok
                            ? reinterpret_cast<const uint8_t*>(saved->data())
                            : state.map.cells.data();
@@ -120,35 +143,16 @@ void check_historical_mode(const LoadedWorld& loaded, CheckReport& report) {
     report.note(path +
                 ": records whose cell carries no site's tile code (their target slot "
                 "keeps the theatre data file's): " +
-                numbers(empty));
+                join_numbers(empty));
   }
-  if (!world_loads(loaded) || !saved_ok) {
-    report.mode("historical mission", false, "the files above do not load");
-    return;
-  }
-  report.mode("historical mission", true, "can be drawn");
 }
 
-void check_campaign_mode(const LoadedWorld& loaded, CheckReport& report) {
-  const std::string path = join_path(loaded.dir, "balance.cmp");
-  const std::optional<Node> balance = decode_balance_file(path);
-  bool balance_ok = balance.has_value();
-  if (!balance) {
-    report.fault(path +
-                 ": cannot be read: every new campaign ends with \"Error opening balance "
-                 "file balance.cmp\"");
-  } else {
-    for (const auto& [key, member] : balance->members) {
-      if (key != "problems") continue;
-      for (const Node& problem : member.items) report.fault(problem.text);
-      balance_ok = false;
-    }
-    if (balance_ok) report.ok(path + ": 11 balance periods");
-  }
-  if (!world_loads(loaded)) {
-    report.mode("new campaign", false, "the world files above do not load");
-    return;
-  }
+void check_campaign_mode(const LoadedWorld& loaded, const SurveyResult& survey,
+                         CheckReport& report) {
+  check_balance_file(join_path(loaded.dir, "balance.cmp"), report);
+  const std::string name = "new campaign";
+  report.mode(name, survey);
+  if (!world_loads(loaded)) return;
   const RunState& state = loaded.state;
   const CampaignScan scan = scan_campaign_pairs(state.map, state.sites, state.ranges);
   std::vector<int> holding;
@@ -162,12 +166,9 @@ void check_campaign_mode(const LoadedWorld& loaded, CheckReport& report) {
   }
   if (const std::string problem = campaign_creation_problem(scan, state.sites, state.ranges.count);
       !problem.empty()) {
-    report.mode("new campaign", false, problem);
-  } else if (!balance_ok) {
-    report.mode("new campaign", false, "balance.cmp is refused");
+    report.prediction(name, problem);
   } else {
-    report.mode("new campaign", true,
-                "can be created; ranges that can hold one: " + numbers(holding));
+    report.prediction(name, "ranges that can hold a campaign: " + join_numbers(holding));
   }
 }
 
