@@ -108,13 +108,6 @@ const Breakage kBreakages[] = {
        d.write("ds.mis", bytes);
      },
      "must be sorted by tile code"},
-    {"a site group without a row",
-     [](const TempDir& d) {
-       std::string bytes = d.read("ds.mis");
-       bytes[2 + 1] = 7;
-       d.write("ds.mis", bytes);
-     },
-     "ds.mis: site 0 (stmp 32) has group 7, outside 1 to 6"},
     {"a short world map",
      [](const TempDir& d) { d.write("ds.wld", d.read("ds.wld").substr(0, 1000)); },
      "ds.wld: a world map file is 65536 bytes, this one 1000"},
@@ -140,16 +133,6 @@ const Breakage kBreakages[] = {
        d.write("ds.rel", with_word(bytes, 6 + 2 * groups, 9));
      },
      "ds.rel: record 0 names range 9, outside 1 to 5"},
-    {"balance lines ended by LF alone",
-     [](const TempDir& d) {
-       std::string text = d.read("balance.cmp");
-       std::string lf;
-       for (char c : text) {
-         if (c != '\r') lf += c;
-       }
-       d.write("balance.cmp", lf);
-     },
-     "every line must end with CR LF"},
     {"a balance period of 0",
      [](const TempDir& d) { d.write("balance.cmp", "0\r\n" + d.read("balance.cmp").substr(3)); },
      "balance.cmp: line 1 gives the period 0, outside 1 to 32767"},
@@ -234,7 +217,13 @@ TEST_F(SampleWorldTest, CheckSaysWhenNoFreeMissionCanComplete) {
   dir_.write("ds.wld", MapFile().set(10, 10, 32).bytes());
   const RunResult checked = check();
   EXPECT_EQ(checked.exit_code, 1);
-  EXPECT_NE(checked.console.find("MODE   free mission: no site stands in a range"),
+  EXPECT_NE(checked.console.find("MODE   free mission: 256 of 256 seeds end in \"Bad World "
+                                 "Specified --> ds: no free mission can complete: no site stands "
+                                 "in a range"),
+            std::string::npos)
+      << checked.console;
+  EXPECT_NE(checked.console.find("note   free mission: before its first draw the generator "
+                                 "finds: no site stands in a range"),
             std::string::npos)
       << checked.console;
 }

@@ -109,31 +109,34 @@ void check_campaign_files(const LoadedWorld& loaded, CheckReport& report) {
 std::string check_world(const std::string& dir, const std::string& world, SeedSpan seeds,
                         int& faults) {
   const LoadedWorld loaded = load_world(dir, world);
-  CheckReport report;
-  check_theatre_file(loaded, report);
-  check_world_map_file(loaded, report);
-  check_site_file(loaded, report);
-  check_range_file(loaded, report);
+  // Every survey first: what the runs meet explains the files' breaks.
   const SurveyResult free = survey_mode(loaded, kModeFree, "", seeds);
-  check_free_mode(loaded, free, report);
   const SurveyResult created = survey_mode(loaded, kModeNewCampaign, kCheckCampaign, seeds);
-  check_campaign_mode(loaded, created, report);
   const SurveyResult historical = survey_mode(loaded, kModeHistorical, "", seeds);
-  check_historical_mode(loaded, historical, report);
-  std::vector<SurveyResult> campaigns;
+  std::vector<std::pair<std::string, SurveyResult>> campaigns;
   for (const std::string& name : campaign_file_names(loaded)) {
     if (!has_suffix(name, ".cmp")) continue;
     for (const int16_t mode : {kModeCampaign, kModeCampaignObjective}) {
-      campaigns.push_back(survey_mode(loaded, mode, campaign_name(loaded, name), seeds));
-      report.mode(std::string(mode == kModeCampaign ? "campaign mission" : "objective mission") +
-                      " of " + name,
-                  campaigns.back());
+      campaigns.emplace_back(
+          std::string(mode == kModeCampaign ? "campaign mission" : "objective mission") + " of " +
+              name,
+          survey_mode(loaded, mode, campaign_name(loaded, name), seeds));
     }
   }
+  std::vector<const SurveyResult*> surveys = {&free, &created, &historical};
+  for (const auto& [name, survey] : campaigns) surveys.push_back(&survey);
+
+  CheckReport report;
+  check_theatre_file(loaded, report);
+  check_world_map_file(loaded, report);
+  check_site_file(loaded, refused_primaries(surveys), report);
+  check_range_file(loaded, report);
+  check_free_mode(loaded, free, report);
+  check_campaign_mode(loaded, created, report);
+  check_historical_mode(loaded, historical, report);
+  for (const auto& [name, survey] : campaigns) report.mode(name, survey);
   // The decoders of campaign files load the site files they need themselves.
   check_campaign_files(loaded, report);
-  std::vector<const SurveyResult*> surveys = {&free, &created, &historical};
-  for (const SurveyResult& survey : campaigns) surveys.push_back(&survey);
   report_unused(loaded, surveys, report);
   faults = report.faults();
   return report.text();
@@ -158,8 +161,12 @@ int run_check(const std::vector<std::string>& args) {
   const std::string text = check_world(positional[0], positional[1], seeds, faults);
   std::fputs(text.c_str(), stdout);
   if (faults == 0) {
-    std::printf("world %s is sound: no fault, and every mode completes on every seed\n",
-                positional[1].c_str());
+    const std::string span = seeds.first == 0 && seeds.last == 65535
+                                 ? "every seed"
+                                 : "seeds " + std::to_string(seeds.first) + " to " +
+                                       std::to_string(seeds.last);
+    std::printf("world %s is sound: no fault, and every mode completes on %s\n",
+                positional[1].c_str(), span.c_str());
     return 0;
   }
   std::printf("world %s is not sound: %d faults\n", positional[1].c_str(), faults);

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -45,7 +46,10 @@ class CheckReport {
 // The judgements of the world's own files, made on the loaded world.
 void check_theatre_file(const LoadedWorld& loaded, CheckReport& report);
 void check_world_map_file(const LoadedWorld& loaded, CheckReport& report);
-void check_site_file(const LoadedWorld& loaded, CheckReport& report);
+// refused_primaries: the sites some seed took as a primary and the mission
+// writer refused.
+void check_site_file(const LoadedWorld& loaded, const std::set<int>& refused_primaries,
+                     CheckReport& report);
 void check_range_file(const LoadedWorld& loaded, CheckReport& report);
 
 // Each mode's measured verdict and its explanation; each reports its own
@@ -75,6 +79,10 @@ std::string join_numbers(const std::vector<int>& numbers);
 // Whether the site's tile code is one a draw can meet: a code of a site,
 // carried by some cell inside a range.
 bool site_in_some_range(const Site& site, const RunState& state);
+
+// The sites the surveys' messages name as a primary the mission writer
+// refused for its group.
+std::set<int> refused_primaries(const std::vector<const SurveyResult*>& surveys);
 
 // 65536 as "65,536".
 std::string with_commas(uint64_t value);

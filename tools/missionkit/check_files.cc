@@ -91,7 +91,8 @@ void check_world_map_file(const LoadedWorld& loaded, CheckReport& report) {
   }
 }
 
-void check_site_file(const LoadedWorld& loaded, CheckReport& report) {
+void check_site_file(const LoadedWorld& loaded, const std::set<int>& refused_primaries,
+                     CheckReport& report) {
   const std::string path = loaded.path(".mis");
   if (reported_unreadable(loaded.sites, path, "every run ends with \"Bad World Specified\"",
                           report)) {
@@ -105,22 +106,28 @@ void check_site_file(const LoadedWorld& loaded, CheckReport& report) {
         path + ": site " + std::to_string(i) + " (stmp " + std::to_string(site.stmp) + ")";
     // A site whose tile code no draw meets is never read past its code.
     const bool chosen = site_in_some_range(site, loaded.state);
-    const auto judge = [&](const std::string& what, const std::string& consequence) {
-      if (chosen) {
-        report.fault(name + what + ": " + consequence);
-      } else {
-        report.note(name + what + ": no draw can choose it, so no run reads it");
-      }
-    };
+    const std::string unread = ": no draw can choose it, so no run reads it";
     if (!has_group_row(site.group)) {
-      judge(" has group " + std::to_string(site.group) + ", outside 1 to 6",
-            "the mission writer refuses it as a primary");
+      const std::string what =
+          name + " has group " + std::to_string(site.group) + ", outside 1 to 6";
+      if (refused_primaries.contains(i)) {
+        report.fault(what + ": the mission writer refuses it as a primary (MODE lines below)");
+      } else {
+        report.note(what + (chosen ? ": no seed takes it as a primary, which the mission "
+                                     "writer would refuse"
+                                   : unread));
+      }
     }
     if (site.offset_x < 0 || site.offset_x >= kFinePerCell || site.offset_y < 0 ||
         site.offset_y >= kFinePerCell) {
-      judge(" stands at offset (" + std::to_string(site.offset_x) + ", " +
-                std::to_string(site.offset_y) + ") in its cell, outside 0 to 4095",
-            "a mission places its target outside the site's cell");
+      const std::string what = name + " stands at offset (" + std::to_string(site.offset_x) +
+                               ", " + std::to_string(site.offset_y) +
+                               ") in its cell, outside 0 to 4095";
+      if (chosen) {
+        report.fault(what + ": a mission places its target outside the site's cell");
+      } else {
+        report.note(what + unread);
+      }
     }
   }
   if (report.faults() == faults) {

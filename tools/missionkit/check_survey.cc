@@ -1,4 +1,5 @@
 #include <cstdio>
+#include <cstdlib>
 
 #include "missionkit/check.h"
 #include "missionkit/kit_files.h"
@@ -61,6 +62,19 @@ void CheckReport::mode(const std::string& name, const SurveyResult& survey) {
   }
 }
 
+std::set<int> refused_primaries(const std::vector<const SurveyResult*>& surveys) {
+  static const std::string kRefusal = "missions.qvr not written: the primary, site ";
+  std::set<int> sites;
+  for (const SurveyResult* survey : surveys) {
+    for (const MessageTally& message : survey->messages) {
+      if (message.message.rfind(kRefusal, 0) != 0) continue;
+      if (message.message.find(", has group ") == std::string::npos) continue;
+      sites.insert(std::atoi(message.message.c_str() + kRefusal.size()));
+    }
+  }
+  return sites;
+}
+
 SurveyResult survey_mode(const LoadedWorld& loaded, int16_t mode, const std::string& campaign,
                          SeedSpan seeds) {
   const SurveyFiles files =
@@ -89,8 +103,7 @@ void report_unused(const LoadedWorld& loaded, const std::vector<const SurveyResu
     std::string text = loaded.path(".mis") + ": sites no seed of any mode chose: " +
                        join_numbers(unused);
     if (!outside.empty()) {
-      text += "; of these, tile code in no range (no draw can choose them): " +
-              join_numbers(outside);
+      text += " (tile code in no range: " + join_numbers(outside) + ")";
     }
     report.note(text);
   }

@@ -1,0 +1,166 @@
+// missionkit check: the verdict of each mode is what the generator does on
+// each seed, and breaks the generator reads without harm are notes.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "missionkit/check.h"
+#include "support/run_binary.h"
+#include "support/world_files.h"
+
+namespace mg {
+
+namespace {
+
+constexpr int kSiteBytes = 158;
+
+std::string replaced(const std::string& text, const std::string& from, const std::string& to) {
+  std::string out;
+  for (size_t pos = 0; pos < text.size();) {
+    if (text.compare(pos, from.size(), from) == 0) {
+      out += to;
+      pos += from.size();
+    } else {
+      out += text[pos++];
+    }
+  }
+  return out;
+}
+
+// The last site of the table given a tile code no map cell carries (the
+// table stays sorted) and a group without a row.
+void strand_last_site(const TempDir& d) {
+  std::string bytes = d.read("ds.mis");
+  const size_t last = 2 + kSiteBytes * static_cast<size_t>(bytes[0] - 1);
+  bytes[last] = static_cast<char>(200);
+  bytes[last + 1] = static_cast<char>(162);
+  d.write("ds.mis", bytes);
+}
+
+// The first count sites given the group.
+void set_groups(const TempDir& d, int count, char group) {
+  std::string bytes = d.read("ds.mis");
+  for (int i = 0; i < count; ++i) bytes[2 + kSiteBytes * static_cast<size_t>(i) + 1] = group;
+  d.write("ds.mis", bytes);
+}
+
+// The mask rows of the last range cleared: it holds no cell.
+void empty_last_range(const TempDir& d) {
+  std::string bytes = d.read("ds.rng");
+  const int count = bytes[0];
+  const auto first = static_cast<uint8_t>(bytes[2 + 2 * (count - 1)]);
+  const auto last = static_cast<uint8_t>(bytes[3 + 2 * (count - 1)]);
+  const size_t rows = static_cast<size_t>(last - first + 1);
+  bytes.replace(bytes.size() - rows * 32, rows * 32, std::string(rows * 32, '\0'));
+  d.write("ds.rng", bytes);
+}
+
+// A world with one feature and the lines check must print for it, each a
+// whole line of its report.
+struct Verdict {
+  const char* name;
+  void (*apply)(const TempDir& dir);
+  int exit_code;
+  std::vector<const char*> lines;
+};
+
+void PrintTo(const Verdict& verdict, std::ostream* out) {
+  *out << verdict.name;
+}
+
+const Verdict kVerdicts[] = {
+    {"the sample world",
+     [](const TempDir&) {},
+     0,
+     {"mode   free mission: completes on 256 of 256 seeds",
+      "mode   new campaign: completes on 256 of 256 seeds",
+      "mode   historical mission: completes on 256 of 256 seeds",
+      "world ds is sound: no fault, and every mode completes on seeds 0 to 255"}},
+    {"balance lines with a LF before their CR",
+     [](const TempDir& d) { d.write("balance.cmp", replaced(d.read("balance.cmp"), "\r\n", "\n\r\n")); },
+     0,
+     {"ok     balance.cmp: 11 balance periods",
+      "note   balance.cmp: lines holding a LF before their CR (lines end with CR LF): 1, 2, 3, "
+      "4, 5, 6, 7, 8, 9, 10, 11: the generator reads each line to its CR and its leading "
+      "number, so the periods are 2, 3, 2, 4, 3, 2, 3, 5, 4, 2, 3",
+      "mode   new campaign: completes on 256 of 256 seeds"}},
+    {"an unreachable site with a bad group",
+     strand_last_site,
+     0,
+     {"note   ds.mis: site 65 (stmp 200) has group 162, outside 1 to 6: no draw can choose it, "
+      "so no run reads it",
+      "ok     ds.mis: 66 sites sorted by tile code",
+      "note   ds.mis: sites no seed of any mode chose: 65 (tile code in no range: 65)",
+      "mode   free mission: completes on 256 of 256 seeds"}},
+    // Alone in its group, a site is never a free mission's primary.
+    {"a reachable site alone in a bad group",
+     [](const TempDir& d) { set_groups(d, 1, 7); },
+     0,
+     {"note   ds.mis: site 0 (stmp 32) has group 7, outside 1 to 6: no seed takes it as a "
+      "primary, which the mission writer would refuse",
+      "mode   free mission: completes on 256 of 256 seeds"}},
+    {"reachable sites of a bad group",
+     [](const TempDir& d) { set_groups(d, 6, 7); },
+     1,
+     {"FAULT  ds.mis: site 0 (stmp 32) has group 7, outside 1 to 6: the mission writer refuses "
+      "it as a primary (MODE lines below)",
+      "note   ds.mis: site 1 (stmp 33) has group 7, outside 1 to 6: no seed takes it as a "
+      "primary, which the mission writer would refuse",
+      "MODE   free mission: 4 of 256 seeds end in \"missions.qvr not written: the primary, site 4, "
+      "has group 7, outside 1 to 6\" (exit code 2, first: seed 30)",
+      "MODE   free mission: 1 of 256 seeds end in \"missions.qvr not written: the primary, site 0, "
+      "has group 7, outside 1 to 6\" (exit code 2, first: seed 251)",
+      "note   free mission: the other 248 of 256 seeds complete",
+      "world ds is not sound: 8 faults"}},
+    {"a range with no cell",
+     empty_last_range,
+     0,
+     {"note   ds.rng: ranges whose every cell a lower-numbered range holds: 4",
+      "note   campaign: range 4 does not hold an objective candidate and 50 further targets"}},
+    {"a campaign file and a losses file longer than announced",
+     [](const TempDir& d) {
+       ASSERT_EQ(run_missiongen(d.path(), {"ds", "-2", "5", "c1"}).exit_code, 0);
+       d.write("dsc1.exp", std::string(2 + 6, '\0'));
+     },
+     0,
+     {"mode   campaign mission of dsc1.cmp: completes on 256 of 256 seeds",
+      "mode   objective mission of dsc1.cmp: completes on 256 of 256 seeds",
+      "ok     dsc1.cmp",
+      "note   dsc1.exp: the count announces 0 records of 6 bytes, the file holds 6 bytes after "
+      "it: the generator reads the announced records and nothing after them"}},
+};
+
+class CheckVerdictTest : public ::testing::TestWithParam<Verdict> {
+ protected:
+  void SetUp() override {
+    ASSERT_EQ(run_missionkit(dir_.path(), {"sample-world", "."}).exit_code, 0);
+  }
+  TempDir dir_;
+};
+
+TEST_P(CheckVerdictTest, PrintsTheseLines) {
+  GetParam().apply(dir_);
+  const RunResult checked = run_missionkit(dir_.path(), {"check", ".", "ds", "--seeds", "0-255"});
+  EXPECT_EQ(checked.exit_code, GetParam().exit_code) << checked.console;
+  const std::string report = "\n" + checked.console;
+  for (const char* line : GetParam().lines) {
+    EXPECT_NE(report.find("\n" + std::string(line) + "\n"), std::string::npos)
+        << line << "\n" << checked.console;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(EachFeature, CheckVerdictTest, ::testing::ValuesIn(kVerdicts),
+                         [](const auto& instance) {
+                           std::string name = instance.param.name;
+                           for (char& c : name) {
+                             if (!isalnum(static_cast<unsigned char>(c))) c = '_';
+                           }
+                           return name;
+                         });
+
+}  // namespace
+
+}  // namespace mg
