@@ -161,6 +161,91 @@ INSTANTIATE_TEST_SUITE_P(EachFeature, CheckVerdictTest, ::testing::ValuesIn(kVer
                            return name;
                          });
 
+// Damage done to generated worlds: ordinary ones, and some the generator
+// refuses on some seeds or on every seed.
+void (*const kDamages[])(const TempDir&) = {
+    [](const TempDir&) {},
+    [](const TempDir& d) { set_groups(d, 10, 7); },
+    [](const TempDir& d) { d.write("balance.cmp", replaced(d.read("balance.cmp"), "\r\n", "\n\r\n")); },
+    empty_last_range,
+    [](const TempDir& d) { d.write("balance.cmp", "0\r\n" + d.read("balance.cmp").substr(3)); },
+    [](const TempDir& d) { set_groups(d, 66, 1); },
+    [](const TempDir& d) { d.remove("ds.rel"); },
+    strand_last_site,
+};
+
+constexpr int kSeeds = 20;
+
+// What `missiongen ds MODE SEED [c]` gives seed by seed, each run on a fresh
+// copy of the world, as the lines check prints for the mode.
+std::vector<std::string> verdict_of_the_binary(const TempDir& world, const std::string& mode,
+                                               const std::string& name) {
+  struct Tally {
+    int count = 0, first_seed = 0, exit_code = 0;
+  };
+  std::map<std::string, Tally> messages;
+  int completed = 0;
+  for (int seed = 0; seed < kSeeds; ++seed) {
+    TempDir copy;
+    for (const std::string& file : world.names()) copy.write(file, world.read(file));
+    std::vector<std::string> args = {"ds", mode, std::to_string(seed)};
+    if (mode == "-2") args.push_back(kit::kCheckCampaign);
+    const RunResult run = run_missiongen(copy.path(), args);
+    if (run.exit_code == 0) {
+      ++completed;
+      continue;
+    }
+    Tally& tally = messages[run.console];
+    if (tally.count++ == 0) tally.first_seed = seed;
+    tally.exit_code = run.exit_code;
+  }
+  const std::string of = " of " + std::to_string(kSeeds) + " seeds";
+  if (messages.empty()) return {"mode   " + name + ": completes on " + std::to_string(completed) + of};
+  std::vector<std::string> lines;
+  for (const auto& [message, tally] : messages) {
+    lines.push_back("MODE   " + name + ": " + std::to_string(tally.count) + of + " end in \"" +
+                    kit::printable(message) + "\" (exit code " + std::to_string(tally.exit_code) +
+                    ", first: seed " + std::to_string(tally.first_seed) + ")");
+  }
+  return lines;
+}
+
+int lines_starting(const std::string& report, const std::string& start) {
+  int count = 0;
+  for (size_t pos = report.find("\n" + start); pos != std::string::npos;
+       pos = report.find("\n" + start, pos + 1)) {
+    ++count;
+  }
+  return count;
+}
+
+TEST(CheckVerdictTest, CountsOfEachModeAreThoseOfTheBinarySeedBySeed) {
+  const std::pair<const char*, const char*> kModes[] = {
+      {"-1", "free mission"}, {"-2", "new campaign"}, {"-5", "historical mission"}};
+  for (int world = 0; world < 16; ++world) {
+    SCOPED_TRACE("sample world " + std::to_string(world + 1) + ", damage " +
+                 std::to_string(world % std::size(kDamages)));
+    TempDir dir;
+    ASSERT_EQ(run_missionkit(dir.path(), {"sample-world", ".", "--seed", std::to_string(world + 1)})
+                  .exit_code,
+              0);
+    kDamages[world % std::size(kDamages)](dir);
+    const RunResult checked = run_missionkit(
+        dir.path(), {"check", ".", "ds", "--seeds", "0-" + std::to_string(kSeeds - 1)});
+    const std::string report = "\n" + checked.console;
+    for (const auto& [mode, name] : kModes) {
+      const std::vector<std::string> expected = verdict_of_the_binary(dir, mode, name);
+      for (const std::string& line : expected) {
+        EXPECT_NE(report.find("\n" + line + "\n"), std::string::npos) << line << "\n" << checked.console;
+      }
+      EXPECT_EQ(lines_starting(report, "mode   " + std::string(name) + ": ") +
+                    lines_starting(report, "MODE   " + std::string(name) + ": "),
+                static_cast<int>(expected.size()))
+          << checked.console;
+    }
+  }
+}
+
 }  // namespace
 
 }  // namespace mg
