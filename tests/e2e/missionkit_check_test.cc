@@ -80,7 +80,9 @@ const Verdict kVerdicts[] = {
       "mode   historical mission: completes on 256 of 256 seeds",
       "world ds is sound: no fault, and every mode completes on seeds 0 to 255"}},
     {"balance lines with a LF before their CR",
-     [](const TempDir& d) { d.write("balance.cmp", replaced(d.read("balance.cmp"), "\r\n", "\n\r\n")); },
+     [](const TempDir& d) {
+       d.write("balance.cmp", replaced(d.read("balance.cmp"), "\r\n", "\n\r\n"));
+     },
      0,
      {"ok     balance.cmp: 11 balance periods",
       "note   balance.cmp: lines holding a LF before their CR (lines end with CR LF): 1, 2, 3, "
@@ -127,8 +129,7 @@ const Verdict kVerdicts[] = {
      },
      0,
      {"mode   campaign mission of dsc1.cmp: completes on 256 of 256 seeds",
-      "mode   objective mission of dsc1.cmp: completes on 256 of 256 seeds",
-      "ok     dsc1.cmp",
+      "mode   objective mission of dsc1.cmp: completes on 256 of 256 seeds", "ok     dsc1.cmp",
       "note   dsc1.exp: the count announces 0 records of 6 bytes, the file holds 6 bytes after "
       "it: the generator reads the announced records and nothing after them"}},
 };
@@ -147,8 +148,8 @@ TEST_P(CheckVerdictTest, PrintsTheseLines) {
   EXPECT_EQ(checked.exit_code, GetParam().exit_code) << checked.console;
   const std::string report = "\n" + checked.console;
   for (const char* line : GetParam().lines) {
-    EXPECT_NE(report.find("\n" + std::string(line) + "\n"), std::string::npos)
-        << line << "\n" << checked.console;
+    EXPECT_NE(report.find("\n" + std::string(line) + "\n"), std::string::npos) << line << "\n"
+                                                                               << checked.console;
   }
 }
 
@@ -166,7 +167,9 @@ INSTANTIATE_TEST_SUITE_P(EachFeature, CheckVerdictTest, ::testing::ValuesIn(kVer
 void (*const kDamages[])(const TempDir&) = {
     [](const TempDir&) {},
     [](const TempDir& d) { set_groups(d, 10, 7); },
-    [](const TempDir& d) { d.write("balance.cmp", replaced(d.read("balance.cmp"), "\r\n", "\n\r\n")); },
+    [](const TempDir& d) {
+      d.write("balance.cmp", replaced(d.read("balance.cmp"), "\r\n", "\n\r\n"));
+    },
     empty_last_range,
     [](const TempDir& d) { d.write("balance.cmp", "0\r\n" + d.read("balance.cmp").substr(3)); },
     [](const TempDir& d) { set_groups(d, 66, 1); },
@@ -200,7 +203,8 @@ std::vector<std::string> verdict_of_the_binary(const TempDir& world, const std::
     tally.exit_code = run.exit_code;
   }
   const std::string of = " of " + std::to_string(kSeeds) + " seeds";
-  if (messages.empty()) return {"mode   " + name + ": completes on " + std::to_string(completed) + of};
+  if (messages.empty())
+    return {"mode   " + name + ": completes on " + std::to_string(completed) + of};
   std::vector<std::string> lines;
   for (const auto& [message, tally] : messages) {
     lines.push_back("MODE   " + name + ": " + std::to_string(tally.count) + of + " end in \"" +
@@ -236,7 +240,8 @@ TEST(CheckVerdictTest, CountsOfEachModeAreThoseOfTheBinarySeedBySeed) {
     for (const auto& [mode, name] : kModes) {
       const std::vector<std::string> expected = verdict_of_the_binary(dir, mode, name);
       for (const std::string& line : expected) {
-        EXPECT_NE(report.find("\n" + line + "\n"), std::string::npos) << line << "\n" << checked.console;
+        EXPECT_NE(report.find("\n" + line + "\n"), std::string::npos) << line << "\n"
+                                                                      << checked.console;
       }
       EXPECT_EQ(lines_starting(report, "mode   " + std::string(name) + ": ") +
                     lines_starting(report, "MODE   " + std::string(name) + ": "),

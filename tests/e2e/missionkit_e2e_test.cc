@@ -31,7 +31,9 @@ class SampleWorldTest : public ::testing::Test {
   }
   // Over a span of the seeds, to keep the tests quick; each mode fails on
   // a broken world from its first seed.
-  RunResult check() { return run_missionkit(dir_.path(), {"check", ".", "ds", "--seeds", "0-255"}); }
+  RunResult check() {
+    return run_missionkit(dir_.path(), {"check", ".", "ds", "--seeds", "0-255"});
+  }
   RunResult generate(const std::vector<std::string>& args) {
     std::vector<std::string> full = {"ds"};
     full.insert(full.end(), args.begin(), args.end());

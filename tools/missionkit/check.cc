@@ -6,10 +6,10 @@
 #include <cstdio>
 #include <cstring>
 
+#include "campaign/losses_file.h"
 #include "missionkit/command_line.h"
 #include "missionkit/decoders.h"
 #include "missionkit/kit_files.h"
-#include "campaign/losses_file.h"
 
 namespace mg {
 
@@ -161,10 +161,10 @@ int run_check(const std::vector<std::string>& args) {
   const std::string text = check_world(positional[0], positional[1], seeds, faults);
   std::fputs(text.c_str(), stdout);
   if (faults == 0) {
-    const std::string span = seeds.first == 0 && seeds.last == 65535
-                                 ? "every seed"
-                                 : "seeds " + std::to_string(seeds.first) + " to " +
-                                       std::to_string(seeds.last);
+    const std::string span =
+        seeds.first == 0 && seeds.last == 65535
+            ? "every seed"
+            : "seeds " + std::to_string(seeds.first) + " to " + std::to_string(seeds.last);
     std::printf("world %s is sound: no fault, and every mode completes on %s\n",
                 positional[1].c_str(), span.c_str());
     return 0;

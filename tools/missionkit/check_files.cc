@@ -120,9 +120,8 @@ void check_site_file(const LoadedWorld& loaded, const std::set<int>& refused_pri
     }
     if (site.offset_x < 0 || site.offset_x >= kFinePerCell || site.offset_y < 0 ||
         site.offset_y >= kFinePerCell) {
-      const std::string what = name + " stands at offset (" + std::to_string(site.offset_x) +
-                               ", " + std::to_string(site.offset_y) +
-                               ") in its cell, outside 0 to 4095";
+      const std::string what = name + " stands at offset (" + std::to_string(site.offset_x) + ", " +
+                               std::to_string(site.offset_y) + ") in its cell, outside 0 to 4095";
       if (chosen) {
         report.fault(what + ": a mission places its target outside the site's cell");
       } else {

@@ -100,8 +100,8 @@ void report_unused(const LoadedWorld& loaded, const std::vector<const SurveyResu
     if (!site_in_some_range(state.sites[i], state)) outside.push_back(i);
   }
   if (!unused.empty()) {
-    std::string text = loaded.path(".mis") + ": sites no seed of any mode chose: " +
-                       join_numbers(unused);
+    std::string text =
+        loaded.path(".mis") + ": sites no seed of any mode chose: " + join_numbers(unused);
     if (!outside.empty()) {
       text += " (tile code in no range: " + join_numbers(outside) + ")";
     }
@@ -114,8 +114,8 @@ void report_unused(const LoadedWorld& loaded, const std::vector<const SurveyResu
     if (missions == 0) idle.push_back(r);
   }
   if (!idle.empty()) {
-    report.note(loaded.path(".rng") + ": ranges no seed of any mode flew from: " +
-                join_numbers(idle));
+    report.note(loaded.path(".rng") +
+                ": ranges no seed of any mode flew from: " + join_numbers(idle));
   }
 }
 
