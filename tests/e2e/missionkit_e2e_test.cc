@@ -30,7 +30,11 @@ class SampleWorldTest : public ::testing::Test {
     const RunResult made = run_missionkit(dir_.path(), {"sample-world", "."});
     ASSERT_EQ(made.exit_code, 0) << made.console;
   }
-  RunResult check() { return run_missionkit(dir_.path(), {"check", ".", "ds"}); }
+  // Over a span of the seeds, to keep the tests quick; each mode fails on
+  // a broken world from its first seed.
+  RunResult check() {
+    return run_missionkit(dir_.path(), {"check", ".", "ds", "--seeds", "0-255"});
+  }
   RunResult generate(const std::vector<std::string>& args) {
     std::vector<std::string> full = {"ds"};
     full.insert(full.end(), args.begin(), args.end());
@@ -91,11 +95,11 @@ struct Breakage {
 };
 
 const char* const kSiteJudgements =
-    "tile codes no site has, sites no mission can choose, free missions, new campaigns, real "
-    "mission records without a site, historical missions";
+    "tile codes no site has, free missions, new campaigns, real mission records without a site, "
+    "historical missions, sites and ranges no seed chose";
 const char* const kRangeJudgements =
-    "sites no mission can choose, free missions, new campaigns, the ranges of real mission "
-    "records, historical missions";
+    "free missions, new campaigns, the ranges of real mission records, historical missions, sites "
+    "and ranges no seed chose";
 
 void PrintTo(const Breakage& breakage, std::ostream* out) {
   *out << breakage.name;
@@ -121,21 +125,12 @@ const Breakage kBreakages[] = {
      "must be sorted by tile code",
      {"ds.mis"},
      kSiteJudgements},
-    {"a site group without a row",
-     [](const TempDir& d) {
-       std::string bytes = d.read("ds.mis");
-       bytes[2 + 1] = 7;
-       d.write("ds.mis", bytes);
-     },
-     "ds.mis: site 0 (stmp 32) has group 7, outside 1 to 6",
-     {"ds.mis"},
-     kSiteJudgements},
     {"a short world map",
      [](const TempDir& d) { d.write("ds.wld", d.read("ds.wld").substr(0, 1000)); },
      "ds.wld: a world map file is 65536 bytes, this one 1000",
      {"ds.wld"},
-     "tile codes no site has, sites no mission can choose, free missions, new campaigns, "
-     "historical missions"},
+     "tile codes no site has, free missions, new campaigns, historical missions, sites and ranges "
+     "no seed chose"},
     {"too many ranges",
      [](const TempDir& d) { d.write("ds.rng", with_word(d.read("ds.rng"), 0, 17)); },
      "ds.rng: range count 17 is outside 0 to 16",
@@ -150,7 +145,8 @@ const Breakage kBreakages[] = {
      [](const TempDir& d) { d.write("ds.dat", d.read("ds.dat").substr(0, 200)); },
      "ds.dat: the file ends before its last word",
      {"ds.dat"},
-     "free missions, new campaigns, the ranges of real mission records, historical missions"},
+     "free missions, new campaigns, the ranges of real mission records, historical missions, "
+     "sites and ranges no seed chose"},
     {"fewer map points than home bases",
      [](const TempDir& d) { d.write("ds.dat", with_word(d.read("ds.dat"), 0, 3)); },
      "5 ranges need as many home bases",
@@ -160,7 +156,7 @@ const Breakage kBreakages[] = {
      [](const TempDir& d) { d.write("ds.rel", with_word(d.read("ds.rel"), 0, 21)); },
      "ds.rel: group count 21 is outside 0 to 20",
      {"ds.rel"},
-     "historical missions"},
+     "historical missions, sites and ranges no seed chose"},
     {"a real mission record in no range",
      [](const TempDir& d) {
        std::string bytes = d.read("ds.rel");
@@ -169,29 +165,17 @@ const Breakage kBreakages[] = {
      },
      "ds.rel: record 0 names range 9, outside 1 to 5",
      {"ds.rel"},
-     "historical missions"},
-    {"balance lines ended by LF alone",
-     [](const TempDir& d) {
-       std::string text = d.read("balance.cmp");
-       std::string lf;
-       for (char c : text) {
-         if (c != '\r') lf += c;
-       }
-       d.write("balance.cmp", lf);
-     },
-     "every line must end with CR LF",
-     {"balance.cmp"},
-     "new campaigns"},
+     "historical missions, sites and ranges no seed chose"},
     {"a balance period of 0",
      [](const TempDir& d) { d.write("balance.cmp", "0\r\n" + d.read("balance.cmp").substr(3)); },
      "balance.cmp: line 1 gives the period 0, outside 1 to 32767",
      {"balance.cmp"},
-     "new campaigns"},
+     "new campaigns, sites and ranges no seed chose"},
     {"no saved map for historical runs",
      [](const TempDir& d) { std::remove(d.file("ds.sav").c_str()); },
      "ds.sav: cannot be read",
      {"ds.sav"},
-     "real mission records without a site, historical missions"},
+     "real mission records without a site, historical missions, sites and ranges no seed chose"},
     {"a campaign list beyond its capacity",
      [](const TempDir& d) {
        ASSERT_EQ(run_missiongen(d.path(), {"ds", "-2", "5", "c1"}).exit_code, 0);
@@ -199,7 +183,8 @@ const Breakage kBreakages[] = {
      },
      "dsc1.cmp: ",
      {"dsc1.cmp"},
-     ""},
+     "campaign missions of dsc1.cmp, objective missions of dsc1.cmp, sites and ranges no seed "
+     "chose"},
     {"a losses file cut short",
      [](const TempDir& d) { d.write("dsc1.exp", word(2) + std::string(6, '\0')); },
      "dsc1.exp: the count announces 2 records of 6 bytes, the file holds 6 bytes after it",
@@ -237,9 +222,11 @@ std::vector<std::string> lines_starting(const std::string& text, const std::stri
 
 // The faults of a broken file are all check says of it and of what follows
 // from it: every fault names the file, no mode is judged on it, and the one
-// note names what is left out.
+// note names what is left out; the other notes are those of the sound world,
+// of the modes still run.
 TEST_P(CheckTest, LeavesOutWhatFollowsFromTheBreak) {
   const Breakage& breakage = GetParam();
+  const std::vector<std::string> sound_notes = lines_starting(check().console, "note");
   breakage.apply(dir_);
   const RunResult checked = check();
   const std::vector<std::string> faults = lines_starting(checked.console, "FAULT");
@@ -258,7 +245,11 @@ TEST_P(CheckTest, LeavesOutWhatFollowsFromTheBreak) {
         (files.size() == 1 ? files[0] + " is" : files[0] + " and " + files[1] + " are") +
         " broken: " + breakage.not_judged);
   }
-  EXPECT_EQ(lines_starting(checked.console, "note"), notes) << checked.console;
+  std::vector<std::string> new_notes = lines_starting(checked.console, "note");
+  std::erase_if(new_notes, [&](const std::string& note) {
+    return std::find(sound_notes.begin(), sound_notes.end(), note) != sound_notes.end();
+  });
+  EXPECT_EQ(new_notes, notes) << checked.console;
   EXPECT_NE(checked.console.find("world ds is not sound: " + std::to_string(faults.size()) +
                                  (faults.size() == 1 ? " fault\n" : " faults\n")),
             std::string::npos)
@@ -317,7 +308,13 @@ TEST_F(SampleWorldTest, CheckSaysWhenNoFreeMissionCanComplete) {
   dir_.write("ds.wld", MapFile().set(10, 10, 32).bytes());
   const RunResult checked = check();
   EXPECT_EQ(checked.exit_code, 1);
-  EXPECT_NE(checked.console.find("MODE   free mission: no site stands in a range"),
+  EXPECT_NE(checked.console.find("MODE   free mission: 256 of 256 seeds end in \"Bad World "
+                                 "Specified --> ds: no free mission can complete: no site stands "
+                                 "in a range"),
+            std::string::npos)
+      << checked.console;
+  EXPECT_NE(checked.console.find("note   free mission: before its first draw the generator "
+                                 "finds: no site stands in a range"),
             std::string::npos)
       << checked.console;
 }

@@ -4,7 +4,10 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
+#include <optional>
 
+#include "campaign/losses_file.h"
 #include "missionkit/command_line.h"
 #include "missionkit/decoders.h"
 #include "missionkit/kit_files.h"
@@ -49,9 +52,28 @@ std::string listed(const std::vector<std::string>& names) {
 // The file's own judgement; a fault in it marks the file broken.
 template <typename Check>
 void judge_file(CheckReport& report, const std::string& path, Check check) {
-  const int faults = report.faults();
+  const int breaks = report.breaks();
   check();
-  if (report.faults() > faults) report.mark_broken(path);
+  if (report.breaks() > breaks) report.mark_broken(path);
+}
+
+// A break the generator reads without harm, with what it does instead, or
+// nothing for a fault.
+std::string harmless(const std::string& path, const std::string& problem) {
+  if (problem.find("is not the sum of the list counts") != std::string::npos) {
+    return "the generator never reads entry_total back";
+  }
+  if (has_suffix(path, ".exp")) {
+    const std::optional<std::string> bytes = read_whole_file(path);
+    uint16_t count = 0;
+    if (bytes && bytes->size() >= sizeof count) {
+      std::memcpy(&count, bytes->data(), sizeof count);
+      if (bytes->size() > sizeof count + sizeof(LossRecord) * count) {
+        return "the generator reads the announced records and nothing after them";
+      }
+    }
+  }
+  return "";
 }
 
 void report_problems(const std::string& path, const std::optional<Node>& decoded,
@@ -60,20 +82,135 @@ void report_problems(const std::string& path, const std::optional<Node>& decoded
     report.fault(path + ": cannot be read");
     return;
   }
+  // A broken file is reported by its faults alone; the harmless breaks of a
+  // sound one are notes.
+  std::vector<std::string> faults, notes;
   for (const auto& [key, member] : decoded->members) {
     if (key != "problems") continue;
-    for (const Node& problem : member.items) report.fault(problem.text);
-    return;
+    for (const Node& problem : member.items) {
+      if (const std::string reading = harmless(path, problem.text); !reading.empty()) {
+        notes.push_back(problem.text + ": " + reading);
+      } else {
+        faults.push_back(problem.text);
+      }
+    }
   }
+  for (const std::string& fault : faults) report.fault(fault);
+  if (!faults.empty()) return;
+  for (const std::string& note : notes) report.note(note);
   report.ok(path);
+}
+
+// The campaign named by a campaign file's name.
+std::string campaign_name(const LoadedWorld& loaded, const std::string& file) {
+  return file.substr(loaded.name.size(), file.size() - loaded.name.size() - 4);
+}
+
+SeedSpan seed_span(const std::string& text) {
+  const size_t dash = text.find('-');
+  const std::string first = text.substr(0, dash);
+  const std::string last = dash == std::string::npos ? first : text.substr(dash + 1);
+  const auto a = parse_bounded_number(first, 0, 65535);
+  const auto b = parse_bounded_number(last, 0, 65535);
+  if (!a || !b || *a > *b) {
+    usage_error("check", "--seeds takes A-B with 0 <= A <= B <= 65535, not " + text);
+  }
+  return {static_cast<uint16_t>(*a), static_cast<uint16_t>(*b)};
+}
+
+// One mode of the world: what check calls it, the judgement its verdict is,
+// the files its runs read, and its survey once run.
+struct ModeRun {
+  std::string name;
+  std::string judgement;
+  int16_t mode;
+  std::string campaign;
+  std::vector<std::string> files;
+  std::optional<SurveyResult> survey;
+
+  const SurveyResult* result() const { return survey ? &*survey : nullptr; }
+};
+
+// Every mode check runs: -1, -2 and -5, then -3 and -4 of each campaign file.
+std::vector<ModeRun> world_modes(const LoadedWorld& loaded) {
+  const std::vector<std::string> world = world_file_paths(loaded);
+  const auto with = [&](std::vector<std::string> more) {
+    more.insert(more.begin(), world.begin(), world.end());
+    return more;
+  };
+  std::vector<ModeRun> modes = {
+      {"free mission", "free missions", kModeFree, "", world, std::nullopt},
+      {"new campaign", "new campaigns", kModeNewCampaign, kCheckCampaign,
+       with({join_path(loaded.dir, "balance.cmp")}), std::nullopt},
+      {"historical mission", "historical missions", kModeHistorical, "",
+       with({join_path(loaded.dir, "ds.sav"), loaded.path(".rel")}), std::nullopt}};
+  for (const std::string& name : campaign_file_names(loaded)) {
+    if (!has_suffix(name, ".cmp")) continue;
+    const std::string campaign = campaign_name(loaded, name);
+    const std::vector<std::string> files =
+        with({join_path(loaded.dir, name), join_path(loaded.dir, loaded.name + campaign + ".exp")});
+    for (const int16_t mode : {kModeCampaign, kModeCampaignObjective}) {
+      const std::string kind = mode == kModeCampaign ? "campaign mission" : "objective mission";
+      modes.push_back(
+          {kind + " of " + name, kind + "s of " + name, mode, campaign, files, std::nullopt});
+    }
+  }
+  return modes;
+}
+
+// The whole report in its order; modes holds no survey on the first pass,
+// which only finds the broken files.
+void judge_world(const LoadedWorld& loaded, const std::vector<ModeRun>& modes,
+                 CheckReport& report) {
+  std::vector<const SurveyResult*> surveys;
+  for (const ModeRun& run : modes) {
+    if (run.survey) surveys.push_back(&*run.survey);
+  }
+  const std::set<int> refused = refused_primaries(surveys);
+  judge_file(report, loaded.path(".dat"), [&] { check_theatre_file(loaded, report); });
+  judge_file(report, loaded.path(".wld"), [&] { check_world_map_file(loaded, report); });
+  judge_file(report, loaded.path(".mis"),
+             [&] { check_site_file(loaded, surveys.empty() ? nullptr : &refused, report); });
+  judge_file(report, loaded.path(".rng"), [&] { check_range_file(loaded, report); });
+  check_world_notes(loaded, report);
+  check_free_mode(loaded, modes[0].result(), report);
+  judge_file(report, join_path(loaded.dir, "balance.cmp"),
+             [&] { check_balance_file(loaded, report); });
+  check_campaign_mode(loaded, modes[1].result(), report);
+  judge_file(report, join_path(loaded.dir, "ds.sav"), [&] { check_saved_map(loaded, report); });
+  judge_file(report, loaded.path(".rel"), [&] { check_real_mission_file(loaded, report); });
+  check_historical_mode(loaded, modes[2].result(), report);
+  std::vector<std::string> every_file;
+  for (const ModeRun& run : modes) {
+    every_file.insert(every_file.end(), run.files.begin(), run.files.end());
+    if (run.mode != kModeCampaign && run.mode != kModeCampaignObjective) continue;
+    if (report.can_judge(run.judgement, run.files) && run.survey) {
+      report.mode(run.name, *run.survey);
+    }
+  }
+  // The decoders of campaign files load the site files they need themselves.
+  check_campaign_files(loaded, report);
+  if (report.can_judge("sites and ranges no seed chose", every_file) &&
+      surveys.size() == modes.size()) {
+    report_unused(loaded, surveys, report);
+  }
+  report.note_not_judged();
 }
 
 }  // namespace
 
+void CheckReport::mark_broken(const std::string& path) {
+  if (!is_broken(path)) broken_.push_back(path);
+}
+
+bool CheckReport::is_broken(const std::string& path) const {
+  return std::find(broken_.begin(), broken_.end(), path) != broken_.end();
+}
+
 bool CheckReport::can_judge(const std::string& judgement, const std::vector<std::string>& files) {
   bool sound = true;
   for (const std::string& file : files) {
-    if (std::find(broken_.begin(), broken_.end(), file) == broken_.end()) continue;
+    if (!is_broken(file)) continue;
     blamed_.insert(file);
     sound = false;
   }
@@ -102,42 +239,61 @@ std::vector<std::string> world_file_paths(const LoadedWorld& loaded) {
 void check_campaign_files(const LoadedWorld& loaded, CheckReport& report) {
   for (const std::string& name : campaign_file_names(loaded)) {
     const std::string path = join_path(loaded.dir, name);
-    report_problems(
-        path, has_suffix(name, ".cmp") ? decode_campaign_file(path) : decode_losses_file(path),
-        report);
+    judge_file(report, path, [&] {
+      report_problems(
+          path, has_suffix(name, ".cmp") ? decode_campaign_file(path) : decode_losses_file(path),
+          report);
+    });
   }
 }
 
-int run_check(const std::vector<std::string>& args) {
-  if (args.size() != 2) {
-    usage_error("check", "check takes 2 arguments, not " + std::to_string(args.size()));
+std::string check_world(const std::string& dir, const std::string& world, SeedSpan seeds,
+                        int& faults) {
+  const LoadedWorld loaded = load_world(dir, world);
+  // The files first, with no run: a mode that reads a broken file is not run.
+  std::vector<ModeRun> modes = world_modes(loaded);
+  CheckReport files;
+  judge_world(loaded, modes, files);
+  for (ModeRun& run : modes) {
+    const bool sound = std::none_of(run.files.begin(), run.files.end(),
+                                    [&](const std::string& f) { return files.is_broken(f); });
+    if (sound) run.survey = survey_mode(loaded, run.mode, run.campaign, seeds);
   }
-  if (!is_directory(args[0])) give_up("check: " + args[0] + " is not a directory", 2);
-  const LoadedWorld loaded = load_world(args[0], args[1]);
-  CheckReport report;
-  judge_file(report, loaded.path(".dat"), [&] { check_theatre_file(loaded, report); });
-  judge_file(report, loaded.path(".wld"), [&] { check_world_map_file(loaded, report); });
-  judge_file(report, loaded.path(".mis"), [&] { check_site_file(loaded, report); });
-  judge_file(report, loaded.path(".rng"), [&] { check_range_file(loaded, report); });
-  check_world_notes(loaded, report);
-  check_free_mode(loaded, report);
-  judge_file(report, join_path(loaded.dir, "balance.cmp"),
-             [&] { check_balance_file(loaded, report); });
-  check_campaign_mode(loaded, report);
-  judge_file(report, join_path(loaded.dir, "ds.sav"), [&] { check_saved_map(loaded, report); });
-  judge_file(report, loaded.path(".rel"), [&] { check_real_mission_file(loaded, report); });
-  check_historical_mode(loaded, report);
-  // The decoders of campaign files load the site files they need themselves.
-  check_campaign_files(loaded, report);
-  report.note_not_judged();
-  std::fputs(report.text().c_str(), stdout);
-  if (report.faults() == 0) {
-    std::printf("world %s is sound: every file keeps its format and every mode can complete\n",
-                loaded.name.c_str());
+  CheckReport report(files.broken());
+  judge_world(loaded, modes, report);
+  faults = report.faults();
+  return report.text();
+}
+
+int run_check(const std::vector<std::string>& args) {
+  SeedSpan seeds;
+  std::vector<std::string> positional;
+  for (size_t i = 0; i < args.size(); ++i) {
+    if (args[i] == "--seeds") {
+      if (i + 1 >= args.size()) usage_error("check", "--seeds needs A-B");
+      seeds = seed_span(args[++i]);
+    } else {
+      positional.push_back(args[i]);
+    }
+  }
+  if (positional.size() != 2) {
+    usage_error("check", "check takes 2 arguments, not " + std::to_string(positional.size()));
+  }
+  if (!is_directory(positional[0])) give_up("check: " + positional[0] + " is not a directory", 2);
+  int faults = 0;
+  const std::string text = check_world(positional[0], positional[1], seeds, faults);
+  std::fputs(text.c_str(), stdout);
+  if (faults == 0) {
+    const std::string span =
+        seeds.first == 0 && seeds.last == 65535
+            ? "every seed"
+            : "seeds " + std::to_string(seeds.first) + " to " + std::to_string(seeds.last);
+    std::printf("world %s is sound: no fault, and every mode completes on %s\n",
+                positional[1].c_str(), span.c_str());
     return 0;
   }
-  std::printf("world %s is not sound: %d %s\n", loaded.name.c_str(), report.faults(),
-              report.faults() == 1 ? "fault" : "faults");
+  std::printf("world %s is not sound: %d %s\n", positional[1].c_str(), faults,
+              faults == 1 ? "fault" : "faults");
   return 1;
 }
 

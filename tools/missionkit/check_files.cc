@@ -27,12 +27,6 @@ bool reported_unreadable(const LoadStatus& status, const std::string& path,
   return false;
 }
 
-std::string join_numbers(const std::vector<int>& numbers) {
-  std::string out;
-  for (int n : numbers) out += (out.empty() ? "" : ", ") + std::to_string(n);
-  return out;
-}
-
 // Whether some cell of the map inside a range carries the code.
 bool code_in_some_range(uint8_t code, const RunState& state) {
   for (int cell = 0; cell < kMapCells; ++cell) {
@@ -42,6 +36,16 @@ bool code_in_some_range(uint8_t code, const RunState& state) {
 }
 
 }  // namespace
+
+std::string join_numbers(const std::vector<int>& numbers) {
+  std::string out;
+  for (int n : numbers) out += (out.empty() ? "" : ", ") + std::to_string(n);
+  return out;
+}
+
+bool site_in_some_range(const Site& site, const RunState& state) {
+  return site.stmp >= kFirstTileCode && site.stmp < 128 && code_in_some_range(site.stmp, state);
+}
 
 void check_theatre_file(const LoadedWorld& loaded, CheckReport& report) {
   const std::string path = loaded.path(".dat");
@@ -76,7 +80,8 @@ void check_world_map_file(const LoadedWorld& loaded, CheckReport& report) {
   report.ok(path + ": 256 rows of 256 cells");
 }
 
-void check_site_file(const LoadedWorld& loaded, CheckReport& report) {
+void check_site_file(const LoadedWorld& loaded, const std::set<int>* refused_primaries,
+                     CheckReport& report) {
   const std::string path = loaded.path(".mis");
   if (reported_unreadable(loaded.sites, path, "every run ends with \"Bad World Specified\"",
                           report)) {
@@ -84,22 +89,49 @@ void check_site_file(const LoadedWorld& loaded, CheckReport& report) {
   }
   const SiteTable& sites = loaded.state.sites;
   const int faults = report.faults();
+  // Which sites a draw can meet is known only from a sound map and ranges.
+  const bool ranges_known =
+      !report.is_broken(loaded.path(".wld")) && !report.is_broken(loaded.path(".rng"));
+  std::vector<int> unmeasured;  // sites of a bad group, when no mode was run
   for (int16_t i = 0; i < sites.count; ++i) {
     const Site& site = sites[i];
     const std::string name =
         path + ": site " + std::to_string(i) + " (stmp " + std::to_string(site.stmp) + ")";
+    // A site whose tile code no draw meets is never read past its code.
+    const bool chosen = !ranges_known || site_in_some_range(site, loaded.state);
+    const std::string unread = ": no draw can choose it, so no run reads it";
     if (!has_group_row(site.group)) {
-      report.fault(name + " has group " + std::to_string(site.group) +
-                   ", outside 1 to 6: the mission writer refuses it as a primary");
+      const std::string what =
+          name + " has group " + std::to_string(site.group) + ", outside 1 to 6";
+      if (chosen && refused_primaries == nullptr) {
+        unmeasured.push_back(i);
+      } else if (chosen && refused_primaries->contains(i)) {
+        report.measured_fault(what +
+                              ": the mission writer refuses it as a primary (MODE lines below)");
+      } else {
+        report.note(what + (chosen ? ": no seed takes it as a primary, which the mission "
+                                     "writer would refuse"
+                                   : unread));
+      }
     }
     if (site.offset_x < 0 || site.offset_x >= kFinePerCell || site.offset_y < 0 ||
         site.offset_y >= kFinePerCell) {
-      report.fault(name + " stands at offset (" + std::to_string(site.offset_x) + ", " +
-                   std::to_string(site.offset_y) + ") in its cell, outside 0 to 4095");
+      const std::string what = name + " stands at offset (" + std::to_string(site.offset_x) + ", " +
+                               std::to_string(site.offset_y) + ") in its cell, outside 0 to 4095";
+      if (chosen) {
+        report.fault(what + ": a mission places its target outside the site's cell");
+      } else {
+        report.note(what + unread);
+      }
     }
   }
   if (report.faults() == faults) {
     report.ok(path + ": " + std::to_string(sites.count) + " sites sorted by tile code");
+  }
+  if (!unmeasured.empty()) {
+    report.can_judge("whether a seed takes sites " + join_numbers(unmeasured) +
+                         " of a group outside 1 to 6 as a primary",
+                     world_file_paths(loaded));
   }
 }
 
@@ -139,33 +171,17 @@ void check_range_file(const LoadedWorld& loaded, CheckReport& report) {
 
 void check_world_notes(const LoadedWorld& loaded, CheckReport& report) {
   const std::string map = loaded.path(".wld");
-  const std::string sites_path = loaded.path(".mis");
-  const SiteTable& sites = loaded.state.sites;
-  if (report.can_judge("tile codes no site has", {map, sites_path})) {
-    std::set<int> orphan_codes;
-    for (uint8_t value : loaded.state.map.cells) {
-      if (map_value(value) >= kFirstTileCode && find_sites_by_stmp(value, sites).count == 0) {
-        orphan_codes.insert(value);
-      }
-    }
-    if (!orphan_codes.empty()) {
-      report.note(map + ": tile codes no site has: " +
-                  join_numbers(std::vector<int>(orphan_codes.begin(), orphan_codes.end())));
+  if (!report.can_judge("tile codes no site has", {map, loaded.path(".mis")})) return;
+  std::set<int> orphan_codes;
+  for (uint8_t value : loaded.state.map.cells) {
+    if (map_value(value) >= kFirstTileCode &&
+        find_sites_by_stmp(value, loaded.state.sites).count == 0) {
+      orphan_codes.insert(value);
     }
   }
-  if (report.can_judge("sites no mission can choose", {sites_path, map, loaded.path(".rng")})) {
-    std::vector<int> off_map;
-    for (int16_t i = 0; i < sites.count; ++i) {
-      const uint8_t code = sites[i].stmp;
-      if (code < kFirstTileCode || code >= 128 || !code_in_some_range(code, loaded.state)) {
-        off_map.push_back(i);
-      }
-    }
-    if (!off_map.empty()) {
-      report.note(sites_path +
-                  ": sites no mission can choose (their tile code stands in no range): " +
-                  join_numbers(off_map));
-    }
+  if (!orphan_codes.empty()) {
+    report.note(map + ": tile codes no site has: " +
+                join_numbers(std::vector<int>(orphan_codes.begin(), orphan_codes.end())));
   }
 }
 

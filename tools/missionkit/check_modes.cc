@@ -1,5 +1,7 @@
+#include <algorithm>
 #include <cstring>
 
+#include "campaign/balance_file.h"
 #include "campaign/campaign_creation.h"
 #include "free/free_index.h"
 #include "historical/real_mission_file.h"
@@ -27,38 +29,26 @@ std::vector<int> records_without_site(const RealMission& mission, const uint8_t*
   return records;
 }
 
-std::string numbers(const std::vector<int>& values) {
-  std::string out;
-  for (int v : values) out += (out.empty() ? "" : ", ") + std::to_string(v);
-  return out;
-}
-
 std::string saved_map_path(const LoadedWorld& loaded) {
   return join_path(loaded.dir, "ds.sav");
 }
 
 }  // namespace
 
-void CheckReport::mode(const std::string& name, bool can_complete, const std::string& detail) {
-  if (!can_complete) ++faults_;
-  line(can_complete ? "mode   " : "MODE   ", name + ": " + detail);
-}
-
-void check_free_mode(const LoadedWorld& loaded, CheckReport& report) {
-  if (!report.can_judge("free missions", world_file_paths(loaded))) return;
+void check_free_mode(const LoadedWorld& loaded, const SurveyResult* survey, CheckReport& report) {
+  if (!report.can_judge("free missions", world_file_paths(loaded)) || survey == nullptr) return;
+  const std::string name = "free mission";
+  report.mode(name, *survey);
   const RunState& state = loaded.state;
   if (state.sites.count == 0) {
-    report.mode("free mission", false, "the site table is empty");
-    return;
+    report.prediction(name, "the site table is empty");
+  } else if (!free_mission_can_complete(
+                 build_free_mission_index(state.map, state.sites, state.ranges), state.map,
+                 state.sites, state.ranges)) {
+    report.prediction(name,
+                      "no site stands in a range that holds the tile codes of two further sites "
+                      "of its group");
   }
-  if (!free_mission_can_complete(build_free_mission_index(state.map, state.sites, state.ranges),
-                                 state.map, state.sites, state.ranges)) {
-    report.mode("free mission", false,
-                "no site stands in a range that holds the tile codes of two further sites of "
-                "its group");
-    return;
-  }
-  report.mode("free mission", true, "can complete");
 }
 
 // Mode -5 restores "ds.wld" from "ds.sav" before it loads the world, so a
@@ -122,38 +112,62 @@ void check_real_mission_file(const LoadedWorld& loaded, CheckReport& report) {
     report.note(path +
                 ": records whose cell carries no site's tile code (their target slot "
                 "keeps the theatre data file's): " +
-                numbers(empty));
+                join_numbers(empty));
   }
 }
 
-void check_historical_mode(const LoadedWorld& loaded, CheckReport& report) {
+void check_historical_mode(const LoadedWorld& loaded, const SurveyResult* survey,
+                           CheckReport& report) {
   std::vector<std::string> files = world_file_paths(loaded);
   files.push_back(saved_map_path(loaded));
   files.push_back(loaded.path(".rel"));
-  if (report.can_judge("historical missions", files)) {
-    report.mode("historical mission", true, "can be drawn");
+  if (report.can_judge("historical missions", files) && survey != nullptr) {
+    report.mode("historical mission", *survey);
   }
 }
 
+// The balance file by the generator's reader: each line runs to its next CR
+// and the two characters after the CR are skipped, whatever they are.
 void check_balance_file(const LoadedWorld& loaded, CheckReport& report) {
   const std::string path = join_path(loaded.dir, "balance.cmp");
-  const std::optional<Node> balance = decode_balance_file(path);
-  if (!balance) {
+  const std::optional<std::string> bytes = read_whole_file(path);
+  if (!bytes) {
     report.fault(path +
                  ": cannot be read: every new campaign ends with \"Error opening balance "
                  "file balance.cmp\"");
     return;
   }
-  for (const auto& [key, member] : balance->members) {
-    if (key != "problems") continue;
-    for (const Node& problem : member.items) report.fault(problem.text);
+  int16_t periods[kListCount] = {};
+  if (const LoadStatus status = parse_balance_file(*bytes, periods);
+      status.kind != LoadStatus::kOk) {
+    report.fault(status.problem);
     return;
   }
+  std::vector<int> with_lf, read;
+  size_t pos = 0;
+  for (int i = 0; i < kListCount; ++i) {
+    const size_t end = std::min(bytes->find('\r', pos), bytes->size());
+    if (bytes->substr(pos, end - pos).find('\n') != std::string::npos) with_lf.push_back(i + 1);
+    pos = std::min(end + 2, bytes->size());
+    read.push_back(periods[i]);
+  }
   report.ok(path + ": 11 balance periods");
+  if (!with_lf.empty()) {
+    report.note(path + ": lines holding a LF before their CR (lines end with CR LF): " +
+                join_numbers(with_lf) +
+                ": the generator reads each line to its CR and its leading number, so the "
+                "periods are " +
+                join_numbers(read));
+  }
 }
 
-void check_campaign_mode(const LoadedWorld& loaded, CheckReport& report) {
-  if (!report.can_judge("new campaigns", world_file_paths(loaded))) return;
+void check_campaign_mode(const LoadedWorld& loaded, const SurveyResult* survey,
+                         CheckReport& report) {
+  std::vector<std::string> files = world_file_paths(loaded);
+  files.push_back(join_path(loaded.dir, "balance.cmp"));
+  if (!report.can_judge("new campaigns", files) || survey == nullptr) return;
+  const std::string name = "new campaign";
+  report.mode(name, *survey);
   const RunState& state = loaded.state;
   const CampaignScan scan = scan_campaign_pairs(state.map, state.sites, state.ranges);
   std::vector<int> holding;
@@ -165,14 +179,11 @@ void check_campaign_mode(const LoadedWorld& loaded, CheckReport& report) {
       holding.push_back(r);
     }
   }
-  // The ranges are judged without the balance periods; creation needs them.
-  if (!report.can_judge("new campaigns", {join_path(loaded.dir, "balance.cmp")})) return;
   if (const std::string problem = campaign_creation_problem(scan, state.sites, state.ranges.count);
       !problem.empty()) {
-    report.mode("new campaign", false, problem);
+    report.prediction(name, problem);
   } else {
-    report.mode("new campaign", true,
-                "can be created; ranges that can hold one: " + numbers(holding));
+    report.prediction(name, "ranges that can hold a campaign: " + join_numbers(holding));
   }
 }
 

@@ -16,7 +16,7 @@ struct VerbHelp {
 
 const VerbHelp kVerbHelp[] = {
     {"sample-world", "DIR [--name NAME] [--seed N]", "write a sample theatre into DIR"},
-    {"check", "DIR WORLD", "judge the files of WORLD in DIR"},
+    {"check", "DIR WORLD [--seeds A-B]", "judge the files of WORLD in DIR and run every seed"},
     {"show", "FILE... [--json]", "decode files of the generator"},
     {"render", "DIR WORLD [-o FILE.svg]", "draw the map and the last mission"},
     {"add-loss", "FILE X Y ELEMENT", "append a loss to a losses file"},

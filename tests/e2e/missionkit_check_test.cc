@@ -1,0 +1,290 @@
+// missionkit check: the verdict of each mode is what the generator does on
+// each seed, and breaks the generator reads without harm are notes.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "missionkit/check.h"
+#include "support/run_binary.h"
+#include "support/world_files.h"
+
+namespace mg {
+
+namespace {
+
+constexpr int kSiteBytes = 158;
+
+std::string replaced(const std::string& text, const std::string& from, const std::string& to) {
+  std::string out;
+  for (size_t pos = 0; pos < text.size();) {
+    if (text.compare(pos, from.size(), from) == 0) {
+      out += to;
+      pos += from.size();
+    } else {
+      out += text[pos++];
+    }
+  }
+  return out;
+}
+
+// The last site of the table given a tile code no map cell carries (the
+// table stays sorted) and a group without a row.
+void strand_last_site(const TempDir& d) {
+  std::string bytes = d.read("ds.mis");
+  const size_t last = 2 + kSiteBytes * static_cast<size_t>(bytes[0] - 1);
+  bytes[last] = static_cast<char>(200);
+  bytes[last + 1] = static_cast<char>(162);
+  d.write("ds.mis", bytes);
+}
+
+// The first count sites given the group.
+void set_groups(const TempDir& d, int count, char group) {
+  std::string bytes = d.read("ds.mis");
+  for (int i = 0; i < count; ++i) bytes[2 + kSiteBytes * static_cast<size_t>(i) + 1] = group;
+  d.write("ds.mis", bytes);
+}
+
+// The mask rows of the last range cleared: it holds no cell.
+void empty_last_range(const TempDir& d) {
+  std::string bytes = d.read("ds.rng");
+  const int count = bytes[0];
+  const auto first = static_cast<uint8_t>(bytes[2 + 2 * (count - 1)]);
+  const auto last = static_cast<uint8_t>(bytes[3 + 2 * (count - 1)]);
+  const size_t rows = static_cast<size_t>(last - first + 1);
+  bytes.replace(bytes.size() - rows * 32, rows * 32, std::string(rows * 32, '\0'));
+  d.write("ds.rng", bytes);
+}
+
+// A world with one feature and the lines check must print for it, each a
+// whole line of its report.
+struct Verdict {
+  const char* name;
+  void (*apply)(const TempDir& dir);
+  int exit_code;
+  std::vector<const char*> lines;
+};
+
+void PrintTo(const Verdict& verdict, std::ostream* out) {
+  *out << verdict.name;
+}
+
+const Verdict kVerdicts[] = {
+    {"the sample world",
+     [](const TempDir&) {},
+     0,
+     {"mode   free mission: completes on 256 of 256 seeds",
+      "mode   new campaign: completes on 256 of 256 seeds",
+      "mode   historical mission: completes on 256 of 256 seeds",
+      "world ds is sound: no fault, and every mode completes on seeds 0 to 255"}},
+    {"balance lines with a LF before their CR",
+     [](const TempDir& d) {
+       d.write("balance.cmp", replaced(d.read("balance.cmp"), "\r\n", "\n\r\n"));
+     },
+     0,
+     {"ok     balance.cmp: 11 balance periods",
+      "note   balance.cmp: lines holding a LF before their CR (lines end with CR LF): 1, 2, 3, "
+      "4, 5, 6, 7, 8, 9, 10, 11: the generator reads each line to its CR and its leading "
+      "number, so the periods are 2, 3, 2, 4, 3, 2, 3, 5, 4, 2, 3",
+      "mode   new campaign: completes on 256 of 256 seeds"}},
+    {"an unreachable site with a bad group",
+     strand_last_site,
+     0,
+     {"note   ds.mis: site 65 (stmp 200) has group 162, outside 1 to 6: no draw can choose it, "
+      "so no run reads it",
+      "ok     ds.mis: 66 sites sorted by tile code",
+      "note   ds.mis: sites no seed of any mode chose: 65 (tile code in no range: 65)",
+      "mode   free mission: completes on 256 of 256 seeds"}},
+    // Alone in its group, a site is never a free mission's primary.
+    {"a reachable site alone in a bad group",
+     [](const TempDir& d) { set_groups(d, 1, 7); },
+     0,
+     {"note   ds.mis: site 0 (stmp 32) has group 7, outside 1 to 6: no seed takes it as a "
+      "primary, which the mission writer would refuse",
+      "mode   free mission: completes on 256 of 256 seeds"}},
+    {"reachable sites of a bad group",
+     [](const TempDir& d) { set_groups(d, 6, 7); },
+     1,
+     {"FAULT  ds.mis: site 0 (stmp 32) has group 7, outside 1 to 6: the mission writer refuses "
+      "it as a primary (MODE lines below)",
+      "note   ds.mis: site 1 (stmp 33) has group 7, outside 1 to 6: no seed takes it as a "
+      "primary, which the mission writer would refuse",
+      "MODE   free mission: 4 of 256 seeds end in \"missions.qvr not written: the primary, site 4, "
+      "has group 7, outside 1 to 6\" (exit code 2, first: seed 30)",
+      "MODE   free mission: 1 of 256 seeds end in \"missions.qvr not written: the primary, site 0, "
+      "has group 7, outside 1 to 6\" (exit code 2, first: seed 251)",
+      "note   free mission: the other 248 of 256 seeds complete",
+      "world ds is not sound: 8 faults"}},
+    {"balance lines ended by LF alone",
+     [](const TempDir& d) {
+       std::string lf;
+       for (char c : d.read("balance.cmp")) {
+         if (c != '\r') lf += c;
+       }
+       d.write("balance.cmp", lf);
+     },
+     0,
+     {"note   balance.cmp: lines holding a LF before their CR (lines end with CR LF): 1: the "
+      "generator reads each line to its CR and its leading number, so the periods are 2, 2, 2, "
+      "2, 2, 2, 2, 2, 2, 2, 2",
+      "mode   new campaign: completes on 256 of 256 seeds"}},
+    {"a range with no cell",
+     empty_last_range,
+     0,
+     {"note   ds.rng: ranges whose every cell a lower-numbered range holds: 4",
+      "note   campaign: range 4 does not hold an objective candidate and 50 further targets"}},
+    {"a campaign file and a losses file longer than announced",
+     [](const TempDir& d) {
+       ASSERT_EQ(run_missiongen(d.path(), {"ds", "-2", "5", "c1"}).exit_code, 0);
+       d.write("dsc1.exp", std::string(2 + 6, '\0'));
+     },
+     0,
+     {"mode   campaign mission of dsc1.cmp: completes on 256 of 256 seeds",
+      "mode   objective mission of dsc1.cmp: completes on 256 of 256 seeds", "ok     dsc1.cmp",
+      "note   dsc1.exp: the count announces 0 records of 6 bytes, the file holds 6 bytes after "
+      "it: the generator reads the announced records and nothing after them"}},
+};
+
+class CheckVerdictTest : public ::testing::TestWithParam<Verdict> {
+ protected:
+  void SetUp() override {
+    ASSERT_EQ(run_missionkit(dir_.path(), {"sample-world", "."}).exit_code, 0);
+  }
+  TempDir dir_;
+};
+
+TEST_P(CheckVerdictTest, PrintsTheseLines) {
+  GetParam().apply(dir_);
+  const RunResult checked = run_missionkit(dir_.path(), {"check", ".", "ds", "--seeds", "0-255"});
+  EXPECT_EQ(checked.exit_code, GetParam().exit_code) << checked.console;
+  const std::string report = "\n" + checked.console;
+  for (const char* line : GetParam().lines) {
+    EXPECT_NE(report.find("\n" + std::string(line) + "\n"), std::string::npos) << line << "\n"
+                                                                               << checked.console;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(EachFeature, CheckVerdictTest, ::testing::ValuesIn(kVerdicts),
+                         [](const auto& instance) {
+                           std::string name = instance.param.name;
+                           for (char& c : name) {
+                             if (!isalnum(static_cast<unsigned char>(c))) c = '_';
+                           }
+                           return name;
+                         });
+
+// Damage done to generated worlds: ordinary ones, and some the generator
+// refuses on some seeds or on every seed.
+void (*const kDamages[])(const TempDir&) = {
+    [](const TempDir&) {},
+    [](const TempDir& d) { set_groups(d, 10, 7); },
+    [](const TempDir& d) {
+      d.write("balance.cmp", replaced(d.read("balance.cmp"), "\r\n", "\n\r\n"));
+    },
+    empty_last_range,
+    [](const TempDir& d) { d.write("balance.cmp", "0\r\n" + d.read("balance.cmp").substr(3)); },
+    [](const TempDir& d) { set_groups(d, 66, 1); },
+    [](const TempDir& d) { d.remove("ds.rel"); },
+    strand_last_site,
+};
+
+constexpr int kSeeds = 20;
+
+// What `missiongen ds MODE SEED [c]` gives seed by seed, each run on a fresh
+// copy of the world, as the lines check prints for the mode.
+std::vector<std::string> verdict_of_the_binary(const TempDir& world, const std::string& mode,
+                                               const std::string& name) {
+  struct Tally {
+    int count = 0, first_seed = 0, exit_code = 0;
+  };
+  std::map<std::string, Tally> messages;
+  int completed = 0;
+  for (int seed = 0; seed < kSeeds; ++seed) {
+    TempDir copy;
+    for (const std::string& file : world.names()) copy.write(file, world.read(file));
+    std::vector<std::string> args = {"ds", mode, std::to_string(seed)};
+    if (mode == "-2") args.push_back(kit::kCheckCampaign);
+    const RunResult run = run_missiongen(copy.path(), args);
+    if (run.exit_code == 0) {
+      ++completed;
+      continue;
+    }
+    Tally& tally = messages[run.console];
+    if (tally.count++ == 0) tally.first_seed = seed;
+    tally.exit_code = run.exit_code;
+  }
+  const std::string of = " of " + std::to_string(kSeeds) + " seeds";
+  if (messages.empty())
+    return {"mode   " + name + ": completes on " + std::to_string(completed) + of};
+  std::vector<std::string> lines;
+  for (const auto& [message, tally] : messages) {
+    lines.push_back("MODE   " + name + ": " + std::to_string(tally.count) + of + " end in \"" +
+                    kit::one_line(message) + "\" (exit code " + std::to_string(tally.exit_code) +
+                    ", first: seed " + std::to_string(tally.first_seed) + ")");
+  }
+  return lines;
+}
+
+int lines_starting(const std::string& report, const std::string& start) {
+  int count = 0;
+  for (size_t pos = report.find("\n" + start); pos != std::string::npos;
+       pos = report.find("\n" + start, pos + 1)) {
+    ++count;
+  }
+  return count;
+}
+
+// A mode that reads a broken file is not run: it is named in the note of
+// what was not judged, and has no verdict line.
+class CheckWorldTest : public ::testing::TestWithParam<int> {};
+
+// One generated world per case, each with the damage of its number.
+TEST_P(CheckWorldTest, CountsOfEachModeAreThoseOfTheBinarySeedBySeed) {
+  struct Mode {
+    const char* mode;
+    const char* name;
+    const char* judgement;
+  };
+  const Mode kModes[] = {{"-1", "free mission", "free missions"},
+                         {"-2", "new campaign", "new campaigns"},
+                         {"-5", "historical mission", "historical missions"}};
+  const int world = GetParam();
+  TempDir dir;
+  ASSERT_EQ(run_missionkit(dir.path(), {"sample-world", ".", "--seed", std::to_string(world + 1)})
+                .exit_code,
+            0);
+  kDamages[world % std::size(kDamages)](dir);
+  const RunResult checked = run_missionkit(
+      dir.path(), {"check", ".", "ds", "--seeds", "0-" + std::to_string(kSeeds - 1)});
+  const std::string report = "\n" + checked.console;
+  const size_t not_judged = report.find("\nnote   not judged, as ");
+  const std::string left_out =
+      not_judged == std::string::npos
+          ? ""
+          : report.substr(not_judged, report.find('\n', not_judged + 1) - not_judged);
+  for (const auto& [mode, name, judgement] : kModes) {
+    const int verdicts = lines_starting(report, "mode   " + std::string(name) + ": ") +
+                         lines_starting(report, "MODE   " + std::string(name) + ": ");
+    if (left_out.find(judgement) != std::string::npos) {
+      EXPECT_EQ(verdicts, 0) << checked.console;
+      continue;
+    }
+    const std::vector<std::string> expected = verdict_of_the_binary(dir, mode, name);
+    for (const std::string& line : expected) {
+      EXPECT_NE(report.find("\n" + line + "\n"), std::string::npos) << line << "\n"
+                                                                    << checked.console;
+    }
+    EXPECT_EQ(verdicts, static_cast<int>(expected.size())) << checked.console;
+  }
+  // The damages that break a file leave out the modes that read it.
+  const bool breaks = world % std::size(kDamages) == 4 || world % std::size(kDamages) == 6;
+  EXPECT_EQ(not_judged != std::string::npos, breaks) << checked.console;
+}
+
+INSTANTIATE_TEST_SUITE_P(GeneratedWorlds, CheckWorldTest, ::testing::Range(0, 16));
+
+}  // namespace
+
+}  // namespace mg
