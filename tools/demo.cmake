@@ -1,13 +1,20 @@
 # The quick-start demo: a fresh sample world under the build tree and one run
 # of every mode on it, each mission printed and drawn.
 #
-#   cmake -DMISSIONGEN=... -DMISSIONKIT=... -DDEMO_DIR=... -P demo.cmake
+#   cmake -DMISSIONGEN=... -DMISSIONKIT=... -DDEMO_DIR=... [-DDEMO_SURVEY_SEEDS=A-B] -P demo.cmake
+#
+# The surveys at the end take every seed unless DEMO_SURVEY_SEEDS narrows
+# them (the test of the demo's output does, to stay quick under the sanitizers).
 
 foreach(variable MISSIONGEN MISSIONKIT DEMO_DIR)
   if(NOT DEFINED ${variable})
     message(FATAL_ERROR "demo.cmake needs -D${variable}=...")
   endif()
 endforeach()
+
+if(NOT DEFINED DEMO_SURVEY_SEEDS)
+  set(DEMO_SURVEY_SEEDS 0-65535)
+endif()
 
 set(world ds)
 set(campaign c1)
@@ -105,8 +112,9 @@ mission(07-historical-mission-2 -5 8008)
 foreach(survey "08-survey-free-missions;-1" "09-survey-historical-missions;-5")
   list(GET survey 0 name)
   list(GET survey 1 mode)
-  banner("${name}: missionkit survey . ${world} --mode ${mode}")
-  run_in_world("${MISSIONKIT}" survey . ${world} --mode ${mode} --svg "${pictures}/${name}.svg")
+  banner("${name}: missionkit survey . ${world} --mode ${mode} --seeds ${DEMO_SURVEY_SEEDS}")
+  run_in_world("${MISSIONKIT}" survey . ${world} --mode ${mode} --seeds ${DEMO_SURVEY_SEEDS}
+               --svg "${pictures}/${name}.svg")
 endforeach()
 
 banner("done")

@@ -27,16 +27,16 @@ TEST(DemoTest, PrintsOnStandardOutputAndEachPicturePathOnce) {
   options.binary = CMAKE_COMMAND_PATH;
   options.capture_errors = true;
   options.timeout_seconds = 120;
-  const WatchedRunResult run =
-      run_program_watched(dir.path(),
-                          {"-DMISSIONGEN=" MISSIONGEN_BINARY, "-DMISSIONKIT=" MISSIONKIT_BINARY,
-                           "-DDEMO_DIR=" + demo_dir, "-P", DEMO_SCRIPT},
-                          options);
+  const WatchedRunResult run = run_program_watched(
+      dir.path(),
+      {"-DMISSIONGEN=" MISSIONGEN_BINARY, "-DMISSIONKIT=" MISSIONKIT_BINARY,
+       "-DDEMO_DIR=" + demo_dir, "-DDEMO_SURVEY_SEEDS=0-1023", "-P", DEMO_SCRIPT},
+      options);
   ASSERT_EQ(run.exit_code, 0) << run.errors;
   EXPECT_EQ(run.errors, "");
   const char* const kPictures[] = {
-      "01-free-mission",         "02-campaign-mission-1", "03-campaign-mission-2-after-loss",
-      "04-campaign-mission-3",   "05-objective-mission",  "06-historical-mission-1",
+      "01-free-mission",         "02-campaign-mission-1",   "03-campaign-mission-2-after-loss",
+      "04-campaign-mission-3",   "05-objective-mission",    "06-historical-mission-1",
       "07-historical-mission-2", "08-survey-free-missions", "09-survey-historical-missions",
   };
   for (const char* name : kPictures) {
