@@ -1,10 +1,11 @@
 # The quick-start demo: a fresh sample world under the build tree and one run
 # of every mode on it, each mission printed and drawn.
 #
-#   cmake -DMISSIONGEN=... -DMISSIONKIT=... -DDEMO_DIR=... [-DDEMO_SURVEY_SEEDS=A-B] -P demo.cmake
+#   cmake -DMISSIONGEN=... -DMISSIONKIT=... -DDEMO_DIR=... [-DDEMO_SEEDS=A-B] -P demo.cmake
 #
-# The surveys at the end take every seed unless DEMO_SURVEY_SEEDS narrows
-# them (the test of the demo's output does, to stay quick under the sanitizers).
+# The check of the world and the surveys at the end take every seed unless
+# DEMO_SEEDS narrows them (the test of the demo's output does, to stay quick
+# under the sanitizers).
 
 foreach(variable MISSIONGEN MISSIONKIT DEMO_DIR)
   if(NOT DEFINED ${variable})
@@ -12,8 +13,8 @@ foreach(variable MISSIONGEN MISSIONKIT DEMO_DIR)
   endif()
 endforeach()
 
-if(NOT DEFINED DEMO_SURVEY_SEEDS)
-  set(DEMO_SURVEY_SEEDS 0-65535)
+if(NOT DEFINED DEMO_SEEDS)
+  set(DEMO_SEEDS 0-65535)
 endif()
 
 set(world ds)
@@ -64,7 +65,7 @@ file(MAKE_DIRECTORY "${pictures}")
 
 banner("sample world")
 run_in_world("${MISSIONKIT}" sample-world . --name ${world} --seed 1)
-run_in_world("${MISSIONKIT}" check . ${world})
+run_in_world("${MISSIONKIT}" check . ${world} --seeds ${DEMO_SEEDS})
 
 mission(01-free-mission -1 1001)
 
@@ -112,8 +113,8 @@ mission(07-historical-mission-2 -5 8008)
 foreach(survey "08-survey-free-missions;-1" "09-survey-historical-missions;-5")
   list(GET survey 0 name)
   list(GET survey 1 mode)
-  banner("${name}: missionkit survey . ${world} --mode ${mode} --seeds ${DEMO_SURVEY_SEEDS}")
-  run_in_world("${MISSIONKIT}" survey . ${world} --mode ${mode} --seeds ${DEMO_SURVEY_SEEDS}
+  banner("${name}: missionkit survey . ${world} --mode ${mode} --seeds ${DEMO_SEEDS}")
+  run_in_world("${MISSIONKIT}" survey . ${world} --mode ${mode} --seeds ${DEMO_SEEDS}
                --svg "${pictures}/${name}.svg")
 endforeach()
 

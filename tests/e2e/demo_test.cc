@@ -30,7 +30,7 @@ TEST(DemoTest, PrintsOnStandardOutputAndEachPicturePathOnce) {
   const WatchedRunResult run = run_program_watched(
       dir.path(),
       {"-DMISSIONGEN=" MISSIONGEN_BINARY, "-DMISSIONKIT=" MISSIONKIT_BINARY,
-       "-DDEMO_DIR=" + demo_dir, "-DDEMO_SURVEY_SEEDS=0-1023", "-P", DEMO_SCRIPT},
+       "-DDEMO_DIR=" + demo_dir, "-DDEMO_SEEDS=0-1023", "-P", DEMO_SCRIPT},
       options);
   ASSERT_EQ(run.exit_code, 0) << run.errors;
   EXPECT_EQ(run.errors, "");
