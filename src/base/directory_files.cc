@@ -153,10 +153,9 @@ bool DirectoryFiles::may_not_write(const std::string& name) const {
          faccessat(directory_, name.c_str(), W_OK, 0) != 0;
 }
 
+// A directory opens for reading on POSIX and then yields nothing; like a pipe
+// or a device it is refused by open_regular, as a file that cannot be opened.
 std::optional<FileContent> DirectoryFiles::read(const std::string& name, size_t limit) {
-  // Reading a directory "succeeds" on POSIX and then yields nothing; the
-  // formats treat it as a file that cannot be opened.
-  if (is_directory(name)) return std::nullopt;
   FileDescriptor fd(open_regular(directory_, name, O_RDONLY));
   if (fd.get() < 0) return std::nullopt;
   return read_from_start(fd.get(), limit);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include "base/memory_files.h"
 #include "support/world_files.h"
 
@@ -108,6 +110,40 @@ TEST_F(Ranges, RowsOutsideARangeAreNotInIt) {
     EXPECT_FALSE(in_range(1, x, 5));
     EXPECT_EQ(range_at(x, 3), 0);
     EXPECT_EQ(range_at(x, 4), 1);
+  }
+}
+
+// The index of every cell's first range, built eight cells and whole rows at
+// a time, against the plain test of each range's mask, on random overlapping
+// ranges with full rows, empty rows and scattered cells up to row and column 255.
+TEST_F(Ranges, IndexOfFirstRangesMatchesTheMasks) {
+  std::mt19937 rng(5);
+  for (int world = 0; world < 20; ++world) {
+    RangeFile file;
+    const int count = 1 + static_cast<int>(rng() % 16);
+    for (int r = 0; r < count; ++r) {
+      const uint8_t first = static_cast<uint8_t>(rng() % 256);
+      const uint8_t last = static_cast<uint8_t>(first + rng() % (256 - first) % 40);
+      const int range = file.add(first, last);
+      if (rng() % 3 == 0) {
+        file.fill(range);
+        continue;
+      }
+      for (int k = static_cast<int>(rng() % 300); k > 0; --k) {
+        file.set(range, static_cast<int>(rng() % 256),
+                 first + static_cast<int>(rng() % (last - first + 1)));
+      }
+    }
+    ASSERT_EQ(load(file.bytes()).kind, LoadStatus::kOk);
+    for (int16_t y = 0; y < 256; ++y) {
+      for (int16_t x = 0; x < 256; ++x) {
+        int16_t first = -1;
+        for (int16_t r = count - 1; r >= 0; --r) {
+          if (in_range(r, x, y)) first = r;
+        }
+        ASSERT_EQ(range_at(x, y), first) << "world " << world << " cell " << x << ", " << y;
+      }
+    }
   }
 }
 

@@ -1,12 +1,10 @@
 #include "missionkit/explain.h"
 
-#include <unistd.h>
-
 #include <cstdio>
-#include <filesystem>
 
 #include "missionkit/command_line.h"
 #include "missionkit/kit_files.h"
+#include "missionkit/survey_engine.h"
 #include "model/run_modes.h"
 #include "output/mission_file.h"
 
@@ -16,35 +14,9 @@ namespace kit {
 
 namespace {
 
-
 std::string content_of(const MemoryFiles::Contents& files, const std::string& name) {
   const auto found = files.find(name);
   return found == files.end() ? std::string() : found->second;
-}
-
-// DIR's regular files in memory, as the generator would find them there:
-// files this process may not write stay unwritable, folders unopenable.
-// Other kinds of file (pipes, devices) read as missing, as for the generator.
-MemoryFiles load_directory(const std::string& dir) {
-  namespace fs = std::filesystem;
-  std::error_code error;
-  fs::directory_iterator entries(dir, error);
-  if (error) give_up(dir + ": cannot be listed: " + error.message());
-  MemoryFiles files;
-  for (const fs::directory_entry& entry : entries) {
-    const std::string name = entry.path().filename().string();
-    const std::string path = join_path(dir, name);
-    if (entry.is_directory(error)) {
-      files.add_directory(name);
-      continue;
-    }
-    if (!entry.is_regular_file(error)) continue;
-    std::optional<std::string> bytes = read_whole_file(path);
-    if (!bytes) continue;  // unreadable: the generator could not read it either
-    files.write(name, std::move(*bytes));
-    if (access(path.c_str(), W_OK) != 0) files.make_read_only(name);
-  }
-  return files;
 }
 
 }  // namespace
@@ -106,8 +78,12 @@ int run_explain(const std::vector<std::string>& args) {
   }
   const std::string dir = positional[0];
   if (!is_directory(dir)) give_up(dir + ": not a folder");
-  const ExplainedRun run = explain_run(
-      dir, std::vector<std::string>(positional.begin() + 1, positional.end()), load_directory(dir));
+  // The files a run may use, read as a run reads them, while no run changes them.
+  const SurveyFiles loaded =
+      load_survey_files(dir, positional[1], positional.size() == 5 ? positional[4] : "");
+  const ExplainedRun run =
+      explain_run(dir, std::vector<std::string>(positional.begin() + 1, positional.end()),
+                  memory_store(loaded, loaded.files));
   const std::string out = json ? to_json(story_json(run)) : story_text(run);
   std::fwrite(out.data(), 1, out.size(), stdout);
   return 0;

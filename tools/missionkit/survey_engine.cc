@@ -196,9 +196,7 @@ void Tally::add(const SeedOutcome& outcome, int16_t mode) {
 // Runs one seed over a fresh copy of the starting files.
 SeedOutcome run_seed(uint16_t seed, const SurveyRequest& request, const SurveyFiles& files,
                      const MemoryFiles::Contents& start, const SurveyControl& control) {
-  MemoryFiles store(start);
-  for (const std::string& name : files.directories) store.add_directory(name);
-  for (const std::string& name : files.read_only) store.make_read_only(name);
+  MemoryFiles store = memory_store(files, start);
   SeedObserver observer(request.mode == kModeNewCampaign);
   SeedOutcome outcome;
   outcome.seed = seed;
@@ -348,6 +346,13 @@ std::vector<std::string> survey_file_names(const std::string& world, const std::
   std::sort(names.begin(), names.end());
   names.erase(std::unique(names.begin(), names.end()), names.end());
   return names;
+}
+
+MemoryFiles memory_store(const SurveyFiles& files, MemoryFiles::Contents contents) {
+  MemoryFiles store(std::move(contents));
+  for (const std::string& name : files.directories) store.add_directory(name);
+  for (const std::string& name : files.read_only) store.make_read_only(name);
+  return store;
 }
 
 SurveyFiles load_survey_files(const std::string& dir, const std::string& world,

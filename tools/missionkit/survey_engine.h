@@ -46,6 +46,11 @@ std::vector<std::string> survey_file_names(const std::string& world, const std::
 SurveyFiles load_survey_files(const std::string& dir, const std::string& world,
                               const std::string& campaign);
 
+// A store in memory that holds the contents, with the directories and the
+// read-only files of the loaded files: a run over it finds what it would
+// find in the directory.
+MemoryFiles memory_store(const SurveyFiles& files, MemoryFiles::Contents contents);
+
 struct SurveyRequest {
   std::string world;
   int16_t mode = kModeFree;
