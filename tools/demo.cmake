@@ -1,11 +1,14 @@
 # The quick-start demo: a fresh sample world under the build tree and one run
 # of every mode on it, each mission printed and drawn.
 #
-#   cmake -DMISSIONGEN=... -DMISSIONKIT=... -DDEMO_DIR=... [-DDEMO_SEEDS=A-B] -P demo.cmake
+#   cmake -DMISSIONGEN=... -DMISSIONKIT=... -DDEMO_DIR=... [-DDEMO_SEEDS=A-B]
+#         [-DDEMO_DUMPS=ON] -P demo.cmake
 #
 # The check of the world and the surveys at the end take every seed unless
 # DEMO_SEEDS narrows them (the test of the demo's output does, to stay quick
-# under the sanitizers).
+# under the sanitizers). Each mission is summed up in a few lines; DEMO_DUMPS
+# prints the whole of its mission file and run log as well. The pictures'
+# paths are listed once, at the end.
 
 foreach(variable MISSIONGEN MISSIONKIT DEMO_DIR)
   if(NOT DEFINED ${variable})
@@ -43,8 +46,45 @@ function(run_in_world)
   say("")
 endfunction()
 
-# One run of the generator; a mission is printed and drawn as NAME.svg, whose
-# path render prints.
+# The same, its output dropped: the pictures' paths are listed at the end.
+function(quietly_in_world)
+  string(REPLACE ";" " " command "${ARGN}")
+  execute_process(COMMAND ${ARGN} WORKING_DIRECTORY "${DEMO_DIR}" RESULT_VARIABLE code
+                  OUTPUT_VARIABLE output ERROR_VARIABLE output)
+  if(NOT code EQUAL 0)
+    message(FATAL_ERROR "demo stopped: '${command}' ended with exit code ${code}: ${output}")
+  endif()
+endfunction()
+
+# A picture the demo drew, listed at the end.
+function(drew name)
+  set_property(GLOBAL APPEND PROPERTY demo_pictures "${pictures}/${name}.svg")
+endfunction()
+
+# The mission in missions.qvr in a few lines: its number, and each target's
+# site and cell.
+function(summarise_mission)
+  execute_process(COMMAND "${MISSIONKIT}" show --json missions.qvr WORKING_DIRECTORY "${DEMO_DIR}"
+                  OUTPUT_VARIABLE json RESULT_VARIABLE code)
+  if(NOT code EQUAL 0)
+    message(FATAL_ERROR "demo stopped: missionkit show --json missions.qvr ended with exit code ${code}")
+  endif()
+  string(JSON number GET "${json}" mission_number)
+  string(JSON group GET "${json}" group)
+  say("mission ${number}, targets of group ${group}:")
+  string(JSON slots LENGTH "${json}" target_slots)
+  math(EXPR last "${slots} - 1")
+  foreach(i RANGE ${last})
+    string(JSON role GET "${json}" target_slots ${i} role)
+    string(JSON site GET "${json}" target_slots ${i} site_index)
+    string(JSON x GET "${json}" target_slots ${i} cell_x)
+    string(JSON y GET "${json}" target_slots ${i} cell_y)
+    say("  ${role}: site ${site} at cell (${x}, ${y})")
+  endforeach()
+endfunction()
+
+# One run of the generator; a mission is summed up (or printed whole with
+# DEMO_DUMPS) and drawn as NAME.svg.
 function(mission name)
   string(REPLACE ";" " " arguments "${ARGN}")
   banner("${name}: missiongen ${world} ${arguments}")
@@ -56,8 +96,13 @@ function(mission name)
   elseif(NOT code EQUAL 0)
     message(FATAL_ERROR "demo stopped: missiongen ${world} ${arguments} ended with exit code ${code}: ${console}")
   endif()
-  run_in_world("${MISSIONKIT}" show missions.qvr ${world}.all)
-  run_in_world("${MISSIONKIT}" render . ${world} -o "${pictures}/${name}.svg")
+  if(DEMO_DUMPS)
+    run_in_world("${MISSIONKIT}" show missions.qvr ${world}.all)
+  else()
+    summarise_mission()
+  endif()
+  quietly_in_world("${MISSIONKIT}" render . ${world} -o "${pictures}/${name}.svg")
+  drew(${name})
 endfunction()
 
 file(REMOVE_RECURSE "${DEMO_DIR}")
@@ -114,9 +159,21 @@ foreach(survey "08-survey-free-missions;-1" "09-survey-historical-missions;-5")
   list(GET survey 0 name)
   list(GET survey 1 mode)
   banner("${name}: missionkit survey . ${world} --mode ${mode} --seeds ${DEMO_SEEDS}")
-  run_in_world("${MISSIONKIT}" survey . ${world} --mode ${mode} --seeds ${DEMO_SEEDS}
-               --svg "${pictures}/${name}.svg")
+  execute_process(COMMAND "${MISSIONKIT}" survey . ${world} --mode ${mode} --seeds ${DEMO_SEEDS}
+                          --svg "${pictures}/${name}.svg"
+                  WORKING_DIRECTORY "${DEMO_DIR}" RESULT_VARIABLE code OUTPUT_VARIABLE report)
+  if(NOT code EQUAL 0)
+    message(FATAL_ERROR "demo stopped: the survey of mode ${mode} ended with exit code ${code}")
+  endif()
+  # survey names its picture last; the demo lists every picture at the end.
+  string(REGEX REPLACE "picture: [^\n]*\n$" "" report "${report}")
+  say("${report}")
+  drew(${name})
 endforeach()
 
 banner("done")
-say("the demo world is ${DEMO_DIR}, its pictures are in ${pictures}")
+say("the demo world is ${DEMO_DIR}. Its pictures, to open in a browser (01-free-mission.svg first):")
+get_property(drawn GLOBAL PROPERTY demo_pictures)
+foreach(picture ${drawn})
+  say("  ${picture}")
+endforeach()

@@ -27,11 +27,11 @@ TEST(DemoTest, PrintsOnStandardOutputAndEachPicturePathOnce) {
   options.binary = CMAKE_COMMAND_PATH;
   options.capture_errors = true;
   options.timeout_seconds = 120;
-  const WatchedRunResult run = run_program_watched(
-      dir.path(),
-      {"-DMISSIONGEN=" MISSIONGEN_BINARY, "-DMISSIONKIT=" MISSIONKIT_BINARY,
-       "-DDEMO_DIR=" + demo_dir, "-DDEMO_SEEDS=0-1023", "-P", DEMO_SCRIPT},
-      options);
+  const WatchedRunResult run =
+      run_program_watched(dir.path(),
+                          {"-DMISSIONGEN=" MISSIONGEN_BINARY, "-DMISSIONKIT=" MISSIONKIT_BINARY,
+                           "-DDEMO_DIR=" + demo_dir, "-DDEMO_SEEDS=0-1023", "-P", DEMO_SCRIPT},
+                          options);
   ASSERT_EQ(run.exit_code, 0) << run.errors;
   EXPECT_EQ(run.errors, "");
   const char* const kPictures[] = {
@@ -39,12 +39,21 @@ TEST(DemoTest, PrintsOnStandardOutputAndEachPicturePathOnce) {
       "04-campaign-mission-3",   "05-objective-mission",    "06-historical-mission-1",
       "07-historical-mission-2", "08-survey-free-missions", "09-survey-historical-missions",
   };
+  // Every picture's path once, in the list at the end, which names the one
+  // to open first.
+  const size_t list = run.console.find("\n======== done ========\n");
+  ASSERT_NE(list, std::string::npos) << run.console;
   for (const char* name : kPictures) {
     const std::string path = demo_dir + "/pictures/" + name + ".svg";
     EXPECT_TRUE(std::filesystem::is_regular_file(path)) << path;
     EXPECT_EQ(occurrences(run.console, path), 1) << path << " in\n" << run.console;
+    EXPECT_GT(run.console.find(path), list) << path << " before the list in\n" << run.console;
   }
-  EXPECT_EQ(occurrences(run.console, ".svg"), std::size(kPictures)) << run.console;
+  EXPECT_EQ(occurrences(run.console, "/pictures/"), std::size(kPictures)) << run.console;
+  EXPECT_NE(run.console.find("(01-free-mission.svg first)"), std::string::npos) << run.console;
+  // Each mission summed up in a few lines, not dumped whole.
+  EXPECT_EQ(occurrences(run.console, ", targets of group "), 7) << run.console;
+  EXPECT_EQ(occurrences(run.console, "fixed_words"), 0) << run.console;
   EXPECT_NE(run.console.find("world ds is sound"), std::string::npos);
 }
 

@@ -7,7 +7,8 @@
 // change them, and every other file as it was.
 //
 // The damages are seeded: MISSIONGEN_MUTATION_SEED picks another seed for the
-// random-byte cases (default 1).
+// random-byte cases (default 1), and under the sanitizers another sample of
+// the runs.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -20,6 +21,7 @@
 #include <mutex>
 #include <thread>
 
+#include "support/build_kind.h"
 #include "support/run_binary.h"
 #include "support/run_outcome.h"
 #include "support/world_files.h"
@@ -289,9 +291,14 @@ TEST_P(DamagedWorld, EveryRunEndsCleanlyAndLosesNothing) {
   std::mt19937 rng(mutation_seed() +
                    static_cast<uint32_t>(std::hash<std::string>{}(param.test_name)));
   const std::vector<Damage> damages = damages_of(param, base, rng);
+  // Under the sanitizers an even sample of the runs, a different one for
+  // each mutation seed.
   std::vector<DamagedRun> runs;
+  size_t index = mutation_seed();
   for (const Damage& damage : damages) {
-    for (int16_t mode : param.modes) runs.push_back({&damage, mode});
+    for (int16_t mode : param.modes) {
+      if (index++ % kHeavyCaseStride == 0) runs.push_back({&damage, mode});
+    }
   }
   const Tally tally = run_all(param.world_name, runs);
   const std::vector<std::string>& reports = tally.reports;

@@ -3,9 +3,11 @@
 # man -l (where man is not installed, the test says SKIP, and CTest counts it
 # as skipped).
 #
-#   cmake -DBUILD_DIR=... -DPREFIX=... -DVERSION=... -P install_test.cmake
+#   cmake -DBUILD_DIR=... -DPREFIX=... -DVERSION=... -DCHECK_SEEDS=A-B -P install_test.cmake
+#
+# CHECK_SEEDS is the span of seeds the installed missionkit checks.
 
-foreach(variable BUILD_DIR PREFIX VERSION)
+foreach(variable BUILD_DIR PREFIX VERSION CHECK_SEEDS)
   if(NOT DEFINED ${variable})
     message(FATAL_ERROR "install_test.cmake needs -D${variable}=...")
   endif()
@@ -55,7 +57,7 @@ file(SIZE "${work}/w/missions.qvr" size)
 if(NOT code EQUAL 0 OR NOT size EQUAL 664)
   message(FATAL_ERROR "the installed missiongen made no mission: exit code ${code}, ${size} bytes")
 endif()
-expect(0 "world ds is sound" "${bin}/missionkit" check w ds)
+expect(0 "world ds is sound" "${bin}/missionkit" check w ds --seeds ${CHECK_SEEDS})
 
 find_program(MAN man)
 if(NOT MAN)

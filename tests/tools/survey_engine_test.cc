@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "output/mission_file.h"
+#include "support/build_kind.h"
 #include "support/run_binary.h"
 #include "survey_worlds.h"
 
@@ -137,7 +138,8 @@ class SurveyMatchesMissiongen : public ::testing::TestWithParam<MatchCase> {};
 
 constexpr uint16_t kSeedsPerCase = 200;
 
-// 200 seeds of the mode, each compared with a run of the real program.
+// 200 seeds of the mode surveyed, each compared with a run of the real
+// program (under the sanitizers an even sample of them, the last included).
 TEST_P(SurveyMatchesMissiongen, EveryOutcomeAndEveryChangedFile) {
   const MatchCase& c = GetParam();
   const WorldFileSet& world =
@@ -157,9 +159,10 @@ TEST_P(SurveyMatchesMissiongen, EveryOutcomeAndEveryChangedFile) {
   std::vector<std::string> problems(recorder.seeds.size());
   std::vector<std::thread> threads;
   constexpr size_t kThreads = 8;
+  constexpr size_t kStep = kThreads * kHeavyCaseStride;
   for (size_t t = 0; t < kThreads; ++t) {
     threads.emplace_back([&, t] {
-      for (size_t i = t; i < recorder.seeds.size(); i += kThreads) {
+      for (size_t i = (t + 1) * kHeavyCaseStride - 1; i < recorder.seeds.size(); i += kStep) {
         problems[i] = compare_with_missiongen(world, request, recorder.seeds[i]);
       }
     });
