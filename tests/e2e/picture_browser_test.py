@@ -345,6 +345,8 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     for option in ("missiongen", "missionkit", "cmake", "demo", "out"):
         parser.add_argument("--" + option, required=True)
+    parser.add_argument("--demo-seeds", default="0-65535",
+                        help="the seeds the demo's check and surveys take")
     args = parser.parse_args()
 
     chromium = find_chromium()
@@ -359,7 +361,7 @@ def main():
     (out / "pictures").mkdir(parents=True)
     (out / "screenshots").mkdir()
     run([args.cmake, f"-DMISSIONGEN={args.missiongen}", f"-DMISSIONKIT={args.missionkit}",
-         f"-DDEMO_DIR={out / 'demo'}", "-P", args.demo], out)
+         f"-DDEMO_DIR={out / 'demo'}", f"-DDEMO_SEEDS={args.demo_seeds}", "-P", args.demo], out)
     pictures = sorted((out / "demo" / "pictures").glob("*.svg"))
     if len(pictures) != 9:
         print(f"FAIL: the demo drew {len(pictures)} pictures, not 9 (7 missions, 2 surveys)")
