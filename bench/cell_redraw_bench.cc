@@ -1,6 +1,7 @@
 // One cell redraw, plainly and through a landing table, and the building of
 // a table, on ranges of 1 to 1,024 cells: the figures behind the costs with
 // which a run decides when a table pays.
+#include <stdexcept>
 #include <benchmark/benchmark.h>
 
 #include "base/memory_files.h"
@@ -22,7 +23,7 @@ struct BenchRange {
     const int r = file.add(20, static_cast<uint8_t>(20 + rows - 1));
     for (int i = 0; i < cells_wanted; ++i) file.set(r, 10 + i % columns, 20 + i / columns);
     MemoryFiles files({{"w.rng", file.bytes()}});
-    read_range_file(files, "w.rng", ranges);
+    if (!read_range_file(files, "w.rng", ranges).ok()) throw std::runtime_error("no bench ranges");
     cells = range_cells(0, ranges);
   }
 };

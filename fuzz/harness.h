@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-#include "base/failure.h"
+#include "base/status.h"
 #include "base/memory_files.h"
 #include "support/run_outcome.h"
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "base/failure.h"
+#include "base/status.h"
 #include "base/random.h"
 #include "model/campaign_state.h"
 #include "model/range_set.h"

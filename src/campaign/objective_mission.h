@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "base/failure.h"
+#include "base/status.h"
 #include "base/file_store.h"
 #include "base/random.h"
 #include "model/campaign_state.h"

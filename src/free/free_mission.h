@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "base/failure.h"
+#include "base/status.h"
 #include "base/file_store.h"
 #include "base/random.h"
 #include "free/free_index.h"

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "base/failure.h"
+#include "base/status.h"
 #include "base/file_store.h"
 #include "model/invocation.h"
 #include "model/records.h"

@@ -146,19 +146,19 @@ TEST_P(FreeMissionEquivalence, WholeMissionsMatch) {
         free_mission_can_complete(build_index(), state.map, state.sites, state.ranges);
     if (!can_complete) {
       EXPECT_FALSE(plain_make_free_mission(3, state.map, state.ranges, state.rng, state.sites,
-                                           state.theatre, *logs.create("plain.all")))
+                                           state.theatre, **logs.create("plain.all")))
           << "seed " << seed;
       continue;
     }
     ASSERT_TRUE(make_free_mission("w", state.map, state.ranges, state.rng, state.sites,
-                                  state.theatre, *logs.create("indexed.all"))
+                                  state.theatre, **logs.create("indexed.all"))
                     .ok())
         << "seed " << seed;
     const std::string indexed_store = choices(state);
 
     start(seed);
     ASSERT_TRUE(plain_make_free_mission(1000000, state.map, state.ranges, state.rng, state.sites,
-                                        state.theatre, *logs.create("plain.all")))
+                                        state.theatre, **logs.create("plain.all")))
         << "seed " << seed;
     EXPECT_TRUE(same_bytes(indexed_store, choices(state))) << "seed " << seed;
     EXPECT_EQ(logs.content("indexed.all"), logs.content("plain.all")) << "seed " << seed;
@@ -186,14 +186,14 @@ TEST_P(SmallRangeEquivalence, WholeMissionsMatch) {
     auto state = std::make_unique<RunState>(*loaded);
     state->rng.seed(seed);
     ASSERT_TRUE(plain_make_free_mission(100, state->map, state->ranges, state->rng, state->sites,
-                                        state->theatre, *logs.create("plain.all")))
+                                        state->theatre, **logs.create("plain.all")))
         << "seed " << seed;
     const std::string plain = choices(*state);
     for (CellRedraw::Policy policy : policies) {
       state = std::make_unique<RunState>(*loaded);
       state->rng.seed(seed);
       ASSERT_TRUE(make_free_mission("w", state->map, state->ranges, state->rng, state->sites,
-                                    state->theatre, *logs.create("fast.all"), nullptr, policy)
+                                    state->theatre, **logs.create("fast.all"), nullptr, policy)
                       .ok());
       EXPECT_TRUE(same_bytes(choices(*state), plain)) << "seed " << seed;
       EXPECT_EQ(logs.content("fast.all"), logs.content("plain.all")) << "seed " << seed;

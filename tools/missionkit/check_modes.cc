@@ -72,7 +72,7 @@ void check_saved_map(const LoadedWorld& loaded, CheckReport& report) {
 void check_real_mission_file(const LoadedWorld& loaded, CheckReport& report) {
   const std::string path = loaded.path(".rel");
   PathFiles files;
-  const std::optional<FileContent> file = files.read(path, kRealMissionFileLimit);
+  const Result<FileContent> file = files.read(path, kRealMissionFileLimit);
   if (!file) {
     report.fault(path +
                  ": cannot be read: every historical run ends with \"Could not open real "
@@ -90,10 +90,10 @@ void check_real_mission_file(const LoadedWorld& loaded, CheckReport& report) {
     range_count = kMaxRanges;
   }
   RealMission mission{};
-  const LoadStatus status =
+  const Status status =
       parse_real_mission_file(file->bytes, path, range_count, theatre, mission);
-  if (status.kind != LoadStatus::kOk) {
-    report.fault(status.problem);
+  if (!status.ok()) {
+    report.fault(status.failure().message);
     return;
   }
   report.ok(path + ": " + std::to_string(mission.header.group_count) + " groups, " +
@@ -138,9 +138,9 @@ void check_balance_file(const LoadedWorld& loaded, CheckReport& report) {
     return;
   }
   int16_t periods[kListCount] = {};
-  if (const LoadStatus status = parse_balance_file(*bytes, periods);
-      status.kind != LoadStatus::kOk) {
-    report.fault(status.problem);
+  if (const Status status = parse_balance_file(*bytes, periods);
+      !status.ok()) {
+    report.fault(status.failure().message);
     return;
   }
   std::vector<int> with_lf, read;
