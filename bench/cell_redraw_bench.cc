@@ -1,8 +1,9 @@
 // One cell redraw, plainly and through a landing table, and the building of
 // a table, on ranges of 1 to 1,024 cells: the figures behind the costs with
 // which a run decides when a table pays.
-#include <stdexcept>
 #include <benchmark/benchmark.h>
+
+#include <stdexcept>
 
 #include "base/memory_files.h"
 #include "free/cell_redraw.h"

@@ -31,9 +31,9 @@ bool in_terminal_foreground() {
 // is raw, so that they are taken here and the terminal restored before the
 // run ends.
 sigset_t ending_signals() {
-  static constexpr int kEnding[] = {SIGINT,  SIGTERM,   SIGHUP,  SIGQUIT, SIGUSR1,
-                                    SIGUSR2, SIGALRM,   SIGVTALRM, SIGPROF, SIGXCPU,
-                                    SIGIO,   SIGPWR,    SIGSTKFLT};
+  static constexpr int kEnding[] = {SIGINT,  SIGTERM, SIGHUP,    SIGQUIT, SIGUSR1,
+                                    SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU,
+                                    SIGIO,   SIGPWR,  SIGSTKFLT};
   sigset_t set;
   sigemptyset(&set);
   for (const int signal : kEnding) sigaddset(&set, signal);

@@ -225,16 +225,16 @@ Result<std::unique_ptr<UpdatableFile>> DirectoryFiles::open_for_update(const std
 Result<std::unique_ptr<OutputFile>> DirectoryFiles::create(const std::string& name) {
   // A pipe, a device or a link in place of the file is refused before it is
   // emptied; only then is the regular file emptied.
-  MG_ASSIGN_OR_RETURN(const int opened, open_regular(directory_, name,
-                                                     O_WRONLY | O_CREAT | O_NOFOLLOW,
-                                                     kNewFileMode));
+  MG_ASSIGN_OR_RETURN(
+      const int opened,
+      open_regular(directory_, name, O_WRONLY | O_CREAT | O_NOFOLLOW, kNewFileMode));
   if (ftruncate(opened, 0) != 0) {
     const Failure failure = io_error(name);
     ::close(opened);
     return failure;
   }
-  return std::unique_ptr<OutputFile>(std::make_unique<DirectoryOutputFile>(
-      opened, name, [this] { return sync_directory(); }));
+  return std::unique_ptr<OutputFile>(
+      std::make_unique<DirectoryOutputFile>(opened, name, [this] { return sync_directory(); }));
 }
 
 Result<int> DirectoryFiles::create_temporary(const std::string& name,
@@ -262,8 +262,8 @@ Status DirectoryFiles::refuse_unwritable(const std::string& name) const {
   return {};
 }
 
-Status DirectoryFiles::replace_with(
-    const std::string& name, const std::function<Status(int fd, const std::string&)>& fill) {
+Status DirectoryFiles::replace_with(const std::string& name,
+                                    const std::function<Status(int fd, const std::string&)>& fill) {
   MG_RETURN_IF_FAILED(refuse_unwritable(name));
   std::string temporary;
   MG_ASSIGN_OR_RETURN(const int opened, create_temporary(name, temporary));

@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <string_view>
 
-#include "base/status.h"
 #include "base/file_store.h"
+#include "base/status.h"
 #include "model/campaign_state.h"
 
 namespace mg {

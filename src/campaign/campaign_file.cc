@@ -3,8 +3,8 @@
 #include <cstring>
 
 #include "base/byte_reader.h"
-#include "base/kept_file.h"
 #include "base/fixed_field.h"
+#include "base/kept_file.h"
 #include "campaign/losses_file.h"
 #include "world/theatre_data.h"
 

@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <string>
 
-#include "base/status.h"
 #include "base/file_store.h"
+#include "base/status.h"
 #include "model/campaign_state.h"
 #include "model/invocation.h"
 #include "model/site_table.h"

@@ -220,8 +220,8 @@ Status Run::make_free_mission() {
 Status Run::create_new_campaign() {
   MG_RETURN_IF_FAILED(read_balance_file(files_, state_.campaign.balance));
   MG_ASSIGN_OR_RETURN(const int16_t entry_total,
-                      create_campaign(invocation_.world_name, state_.map, state_.ranges,
-                                      state_.rng, state_.sites, state_.campaign, observer_));
+                      create_campaign(invocation_.world_name, state_.map, state_.ranges, state_.rng,
+                                      state_.sites, state_.campaign, observer_));
   // The run log stays empty; it is closed before the campaign is replaced,
   // so that nothing can fail once the new campaign is in place.
   MG_RETURN_IF_FAILED(close_run_log());

@@ -87,12 +87,12 @@ Result<LastGroupUpdate> make_historical_mission(const std::string& world_name, c
                                                 FileStore& files, RunObserver* observer) {
   const std::string file_name = world_name + ".rel";
   Result<std::unique_ptr<UpdatableFile>> file = files.open_for_update(file_name);
-  Result<FileContent> content = file.ok() ? file.value()->read(kRealMissionFileLimit)
-                                          : Result<FileContent>(file.failure());
+  Result<FileContent> content =
+      file.ok() ? file.value()->read(kRealMissionFileLimit) : Result<FileContent>(file.failure());
   if (!content.ok()) return real_mission_file_failure(content.failure());
   RealMission mission{};
-  if (Status status = parse_real_mission_file(content.value().bytes, file_name, ranges.count,
-                                              theatre, mission);
+  if (Status status =
+          parse_real_mission_file(content.value().bytes, file_name, ranges.count, theatre, mission);
       !status.ok()) {
     return bad_real_mission_file(status.failure().message);
   }

@@ -7,9 +7,9 @@
 #include <span>
 #include <string>
 
-#include "base/status.h"
 #include "base/file_store.h"
 #include "base/random.h"
+#include "base/status.h"
 #include "historical/real_mission_file.h"
 #include "model/range_set.h"
 #include "model/run_observer.h"

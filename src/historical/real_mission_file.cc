@@ -132,8 +132,9 @@ int record_before_group(const RealMission& mission, int16_t g) {
 }
 
 Status write_last_group(int16_t last_group, UpdatableFile& file) {
-  return file.write_at(kLastGroupOffset, std::string_view(reinterpret_cast<const char*>(&last_group),
-                                                          sizeof last_group));
+  return file.write_at(
+      kLastGroupOffset,
+      std::string_view(reinterpret_cast<const char*>(&last_group), sizeof last_group));
 }
 
 }  // namespace mg

@@ -68,13 +68,13 @@ Status read_range_file(FileStore& files, const std::string& file_name, RangeSet&
   if (rows > kMaxMaskRows) {
     ranges.count = 0;
     return Failure::bad(file_name + ": the ranges hold " + std::to_string(rows) +
-                           " mask rows, more than " + std::to_string(kMaxMaskRows));
+                        " mask rows, more than " + std::to_string(kMaxMaskRows));
   }
   ranges.bits.assign(static_cast<size_t>(rows) * kMaskBytes, 0);
   if (reader.read(ranges.bits.data(), ranges.bits.size()) != ranges.bits.size()) {
     ranges.count = 0;
     return Failure::bad(file_name + ": the file ends before its " + std::to_string(rows) +
-                           " mask rows");
+                        " mask rows");
   }
   index_cell_ranges(ranges);
   return {};
@@ -92,8 +92,7 @@ Status load_ranges(FileStore& files, const std::string& world_name, RangeSet& ra
     return status.failure().ends_run(
         "Bad Range File Specified --> " + status.failure().message + "\r\n", KeyWait::kYes, 2);
   }
-  return status.failure().ends_run("Bad Range File Specified --> " + world_name, KeyWait::kYes,
-                                   2);
+  return status.failure().ends_run("Bad Range File Specified --> " + world_name, KeyWait::kYes, 2);
 }
 
 bool cell_in_range(int16_t r, int16_t x, int16_t y, const RangeSet& ranges) {

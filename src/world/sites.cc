@@ -29,19 +29,19 @@ Status read_site_file(FileStore& files, const std::string& file_name, SiteTable&
     return Failure::bad(file_name + ": the file is too short to hold its site count");
   }
   if (count < 0 || count > kMaxSites) {
-    return Failure::bad(file_name + ": site count " + std::to_string(count) +
-                           " is outside 0 to " + std::to_string(kMaxSites));
+    return Failure::bad(file_name + ": site count " + std::to_string(count) + " is outside 0 to " +
+                        std::to_string(kMaxSites));
   }
   const size_t wanted = sizeof(Site) * static_cast<size_t>(count);
   if (reader.read(sites.sites, wanted) != wanted) {
     return Failure::bad(file_name + ": the file ends before its " + std::to_string(count) +
-                           " sites");
+                        " sites");
   }
   sites.count = count;
   if (int i = first_unsorted_site(sites); i >= 0) {
     return Failure::bad(file_name + ": site " + std::to_string(i) + " (stmp " +
-                           std::to_string(sites.sites[i].stmp) +
-                           ") is out of order: the sites must be sorted by tile code");
+                        std::to_string(sites.sites[i].stmp) +
+                        ") is out of order: the sites must be sorted by tile code");
   }
   return {};
 }

@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <string>
 
-#include "base/status.h"
 #include "base/file_store.h"
+#include "base/status.h"
 #include "model/site_table.h"
 
 namespace mg {

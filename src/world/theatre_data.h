@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <string>
 
-#include "base/status.h"
 #include "base/file_store.h"
+#include "base/status.h"
 #include "model/theatre.h"
 
 namespace mg {

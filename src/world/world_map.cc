@@ -18,8 +18,7 @@ Status read_world_map(FileStore& files, const std::string& file_name, WorldMap& 
 
 Status load_world_map(FileStore& files, const std::string& world_name, WorldMap& map) {
   if (const Status status = read_world_map(files, world_name + ".wld", map); !status.ok()) {
-    return status.failure().ends_run("Bad World Map Specified --> " + world_name, KeyWait::kYes,
-                                     2);
+    return status.failure().ends_run("Bad World Map Specified --> " + world_name, KeyWait::kYes, 2);
   }
   return {};
 }

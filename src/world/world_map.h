@@ -3,8 +3,8 @@
 
 #include <string>
 
-#include "base/status.h"
 #include "base/file_store.h"
+#include "base/status.h"
 #include "model/world_map.h"
 
 namespace mg {

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "base/status.h"
 #include "base/memory_files.h"
+#include "base/status.h"
 #include "support/campaign_world.h"
 
 namespace mg {

@@ -28,8 +28,7 @@ constexpr const char* kNotice = "waiting for another run to let go of the direct
 // The directory's lock, held by this process for as long as the object lives.
 class HeldLock {
  public:
-  HeldLock(const std::string& dir, int operation)
-      : fd_(open(dir.c_str(), O_RDONLY | O_DIRECTORY)) {
+  HeldLock(const std::string& dir, int operation) : fd_(open(dir.c_str(), O_RDONLY | O_DIRECTORY)) {
     EXPECT_EQ(flock(fd_, operation), 0);
   }
   ~HeldLock() { close(fd_); }
@@ -65,7 +64,8 @@ TEST_F(DirectoryLock, ARunKeptWaitingSaysSoAndGivesUpAtTheBound) {
   const HeldLock reader(dir_.path(), LOCK_SH);
   const WatchedRunResult result = run_bounded(dir_, MISSIONGEN_BINARY, {kWorld, "-1", "11"});
   EXPECT_EQ(result.exit_code, 1);
-  EXPECT_EQ(result.console, "Gave up waiting for another run to let go of the directory:EXITING\r\n");
+  EXPECT_EQ(result.console,
+            "Gave up waiting for another run to let go of the directory:EXITING\r\n");
   EXPECT_EQ(result.errors, std::string("missiongen: ") + kNotice);
   EXPECT_EQ(dir_.names(), before);
   EXPECT_EQ(dir_.read("missions.qvr"), mission);
@@ -117,8 +117,7 @@ TEST_F(DirectoryLock, CheckBesideAWriterLoopFindsNoFalseFault) {
   });
   int faulty = 0;
   for (int round = 0; round < kChecks && faulty == 0; ++round) {
-    const RunResult checked =
-        run_missionkit(dir_.path(), {"check", ".", kWorld, "--seeds", "0-3"});
+    const RunResult checked = run_missionkit(dir_.path(), {"check", ".", kWorld, "--seeds", "0-3"});
     if (checked.exit_code != 0 || checked.console.find("FAULT") != std::string::npos) {
       ++faulty;
       ADD_FAILURE() << "round " << round << ":\n" << checked.console;

@@ -54,8 +54,9 @@ TEST_F(RealMissionFileTest, RefusesTheFileCutAtEveryLength) {
   for (size_t length = whole.size(); length-- > 0;) {
     const Status status = read(whole.substr(0, length));
     EXPECT_EQ(status.code(), Code::kBadData) << "cut to " << length << " bytes";
-    const bool names_the_shortage = status.failure().message.find("too short") != std::string::npos ||
-                                    status.failure().message.find("ends before") != std::string::npos;
+    const bool names_the_shortage =
+        status.failure().message.find("too short") != std::string::npos ||
+        status.failure().message.find("ends before") != std::string::npos;
     EXPECT_TRUE(names_the_shortage) << status.failure().message;
   }
 }
@@ -109,12 +110,11 @@ TEST_F(RealMissionFileTest, AcceptsOnlyFilesWhoseDrawCanGiveAnotherGroup) {
     for (int size : c.sizes) groups.emplace_back(size, mission_record(1, 0, 0));
     const std::string bytes = with_word(real_mission_file(c.last_group, groups), 4, c.record_total);
     const Status status = read(bytes);
-    EXPECT_EQ(status.ok(), c.accepted)
-        << "record total " << c.record_total << ", last group " << c.last_group << ": "
-        << status.failure().message;
+    EXPECT_EQ(status.ok(), c.accepted) << "record total " << c.record_total << ", last group "
+                                       << c.last_group << ": " << status.failure().message;
     if (!c.accepted) {
       EXPECT_EQ(status.failure().message, "w.rel: no group other than last group " +
-                                    std::to_string(c.last_group) + " can be drawn");
+                                              std::to_string(c.last_group) + " can be drawn");
     }
   }
 }

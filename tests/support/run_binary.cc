@@ -1,7 +1,5 @@
 #include "support/run_binary.h"
 
-#include "support/world_files.h"
-
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/ioctl.h>
@@ -12,6 +10,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <stdexcept>
+
+#include "support/world_files.h"
 
 namespace mg {
 

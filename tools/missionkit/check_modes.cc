@@ -90,8 +90,7 @@ void check_real_mission_file(const LoadedWorld& loaded, CheckReport& report) {
     range_count = kMaxRanges;
   }
   RealMission mission{};
-  const Status status =
-      parse_real_mission_file(file->bytes, path, range_count, theatre, mission);
+  const Status status = parse_real_mission_file(file->bytes, path, range_count, theatre, mission);
   if (!status.ok()) {
     report.fault(status.failure().message);
     return;
@@ -138,8 +137,7 @@ void check_balance_file(const LoadedWorld& loaded, CheckReport& report) {
     return;
   }
   int16_t periods[kListCount] = {};
-  if (const Status status = parse_balance_file(*bytes, periods);
-      !status.ok()) {
+  if (const Status status = parse_balance_file(*bytes, periods); !status.ok()) {
     report.fault(status.failure().message);
     return;
   }

@@ -4,6 +4,7 @@
 
 #include <cctype>
 #include <cerrno>
+#include <cstring>
 
 #include "base/console.h"
 
@@ -12,11 +13,11 @@ namespace mg {
 namespace kit {
 
 HeldFiles::HeldFiles(const std::string& dir, Hold how)
-    : files_(dir, console_lock_waiting("missionkit")), held_(files_, how) {
+    : files_(dir.empty() ? "." : dir, console_lock_waiting("missionkit")), held_(files_, how) {
   if (held_.status().ok()) return;
   const Failure& failure = held_.status().failure();
   if (failure.code == Code::kBusy) give_up(dir + ": another run held the directory too long");
-  give_up(dir + ": the directory cannot be read: " + failure.cause());
+  give_up(dir + ": the directory cannot be read (" + std::strerror(failure.os_error) + ")");
 }
 
 std::optional<std::string> read_whole_file(const std::string& path) {

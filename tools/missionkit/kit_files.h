@@ -26,6 +26,7 @@ class PathFiles : public DirectoryFiles {
 // its readers together (Hold::kShared), taking turns with the runs. A wait
 // is said on standard error after a second; a directory that cannot be held
 // (unreadable, gone, or held past MISSIONGEN_LOCK_WAIT) gives up with one line.
+// An empty dir is the current directory, as in join_path.
 class HeldFiles {
  public:
   HeldFiles(const std::string& dir, Hold how);

@@ -163,7 +163,8 @@ int run_render(const std::vector<std::string>& args) {
   if (!loaded.map.ok()) give_up(loaded.path(".wld") + ": cannot be read");
   for (const Status* status : {&loaded.theatre, &loaded.sites, &loaded.ranges}) {
     if (status->code() == Code::kBadData) {
-      std::fprintf(stderr, "missionkit: render: %s (drawn without it)\n", status->failure().message.c_str());
+      std::fprintf(stderr, "missionkit: render: %s (drawn without it)\n",
+                   status->failure().message.c_str());
     }
   }
   const std::optional<MissionFile> mission = last_mission(options.dir);

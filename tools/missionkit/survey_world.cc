@@ -282,8 +282,7 @@ SurveyWorld load_survey_world(const SurveyFiles& files, const SurveyRequest& req
     if (store.exists(file)) {
       const std::string bytes = store.content(file);
       const FileContent content{bytes, bytes.size()};
-      world.has_campaign =
-          parse_campaign_file(content, file, state.sites, world.filed).ok();
+      world.has_campaign = parse_campaign_file(content, file, state.sites, world.filed).ok();
       world.campaign = world.filed;
       if (world.has_campaign) {
         // Files in memory read without fail.
