@@ -229,17 +229,16 @@ Status Run::create_new_campaign() {
 }
 
 Status Run::make_historical_mission() {
-  Result<LastGroupUpdate> update =
+  MG_ASSIGN_OR_RETURN(
+      LastGroupUpdate update,
       mg::make_historical_mission(invocation_.world_name, state_.map, state_.ranges, state_.rng,
-                                  state_.sites, state_.theatre, files_, observer_);
-  if (!update.ok()) return update.failure();
-  return finish_mission([&update] { return save_last_group(update.value()); });
+                                  state_.sites, state_.theatre, files_, observer_));
+  return finish_mission([&update] { return save_last_group(update); });
 }
 
 Status Run::continue_campaign() {
-  Result<OpenCampaignFile> campaign_file =
-      load_campaign_file(invocation_, state_.sites, state_.campaign, files_);
-  if (!campaign_file.ok()) return campaign_file.failure();
+  MG_ASSIGN_OR_RETURN(OpenCampaignFile campaign_file,
+                      load_campaign_file(invocation_, state_.sites, state_.campaign, files_));
   const std::string& world = invocation_.world_name;
   const std::string& campaign = invocation_.campaign_name;
   CampaignState& state = state_.campaign;
@@ -261,7 +260,7 @@ Status Run::continue_campaign() {
     MG_RETURN_IF_FAILED(make_objective_mission(file_name, state_.ranges, state_.rng, state,
                                                state_.sites, state_.theatre, *run_log_, observer_));
   }
-  return finish_mission([&] { return save_campaign_state(state, campaign_file.value()); });
+  return finish_mission([&] { return save_campaign_state(state, campaign_file); });
 }
 
 Status run_held(const std::vector<std::string>& arguments, FileStore& files,

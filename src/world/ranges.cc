@@ -50,9 +50,7 @@ bool mask_bit(int16_t r, int x, int y, const RangeSet& ranges) {
 }  // namespace
 
 Status read_range_file(FileStore& files, const std::string& file_name, RangeSet& ranges) {
-  const Result<FileContent> read = files.read(file_name, kRangeFileLimit);
-  if (!read.ok()) return read.failure();
-  const FileContent& file = read.value();
+  MG_ASSIGN_OR_RETURN(const FileContent& file, files.read(file_name, kRangeFileLimit));
   ByteReader reader(file.bytes);
 
   if (reader.read(&ranges.count, sizeof ranges.count) +

@@ -19,9 +19,7 @@ int first_unsorted_site(const SiteTable& sites) {
 }  // namespace
 
 Status read_site_file(FileStore& files, const std::string& file_name, SiteTable& sites) {
-  const Result<FileContent> read = files.read(file_name, kSiteFileLimit);
-  if (!read.ok()) return read.failure();
-  const FileContent& file = read.value();
+  MG_ASSIGN_OR_RETURN(const FileContent& file, files.read(file_name, kSiteFileLimit));
   ByteReader reader(file.bytes);
 
   int16_t count = 0;

@@ -19,9 +19,7 @@ constexpr size_t kTheatreFileLimit =
 
 Status read_theatre_data(FileStore& files, const std::string& file_name, Theatre& theatre,
                          TheatreDataFraming* framing) {
-  const Result<FileContent> read = files.read(file_name, kTheatreFileLimit);
-  if (!read.ok()) return read.failure();
-  const FileContent& file = read.value();
+  MG_ASSIGN_OR_RETURN(const FileContent& file, files.read(file_name, kTheatreFileLimit));
   ByteReader reader(file.bytes);
 
   int16_t count = 0;

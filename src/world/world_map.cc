@@ -6,9 +6,7 @@
 namespace mg {
 
 Status read_world_map(FileStore& files, const std::string& file_name, WorldMap& map) {
-  const Result<FileContent> read = files.read(file_name, kMapCells);
-  if (!read.ok()) return read.failure();
-  const FileContent& file = read.value();
+  MG_ASSIGN_OR_RETURN(const FileContent& file, files.read(file_name, kMapCells));
   // A short file leaves terrain 0 beyond its end.
   const size_t size = std::min(file.bytes.size(), map.cells.size());
   std::memcpy(map.cells.data(), file.bytes.data(), size);
