@@ -24,8 +24,8 @@ struct PrimaryDraw {
 
 // Draws a site and one of its counting cells and places it as the primary;
 // a site without a counting cell is drawn but nothing is written.
-PrimaryDraw pick_random_primary(const FreeMissionIndex& index, const RangeSet& ranges, Random& rng,
-                                SiteTable& sites, Theatre& theatre);
+PrimaryDraw pick_random_primary(const FreeMissionIndex& index, Random& rng, SiteTable& sites,
+                                Theatre& theatre);
 
 // Repeats passes until one places all three targets, logging each primary
 // that could not be placed, then assigns the home base. A world on which no

@@ -42,9 +42,7 @@ void check_free_mode(const LoadedWorld& loaded, const SurveyResult* survey, Chec
   const RunState& state = loaded.state;
   if (state.sites.count == 0) {
     report.prediction(name, "the site table is empty");
-  } else if (!free_mission_can_complete(
-                 build_free_mission_index(state.map, state.sites, state.ranges), state.map,
-                 state.sites, state.ranges)) {
+  } else if (!free_mission_can_complete(state.map, state.sites, state.ranges)) {
     report.prediction(name,
                       "no site stands in a range that holds the tile codes of two further sites "
                       "of its group");
