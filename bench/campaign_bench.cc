@@ -54,7 +54,7 @@ std::string range_file_bytes() {
 // The ranges as the generator's reader makes them from the file's bytes.
 void load_ranges_through_the_reader(RangeSet& ranges) {
   MemoryFiles files({{"bench.rng", range_file_bytes()}});
-  if (read_range_file(files, "bench.rng", ranges).kind != LoadStatus::kOk) {
+  if (!read_range_file(files, "bench.rng", ranges).ok()) {
     throw std::runtime_error("the bench ranges did not load");
   }
 }
@@ -96,6 +96,7 @@ Result<int16_t> create(RunState& world) {
 class NoRunLog : public OutputFile {
  public:
   void append(std::string_view) override {}
+  Status finish() override { return {}; }
 };
 
 void BM_CreateCampaign(benchmark::State& state) {

@@ -3,6 +3,8 @@
 // which a run decides when a table pays.
 #include <benchmark/benchmark.h>
 
+#include <stdexcept>
+
 #include "base/memory_files.h"
 #include "free/cell_redraw.h"
 #include "support/world_files.h"
@@ -22,7 +24,7 @@ struct BenchRange {
     const int r = file.add(20, static_cast<uint8_t>(20 + rows - 1));
     for (int i = 0; i < cells_wanted; ++i) file.set(r, 10 + i % columns, 20 + i / columns);
     MemoryFiles files({{"w.rng", file.bytes()}});
-    read_range_file(files, "w.rng", ranges);
+    if (!read_range_file(files, "w.rng", ranges).ok()) throw std::runtime_error("no bench ranges");
     cells = range_cells(0, ranges);
   }
 };

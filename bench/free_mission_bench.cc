@@ -41,8 +41,9 @@ std::unique_ptr<RunState> load(FileStore& files, std::unique_ptr<OutputFile>& ru
       !load_world_map(files, "w", state->map).ok() || !load_sites(files, "w", state->sites).ok()) {
     return nullptr;
   }
-  run_log = files.create("w.all");
-  if (run_log == nullptr || !load_ranges(files, "w", state->ranges).ok()) return nullptr;
+  Result<std::unique_ptr<OutputFile>> created = files.create("w.all");
+  if (!created.ok() || !load_ranges(files, "w", state->ranges).ok()) return nullptr;
+  run_log = std::move(created.value());
   return state;
 }
 
@@ -80,7 +81,7 @@ bool same_missions(const WorldFiles& files, int seeds) {
       world->rng.seed(seed);
       MemoryFiles logs;
       if (!make_free_mission("w", world->map, world->ranges, world->rng, world->sites,
-                             world->theatre, *logs.create("w.all"), nullptr, policies[p])
+                             world->theatre, **logs.create("w.all"), nullptr, policies[p])
                .ok()) {
         return false;
       }

@@ -50,7 +50,7 @@ Status make_mission(bool objective, RunState& state, FileStore& files) {
   Result<OpenCampaignFile> campaign_file =
       load_campaign_file(kInvocation, state.sites, state.campaign, files);
   if (!campaign_file.ok()) return campaign_file.failure();
-  const std::unique_ptr<OutputFile> run_log = files.create("w.all");
+  MG_ASSIGN_OR_RETURN(const std::unique_ptr<OutputFile> run_log, files.create("w.all"));
   const std::string name = campaign_file_name(kInvocation.world_name, kInvocation.campaign_name);
   CampaignState& campaign = state.campaign;
   if (objective && campaign.objective.site_index >= 0) {
@@ -66,8 +66,7 @@ Status make_mission(bool objective, RunState& state, FileStore& files) {
     harness::check(slot.site_index >= 0 && slot.site_index < state.sites.count,
                    "a target slot names no site");
   }
-  save_campaign_state(campaign, campaign_file.value());
-  return {};
+  return save_campaign_state(campaign, campaign_file.value());
 }
 
 void run_input(const uint8_t* data, size_t size) {

@@ -58,7 +58,8 @@ void check_losses(const uint8_t* data, size_t size) {
   const CampaignState before = small_campaign();
   CampaignState campaign = before;
   MemoryFiles files({{"wc.exp", std::string(harness::input_bytes(data, size))}});
-  apply_losses(files, losses_file_name("w", "c"), sites, campaign);
+  harness::check(apply_losses(files, losses_file_name("w", "c"), sites, campaign).ok(),
+                 "a losses file in memory failed to be read");
   const auto cells = loss_cells(data, size);
   for (int list = 0; list < kListCount; ++list) {
     harness::check(campaign.list_counts[list] == before.list_counts[list], "a list count changed");

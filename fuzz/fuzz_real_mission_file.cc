@@ -42,8 +42,7 @@ Status make_mission(RunState& state, FileStore& files) {
   Result<LastGroupUpdate> update = make_historical_mission("w", state.map, state.ranges, state.rng,
                                                            state.sites, state.theatre, files);
   if (!update.ok()) return update.failure();
-  save_last_group(update.value());
-  return {};
+  return save_last_group(update.value());
 }
 
 void run_input(const uint8_t* data, size_t size) {

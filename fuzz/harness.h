@@ -12,8 +12,8 @@
 #include <string_view>
 #include <vector>
 
-#include "base/failure.h"
 #include "base/memory_files.h"
+#include "base/status.h"
 #include "support/run_outcome.h"
 
 namespace mg {

@@ -7,6 +7,8 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
+#include <string>
 
 namespace mg {
 
@@ -23,14 +25,19 @@ bool in_terminal_foreground() {
   return foreground < 0 || foreground == getpgrp();
 }
 
-// The signals that end a wait; blocked while the terminal is raw, so that
-// they are taken here and the terminal restored before the run ends.
+// The signals that end a wait: every one whose default is to end the
+// process, except those raised by a fault of the program itself and SIGPIPE
+// and SIGXFSZ, which the program ignores. They are blocked while the terminal
+// is raw, so that they are taken here and the terminal restored before the
+// run ends.
 sigset_t ending_signals() {
+  static constexpr int kEnding[] = {SIGINT,  SIGTERM, SIGHUP,    SIGQUIT, SIGUSR1,
+                                    SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU,
+                                    SIGIO,   SIGPWR,  SIGSTKFLT};
   sigset_t set;
   sigemptyset(&set);
-  sigaddset(&set, SIGINT);
-  sigaddset(&set, SIGTERM);
-  sigaddset(&set, SIGHUP);
+  for (const int signal : kEnding) sigaddset(&set, signal);
+  for (int signal = SIGRTMIN; signal <= SIGRTMAX; ++signal) sigaddset(&set, signal);
   return set;
 }
 
@@ -57,6 +64,23 @@ int read_key_or_signal(const sigset_t& signals) {
 void console_write(std::string_view bytes) {
   std::fwrite(bytes.data(), 1, bytes.size(), stdout);
   std::fflush(stdout);
+}
+
+void console_error(std::string_view program, std::string_view line) {
+  const std::string text = std::string(program) + ": " + std::string(line) + "\n";
+  std::fwrite(text.data(), 1, text.size(), stderr);
+  std::fflush(stderr);
+}
+
+LockWaiting console_lock_waiting(std::string_view program) {
+  LockWaiting waiting;
+  waiting.notice = [name = std::string(program)] {
+    console_error(name, "waiting for another run to let go of the directory");
+  };
+  if (const char* bound = std::getenv("MISSIONGEN_LOCK_WAIT"); bound != nullptr) {
+    waiting.bound_seconds = std::atoi(bound);
+  }
+  return waiting;
 }
 
 int wait_for_key() {

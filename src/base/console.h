@@ -4,6 +4,8 @@
 
 #include <string_view>
 
+#include "base/directory_files.h"
+
 namespace mg {
 
 // Writes the bytes as they stand (no line-end translation) and flushes them,
@@ -11,11 +13,21 @@ namespace mg {
 // cannot be written (a closed pipe) is not an error.
 void console_write(std::string_view bytes);
 
+// "<program>: <line>" and a line end on standard error: the cause behind a
+// console message, or a notice that leaves the console's bytes as they are.
+void console_error(std::string_view program, std::string_view line);
+
+// How a program waits for its directory's lock: after a second it says once
+// on standard error that it is waiting; when MISSIONGEN_LOCK_WAIT holds a
+// number of seconds above zero it gives up after that long.
+LockWaiting console_lock_waiting(std::string_view program);
+
 // Waits for one key press on a terminal, without echo and without Enter, and
 // restores the terminal. When standard input is not a terminal (a front end's
 // pipe, a script, CI), or the run is not in the terminal's foreground, it
 // returns at once, so a run is never stuck or stopped. Returns 0, or the
-// signal (SIGINT, SIGTERM or SIGHUP) that ended the wait, with the terminal
+// signal that ended the wait (any whose default is to end the process:
+// SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGUSR1, SIGALRM, ...), with the terminal
 // already restored; the caller then ends as that signal would.
 int wait_for_key();
 

@@ -5,8 +5,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <random>
+#include <thread>
 
 namespace mg {
 
@@ -14,18 +17,48 @@ namespace {
 
 constexpr mode_t kNewFileMode = 0666;  // less the umask, as for any new file
 constexpr size_t kReadChunk = 65536;
+constexpr size_t kCopyChunk = 16384;
 constexpr size_t kOutputBuffer = 65536;
 constexpr int kTemporaryNameTries = 100;
+constexpr auto kLockNoticeAfter = std::chrono::seconds(1);
+constexpr auto kLongestLockPause = std::chrono::milliseconds(16);
+
+// What an error of the operating system means for the file it concerns.
+Code code_of(int error) {
+  switch (error) {
+    case ENOENT:
+    case ENOTDIR:
+      return Code::kNotFound;
+    case EACCES:
+    case EPERM:
+    case EISDIR:
+    case ELOOP:
+    case ENXIO:
+    case EROFS:
+    case ETXTBSY:
+      return Code::kRefused;
+    default:
+      return Code::kIoError;
+  }
+}
+
+Failure file_error(const std::string& name, int error = errno) {
+  return Failure::of_file(code_of(error), name, error);
+}
+
+Failure io_error(const std::string& name, int error = errno) {
+  return Failure::of_file(Code::kIoError, name, error);
+}
 
 // Opened without waiting (a pipe with no writer, a device), then refused
 // unless it is a regular file.
-int open_regular(int directory, const std::string& name, int flags, mode_t mode = 0) {
+Result<int> open_regular(int directory, const std::string& name, int flags, mode_t mode = 0) {
   const int fd = openat(directory, name.c_str(), flags | O_NONBLOCK | O_CLOEXEC, mode);
-  if (fd < 0) return -1;
+  if (fd < 0) return file_error(name);
   struct stat info {};
   if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
     ::close(fd);
-    return -1;
+    return Failure::of_file(Code::kRefused, name);
   }
   // Regular files never block; later reads and writes need not know.
   fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
@@ -41,25 +74,35 @@ std::string random_tag() {
   return tag;
 }
 
-// Retries interrupted and short writes; false when the bytes are not all written.
-bool write_all(int fd, std::string_view bytes, off_t offset = -1) {
+// Retries interrupted and short writes; a failure names the file.
+Status write_all(int fd, const std::string& name, std::string_view bytes, off_t offset = -1) {
   while (!bytes.empty()) {
     const ssize_t wrote = offset < 0 ? ::write(fd, bytes.data(), bytes.size())
                                      : ::pwrite(fd, bytes.data(), bytes.size(), offset);
     if (wrote < 0 && errno == EINTR) continue;
-    if (wrote <= 0) return false;
+    if (wrote < 0) return io_error(name);
+    if (wrote == 0) return io_error(name, ENOSPC);
     bytes.remove_prefix(static_cast<size_t>(wrote));
     if (offset >= 0) offset += wrote;
   }
-  return true;
+  return {};
+}
+
+// Up to want bytes at offset, fewer only at the end of the file.
+Result<size_t> read_some(int fd, const std::string& name, char* into, size_t want, off_t offset) {
+  for (;;) {
+    const ssize_t got = ::pread(fd, into, want, offset);
+    if (got >= 0) return static_cast<size_t>(got);
+    if (errno != EINTR) return io_error(name);
+  }
 }
 
 // Up to limit bytes from the start of the file.
-FileContent read_from_start(int fd, size_t limit) {
+Result<FileContent> read_from_start(int fd, const std::string& name, size_t limit) {
   FileContent content;
   struct stat info {};
-  if (fstat(fd, &info) == 0) content.size = static_cast<uint64_t>(info.st_size);
-  off_t offset = 0;
+  if (fstat(fd, &info) != 0) return io_error(name);
+  content.size = static_cast<uint64_t>(info.st_size);
   // The file's length and one byte more, so that the first read usually
   // meets the end; only a file that grows meanwhile takes more chunks.
   size_t chunk = content.size > 0 ? std::min<uint64_t>(content.size + 1, kReadChunk) : kReadChunk;
@@ -68,16 +111,17 @@ FileContent read_from_start(int fd, size_t limit) {
     chunk = kReadChunk;
     const size_t had = content.bytes.size();
     content.bytes.resize(had + want);
-    const ssize_t got = ::pread(fd, content.bytes.data() + had, want, offset);
-    if (got < 0 && errno == EINTR) {
-      content.bytes.resize(had);
-      continue;
-    }
-    content.bytes.resize(had + static_cast<size_t>(got > 0 ? got : 0));
-    if (got <= 0) break;
-    offset += got;
+    MG_ASSIGN_OR_RETURN(const size_t got, read_some(fd, name, content.bytes.data() + had, want,
+                                                    static_cast<off_t>(had)));
+    content.bytes.resize(had + got);
+    if (got == 0) break;
   }
   return content;
+}
+
+Status sync(int fd, const std::string& name) {
+  if (fsync(fd) != 0) return io_error(name);
+  return {};
 }
 
 class FileDescriptor {
@@ -90,10 +134,11 @@ class FileDescriptor {
   FileDescriptor& operator=(const FileDescriptor&) = delete;
   int get() const { return fd_; }
   // Closes now, so that a failed close can be told.
-  bool close() {
+  Status close(const std::string& name) {
     const int fd = fd_;
     fd_ = -1;
-    return ::close(fd) == 0;
+    if (::close(fd) != 0) return io_error(name);
+    return {};
   }
 
  private:
@@ -102,123 +147,201 @@ class FileDescriptor {
 
 class DirectoryUpdatableFile : public UpdatableFile {
  public:
-  explicit DirectoryUpdatableFile(int fd) : fd_(fd) {}
-  FileContent read(size_t limit) override { return read_from_start(fd_.get(), limit); }
-  bool write_at(uint64_t offset, std::string_view bytes) override {
-    return write_all(fd_.get(), bytes, static_cast<off_t>(offset));
+  DirectoryUpdatableFile(int fd, std::string name) : fd_(fd), name_(std::move(name)) {}
+  Result<FileContent> read(size_t limit) override {
+    return read_from_start(fd_.get(), name_, limit);
+  }
+  Status write_at(uint64_t offset, std::string_view bytes) override {
+    MG_RETURN_IF_FAILED(write_all(fd_.get(), name_, bytes, static_cast<off_t>(offset)));
+    return sync(fd_.get(), name_);
   }
 
  private:
   FileDescriptor fd_;
+  std::string name_;
 };
 
-// Buffered, so that a run log of many short pieces costs few writes; what
-// is left goes out when the file goes.
+// Buffered, so that a run log of many short pieces costs few writes.
 class DirectoryOutputFile : public OutputFile {
  public:
-  explicit DirectoryOutputFile(int fd) : fd_(fd) {}
+  DirectoryOutputFile(int fd, std::string name, std::function<Status()> sync_directory)
+      : fd_(fd), name_(std::move(name)), sync_directory_(std::move(sync_directory)) {}
   ~DirectoryOutputFile() override { flush(); }
   void append(std::string_view bytes) override {
     buffer_.append(bytes);
     if (buffer_.size() >= kOutputBuffer) flush();
   }
+  // The file may have been made by this run, so its directory entry is
+  // synced as well.
+  Status finish() override {
+    flush();
+    if (!failed_.ok()) return failed_;
+    MG_RETURN_IF_FAILED(sync(fd_.get(), name_));
+    return sync_directory_();
+  }
 
  private:
   void flush() {
-    // A failed write of the run log does not change what the run does.
-    [[maybe_unused]] const bool written = write_all(fd_.get(), buffer_);
+    if (failed_.ok()) failed_ = write_all(fd_.get(), name_, buffer_);
     buffer_.clear();
   }
 
   FileDescriptor fd_;
+  std::string name_;
+  std::function<Status()> sync_directory_;
   std::string buffer_;
+  Status failed_;
 };
 
 }  // namespace
 
-DirectoryFiles::DirectoryFiles(const std::string& path)
-    : directory_(::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {}
+DirectoryFiles::DirectoryFiles(const std::string& path, LockWaiting waiting)
+    : path_(path),
+      directory_(::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)),
+      open_error_(directory_ < 0 ? errno : 0),
+      waiting_(std::move(waiting)) {}
 
 DirectoryFiles::~DirectoryFiles() {
   if (directory_ >= 0) ::close(directory_);
 }
 
-bool DirectoryFiles::is_directory(const std::string& name) const {
-  struct stat info {};
-  return fstatat(directory_, name.c_str(), &info, 0) == 0 && S_ISDIR(info.st_mode);
-}
-
-bool DirectoryFiles::may_not_write(const std::string& name) const {
-  return faccessat(directory_, name.c_str(), F_OK, 0) == 0 &&
-         faccessat(directory_, name.c_str(), W_OK, 0) != 0;
+Status DirectoryFiles::sync_directory() const {
+  return sync(directory_, path_);
 }
 
 // A directory opens for reading on POSIX and then yields nothing; like a pipe
 // or a device it is refused by open_regular, as a file that cannot be opened.
-std::optional<FileContent> DirectoryFiles::read(const std::string& name, size_t limit) {
-  FileDescriptor fd(open_regular(directory_, name, O_RDONLY));
-  if (fd.get() < 0) return std::nullopt;
-  return read_from_start(fd.get(), limit);
+Result<FileContent> DirectoryFiles::read(const std::string& name, size_t limit) {
+  MG_ASSIGN_OR_RETURN(const int opened, open_regular(directory_, name, O_RDONLY));
+  FileDescriptor fd(opened);
+  return read_from_start(fd.get(), name, limit);
 }
 
-std::unique_ptr<UpdatableFile> DirectoryFiles::open_for_update(const std::string& name) {
-  const int fd = open_regular(directory_, name, O_RDWR);
-  if (fd < 0) return nullptr;
-  return std::make_unique<DirectoryUpdatableFile>(fd);
+Result<std::unique_ptr<UpdatableFile>> DirectoryFiles::open_for_update(const std::string& name) {
+  MG_ASSIGN_OR_RETURN(const int fd, open_regular(directory_, name, O_RDWR | O_NOFOLLOW));
+  return std::unique_ptr<UpdatableFile>(std::make_unique<DirectoryUpdatableFile>(fd, name));
 }
 
-std::unique_ptr<OutputFile> DirectoryFiles::create(const std::string& name) {
-  // A pipe or a device in place of the file is refused before it is
+Result<std::unique_ptr<OutputFile>> DirectoryFiles::create(const std::string& name) {
+  // A pipe, a device or a link in place of the file is refused before it is
   // emptied; only then is the regular file emptied.
-  const int fd = open_regular(directory_, name, O_WRONLY | O_CREAT, kNewFileMode);
-  if (fd < 0 || ftruncate(fd, 0) != 0) {
-    if (fd >= 0) ::close(fd);
-    return nullptr;
+  MG_ASSIGN_OR_RETURN(
+      const int opened,
+      open_regular(directory_, name, O_WRONLY | O_CREAT | O_NOFOLLOW, kNewFileMode));
+  if (ftruncate(opened, 0) != 0) {
+    const Failure failure = io_error(name);
+    ::close(opened);
+    return failure;
   }
-  return std::make_unique<DirectoryOutputFile>(fd);
+  return std::unique_ptr<OutputFile>(
+      std::make_unique<DirectoryOutputFile>(opened, name, [this] { return sync_directory(); }));
 }
 
-int DirectoryFiles::create_temporary(const std::string& name, std::string& temporary) const {
+Result<int> DirectoryFiles::create_temporary(const std::string& name,
+                                             std::string& temporary) const {
   for (int attempt = 0; attempt < kTemporaryNameTries; ++attempt) {
     temporary = name + "." + random_tag() + ".tmp";
     const int fd = openat(directory_, temporary.c_str(),
                           O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, kNewFileMode);
-    if (fd >= 0 || errno != EEXIST) return fd;
+    if (fd >= 0) return fd;
+    if (errno != EEXIST) return file_error(name);
   }
-  return -1;
+  return file_error(name, EEXIST);
 }
 
-// Written under a temporary name beside it, synced and renamed over name.
-bool DirectoryFiles::replace(const std::string& name, std::string_view content) {
-  // What opening name for writing would refuse; a rename alone would not.
-  if (is_directory(name) || may_not_write(name)) return false;
+// What opening name for writing would refuse; a rename alone would not.
+Status DirectoryFiles::refuse_unwritable(const std::string& name) const {
+  struct stat info {};
+  if (fstatat(directory_, name.c_str(), &info, 0) == 0 && S_ISDIR(info.st_mode)) {
+    return Failure::of_file(Code::kRefused, name, EISDIR);
+  }
+  if (faccessat(directory_, name.c_str(), F_OK, 0) == 0 &&
+      faccessat(directory_, name.c_str(), W_OK, 0) != 0) {
+    return file_error(name);
+  }
+  return {};
+}
+
+Status DirectoryFiles::replace_with(const std::string& name,
+                                    const std::function<Status(int fd, const std::string&)>& fill) {
+  MG_RETURN_IF_FAILED(refuse_unwritable(name));
   std::string temporary;
-  FileDescriptor fd(create_temporary(name, temporary));
-  if (fd.get() < 0) return false;
+  MG_ASSIGN_OR_RETURN(const int opened, create_temporary(name, temporary));
+  FileDescriptor fd(opened);
   struct stat old {};
   if (fstatat(directory_, name.c_str(), &old, 0) == 0 && S_ISREG(old.st_mode)) {
     // Owner and group only where this process may give them.
     [[maybe_unused]] const int owned = fchown(fd.get(), old.st_uid, old.st_gid);
     fchmod(fd.get(), old.st_mode & 07777);
   }
-  bool ok = write_all(fd.get(), content);
-  ok = fsync(fd.get()) == 0 && ok;
-  ok = fd.close() && ok;
-  ok = ok && renameat(directory_, temporary.c_str(), directory_, name.c_str()) == 0;
-  if (!ok) unlinkat(directory_, temporary.c_str(), 0);
-  return ok;
-}
-
-bool DirectoryFiles::remove(const std::string& name) {
-  if (unlinkat(directory_, name.c_str(), 0) == 0) return true;
-  return errno == EISDIR && unlinkat(directory_, name.c_str(), AT_REMOVEDIR) == 0;
-}
-
-// Waits as long as another run holds the directory: runs are short, and a
-// run that dies lets go at once.
-void DirectoryFiles::hold() {
-  while (flock(directory_, LOCK_EX) != 0 && errno == EINTR) {
+  Status status = fill(fd.get(), name);
+  if (status.ok()) status = sync(fd.get(), name);
+  if (Status closed = fd.close(name); status.ok()) status = closed;
+  if (status.ok() && renameat(directory_, temporary.c_str(), directory_, name.c_str()) != 0) {
+    status = io_error(name);
   }
+  if (!status.ok()) {
+    unlinkat(directory_, temporary.c_str(), 0);
+    return status;
+  }
+  return sync_directory();
+}
+
+// Written under a temporary name beside it, synced and renamed over name.
+Status DirectoryFiles::replace(const std::string& name, std::string_view content) {
+  return replace_with(name, [content](int fd, const std::string& target) {
+    return write_all(fd, target, content);
+  });
+}
+
+Status DirectoryFiles::copy(const std::string& from, const std::string& to) {
+  MG_ASSIGN_OR_RETURN(const int opened, open_regular(directory_, from, O_RDONLY));
+  FileDescriptor source(opened);
+  return replace_with(to, [&source, &from](int fd, const std::string& target) -> Status {
+    std::string chunk(kCopyChunk, '\0');
+    for (off_t offset = 0;;) {
+      MG_ASSIGN_OR_RETURN(const size_t got,
+                          read_some(source.get(), from, chunk.data(), chunk.size(), offset));
+      if (got == 0) return {};
+      MG_RETURN_IF_FAILED(write_all(fd, target, std::string_view(chunk.data(), got)));
+      offset += static_cast<off_t>(got);
+    }
+  });
+}
+
+Status DirectoryFiles::remove(const std::string& name) {
+  if (unlinkat(directory_, name.c_str(), 0) != 0 &&
+      (errno != EISDIR || unlinkat(directory_, name.c_str(), AT_REMOVEDIR) != 0)) {
+    return file_error(name);
+  }
+  return sync_directory();
+}
+
+// Waits as long as another run holds the directory, unless a bound is set:
+// runs are short, and a run that dies lets go at once. The lock is tried
+// again after short, growing pauses, since flock itself cannot wait for a
+// bounded time.
+Status DirectoryFiles::hold(Hold how) {
+  if (directory_ < 0) return file_error(path_, open_error_);
+  const int operation = how == Hold::kExclusive ? LOCK_EX : LOCK_SH;
+  const auto start = std::chrono::steady_clock::now();
+  bool noticed = false;
+  auto pause = std::chrono::milliseconds(1);
+  while (flock(directory_, operation | LOCK_NB) != 0) {
+    if (errno == EINTR) continue;
+    if (errno != EWOULDBLOCK) return io_error(path_);
+    const auto waited = std::chrono::steady_clock::now() - start;
+    if (!noticed && waited >= kLockNoticeAfter) {
+      noticed = true;
+      if (waiting_.notice) waiting_.notice();
+    }
+    if (waiting_.bound_seconds > 0 && waited >= std::chrono::seconds(waiting_.bound_seconds)) {
+      return Failure::of_file(Code::kBusy, path_);
+    }
+    std::this_thread::sleep_for(pause);
+    pause = std::min(pause * 2, kLongestLockPause);
+  }
+  return {};
 }
 
 void DirectoryFiles::let_go() {

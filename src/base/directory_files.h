@@ -3,44 +3,66 @@
 //
 // Only regular files are read: a pipe, a device or a socket in place of a
 // file is taken as a file that cannot be opened, without waiting for it.
-// A replaced file is written under a new, unique temporary name beside it,
-// never through an existing name or link, and gets the permission bits (and,
-// where this process may set them, the owner and group) of the file it
-// replaces. A run holds the directory with an exclusive lock on it, which
-// the kernel lets go should the run die.
+// Files rewritten in place and files created are opened without following a
+// symbolic link, so a link planted there is refused like a file that may not
+// be written. A replaced file is written under a new, unique temporary name
+// beside it, never through an existing name or link, synced, renamed into
+// place and the directory synced; it gets the permission bits (and, where
+// this process may set them, the owner and group) of the file it replaces.
+//
+// A run holds the directory with a lock on it (flock), exclusive for writers
+// and shared for readers, which the kernel lets go should the run die.
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "base/file_store.h"
 
 namespace mg {
 
+// How a hold waits for the directory's lock: the notice is called once the
+// wait has lasted a second, and a bound of more than zero seconds gives up
+// after that long.
+struct LockWaiting {
+  std::function<void()> notice;
+  int bound_seconds = 0;
+};
+
 class DirectoryFiles : public FileStore {
  public:
-  // A directory that cannot be opened gives a store in which every
-  // operation fails, as it would for each of its files.
-  explicit DirectoryFiles(const std::string& path);
+  // A directory that cannot be opened gives a store in which holding fails,
+  // saying why, and every other operation fails as it would for each file.
+  explicit DirectoryFiles(const std::string& path, LockWaiting waiting = {});
   ~DirectoryFiles() override;
   DirectoryFiles(const DirectoryFiles&) = delete;
   DirectoryFiles& operator=(const DirectoryFiles&) = delete;
 
-  std::optional<FileContent> read(const std::string& name, size_t limit) override;
-  std::unique_ptr<UpdatableFile> open_for_update(const std::string& name) override;
-  std::unique_ptr<OutputFile> create(const std::string& name) override;
-  bool replace(const std::string& name, std::string_view content) override;
-  bool remove(const std::string& name) override;
-  void hold() override;
+  Result<FileContent> read(const std::string& name, size_t limit) override;
+  Result<std::unique_ptr<UpdatableFile>> open_for_update(const std::string& name) override;
+  Result<std::unique_ptr<OutputFile>> create(const std::string& name) override;
+  Status replace(const std::string& name, std::string_view content) override;
+  Status copy(const std::string& from, const std::string& to) override;
+  Status remove(const std::string& name) override;
+  Status hold(Hold how) override;
   void let_go() override;
 
  private:
-  bool is_directory(const std::string& name) const;
-  bool may_not_write(const std::string& name) const;
-  // A new regular file beside name, open for writing; -1 when none can be
-  // made. Its name is stored in temporary.
-  int create_temporary(const std::string& name, std::string& temporary) const;
+  // Writes a new file under a temporary name beside name with fill, then
+  // syncs it, renames it over name and syncs the directory; nothing of it is
+  // left when any step fails.
+  Status replace_with(const std::string& name,
+                      const std::function<Status(int fd, const std::string& temporary)>& fill);
+  Status refuse_unwritable(const std::string& name) const;
+  // A new regular file beside name, open for writing; its name is stored in
+  // temporary.
+  Result<int> create_temporary(const std::string& name, std::string& temporary) const;
+  Status sync_directory() const;
 
+  std::string path_;
   int directory_ = -1;
+  int open_error_ = 0;
+  LockWaiting waiting_;
 };
 
 }  // namespace mg

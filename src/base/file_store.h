@@ -1,15 +1,19 @@
 // Every file operation a run makes goes through a FileStore handed to it:
 // the program uses a directory, tests, fuzz targets and tools may use memory.
-// A run never touches a file by any other way.
+// A run never touches a file by any other way. Every operation says how it
+// ended: a failure tells a missing file from one that may not be opened and
+// from an error of the operating system (base/status.h), so that no failure
+// is ever taken for an empty or a short file.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <limits>
 #include <memory>
-#include <optional>
 #include <string>
 #include <string_view>
+
+#include "base/status.h"
 
 namespace mg {
 
@@ -28,40 +32,54 @@ class UpdatableFile {
  public:
   virtual ~UpdatableFile() = default;
   // From the start of the file, at most limit bytes.
-  virtual FileContent read(size_t limit) = 0;
-  virtual bool write_at(uint64_t offset, std::string_view bytes) = 0;
+  virtual Result<FileContent> read(size_t limit) = 0;
+  // The bytes are on the disk (synced) once it returns success.
+  virtual Status write_at(uint64_t offset, std::string_view bytes) = 0;
 };
 
-// A file written from empty by appending; everything appended is in the file
-// once the object goes.
+// A file written from empty by appending. The first failed write is kept,
+// later appends are dropped, and finish reports it: what was appended is in
+// the file, durably, once finish has returned success. A file let go without
+// finish keeps what had been written out so far.
 class OutputFile {
  public:
   virtual ~OutputFile() = default;
   virtual void append(std::string_view bytes) = 0;
+  virtual Status finish() = 0;
 };
+
+// The two ways of holding a store: one writer alone, or any number of
+// readers together.
+enum class Hold { kExclusive, kShared };
 
 class FileStore {
  public:
   virtual ~FileStore() = default;
 
-  // Empty when the file cannot be opened for reading (missing, unreadable, a
-  // directory).
-  virtual std::optional<FileContent> read(const std::string& name, size_t limit) = 0;
-  // Null when the file cannot be opened for reading and writing.
-  virtual std::unique_ptr<UpdatableFile> open_for_update(const std::string& name) = 0;
-  // Creates or empties the file; null when it cannot be opened for writing.
-  virtual std::unique_ptr<OutputFile> create(const std::string& name) = 0;
+  virtual Result<FileContent> read(const std::string& name, size_t limit) = 0;
+  virtual Result<std::unique_ptr<UpdatableFile>> open_for_update(const std::string& name) = 0;
+  // Creates or empties the file.
+  virtual Result<std::unique_ptr<OutputFile>> create(const std::string& name) = 0;
   // Puts the content in place of the file, never leaving part of it: name
-  // then holds either what it held before or all of content. Refused, like
-  // opening name for writing, when name is a directory or an existing file
-  // that may not be written.
-  virtual bool replace(const std::string& name, std::string_view content) = 0;
-  // Removes the file (or an empty directory); false when nothing was removed.
-  virtual bool remove(const std::string& name) = 0;
+  // then holds either what it held before or all of content, durably. Refused,
+  // like opening name for writing, when name is a directory or an existing
+  // file that may not be written.
+  virtual Status replace(const std::string& name, std::string_view content) = 0;
+  // replace with the content of the file from, read and written in bounded
+  // chunks, so that a file of any length costs little memory. A failure
+  // names the file at fault: from when it could not be read, to otherwise.
+  virtual Status copy(const std::string& from, const std::string& to) = 0;
+  // Removes the file (or an empty directory), durably; a file that is not
+  // there fails with Code::kNotFound.
+  virtual Status remove(const std::string& name) = 0;
 
-  // Runs on one store take turns: a run holds the store for its whole
-  // length, and a second run waits until the first lets go.
-  virtual void hold() {}
+  // Runs on one store take turns: a writer holds the store for its whole
+  // length, alone; readers hold it together. A failure means the store could
+  // not be held (its directory cannot be read, or the wait was given up).
+  virtual Status hold(Hold how) {
+    static_cast<void>(how);
+    return {};
+  }
   virtual void let_go() {}
 };
 

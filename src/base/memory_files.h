@@ -1,12 +1,13 @@
 // Files held in memory: what tests, fuzz targets and tools hand to a run when
 // no disk should be touched. Names may also stand for directories or for
-// read-only files, and writes can be made to fail from a chosen byte on, as
-// on a full disk.
+// read-only files; writes can be made to fail from a chosen byte on, as on a
+// full disk, and any one operation can be made to fail as a disk error would.
 #pragma once
 
 #include <map>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "base/file_store.h"
 
@@ -33,11 +34,20 @@ class MemoryFiles : public FileStore {
   // Every byte written after the first budget bytes fails (a full disk).
   void fail_writes_after(size_t budget) { write_budget_ = budget; }
 
-  std::optional<FileContent> read(const std::string& name, size_t limit) override;
-  std::unique_ptr<UpdatableFile> open_for_update(const std::string& name) override;
-  std::unique_ptr<OutputFile> create(const std::string& name) override;
-  bool replace(const std::string& name, std::string_view content) override;
-  bool remove(const std::string& name) override;
+  // The operation of that index fails with the error and changes nothing.
+  // Every operation counts, from 0: each read, open, create, append, finish,
+  // write in place, replace and remove, on the store or on a file it opened;
+  // a copy counts as the read of its source and the replace of its target.
+  void fail_operation(size_t index, int error);
+  // "read ds.dat", "append ds.all", ...: every operation made so far, in order.
+  const std::vector<std::string>& operations() const { return operations_; }
+
+  Result<FileContent> read(const std::string& name, size_t limit) override;
+  Result<std::unique_ptr<UpdatableFile>> open_for_update(const std::string& name) override;
+  Result<std::unique_ptr<OutputFile>> create(const std::string& name) override;
+  Status replace(const std::string& name, std::string_view content) override;
+  Status copy(const std::string& from, const std::string& to) override;
+  Status remove(const std::string& name) override;
 
  private:
   class Updatable;
@@ -47,11 +57,16 @@ class MemoryFiles : public FileStore {
   bool is_read_only(const std::string& name) const { return read_only_.count(name) != 0; }
   // How many of size bytes may still be written.
   size_t take_budget(size_t size);
+  // Counts the operation; the failure asked for when it is the one.
+  Status operation(const char* what, const std::string& name);
 
   Contents files_;
   std::set<std::string> directories_;
   std::set<std::string> read_only_;
   size_t write_budget_ = kWholeFile;
+  std::vector<std::string> operations_;
+  size_t failing_operation_ = kWholeFile;
+  int failing_error_ = 0;
 };
 
 }  // namespace mg

@@ -53,7 +53,7 @@ std::string problem(int line, const std::string& what) {
 
 }  // namespace
 
-LoadStatus parse_balance_file(std::string_view bytes, int16_t (&balance)[kListCount]) {
+Status parse_balance_file(std::string_view bytes, int16_t (&balance)[kListCount]) {
   int16_t periods[kListCount] = {};
   // A line without text (empty, or past the end) leaves the previous text here.
   std::string_view line;
@@ -63,7 +63,7 @@ LoadStatus parse_balance_file(std::string_view bytes, int16_t (&balance)[kListCo
     const size_t end = std::min(bytes.find('\r', position), bytes.size());
     if (end > position) {
       if (end - position > kMaxBalanceLine) {
-        return LoadStatus::bad(
+        return Failure::bad(
             problem(i + 1, "is longer than " + std::to_string(kMaxBalanceLine) + " characters"));
       }
       line = bytes.substr(position, end - position);
@@ -72,24 +72,26 @@ LoadStatus parse_balance_file(std::string_view bytes, int16_t (&balance)[kListCo
     if (const std::string_view number = leading_integer(line); !number.empty()) {
       period = period_value(number);
       if (period < 1) {
-        return LoadStatus::bad(
+        return Failure::bad(
             problem(i + 1, "gives the period " + std::string(number) + ", outside 1 to 32767"));
       }
     } else if (i == 0) {
-      return LoadStatus::bad(problem(1, "holds no number"));
+      return Failure::bad(problem(1, "holds no number"));
     }
     periods[i] = period;
   }
   std::copy(std::begin(periods), std::end(periods), balance);
-  return LoadStatus::ok();
+  return {};
 }
 
 Status read_balance_file(FileStore& files, int16_t (&balance)[kListCount]) {
-  const std::optional<FileContent> file = files.read(kBalanceFileName, kBalanceBytesRead);
-  if (!file) return Failure{"Error opening balance file balance.cmp", KeyWait::kNo, 2};
-  if (LoadStatus status = parse_balance_file(file->bytes, balance);
-      status.kind != LoadStatus::kOk) {
-    return Failure{"Bad Balance File Specified --> " + status.problem + "\r\n", KeyWait::kNo, 2};
+  const Result<FileContent> file = files.read(kBalanceFileName, kBalanceBytesRead);
+  if (!file.ok()) {
+    return file.failure().ends_run("Error opening balance file balance.cmp", KeyWait::kNo, 2);
+  }
+  if (Status status = parse_balance_file(file.value().bytes, balance); !status.ok()) {
+    return Failure{"Bad Balance File Specified --> " + status.failure().message + "\r\n",
+                   KeyWait::kNo, 2};
   }
   return {};
 }

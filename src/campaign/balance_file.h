@@ -5,9 +5,8 @@
 #include <cstdint>
 #include <string_view>
 
-#include "base/failure.h"
 #include "base/file_store.h"
-#include "base/load_status.h"
+#include "base/status.h"
 #include "model/campaign_state.h"
 
 namespace mg {
@@ -20,7 +19,7 @@ constexpr int kMaxBalanceLine = 255;
 // the next CR and gives balance[i]; two characters follow each line. A line
 // without a number (empty, or past the end of the file) repeats the period
 // of the line before. Every period must lie in 1 to 32767.
-LoadStatus parse_balance_file(std::string_view bytes, int16_t (&balance)[kListCount]);
+Status parse_balance_file(std::string_view bytes, int16_t (&balance)[kListCount]);
 
 // Fills balance[0..10] from "balance.cmp"; fails when the file cannot be
 // opened or gives a period the rotation cannot use.

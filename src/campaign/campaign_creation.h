@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "base/failure.h"
 #include "base/random.h"
+#include "base/status.h"
 #include "model/campaign_state.h"
 #include "model/range_set.h"
 #include "model/run_observer.h"

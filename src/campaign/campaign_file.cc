@@ -4,6 +4,7 @@
 
 #include "base/byte_reader.h"
 #include "base/fixed_field.h"
+#include "base/kept_file.h"
 #include "campaign/losses_file.h"
 #include "world/theatre_data.h"
 
@@ -81,6 +82,10 @@ std::string campaign_file_name(const std::string& world_name, const std::string&
   return world_name + campaign_name + ".cmp";
 }
 
+Failure campaign_file_failure(const Failure& cause) {
+  return cause.ends_run("Error opening campaign file:EXITING\r\n", KeyWait::kYes, 2);
+}
+
 Failure bad_campaign_file(const std::string& problem) {
   return {"Bad Campaign File Specified --> " + problem + "\r\n", KeyWait::kYes, 2};
 }
@@ -108,70 +113,85 @@ std::string encode_campaign_file(const std::string& theatre_name, int16_t entry_
 
 Status write_campaign_file(const Invocation& invocation, int16_t entry_total,
                            const CampaignState& campaign, FileStore& files) {
+  const auto creation_failed = [](const Failure& cause) {
+    return cause.ends_run("Error opening campaign file:EXITING", KeyWait::kYes, 2);
+  };
+  const std::string name = campaign_file_name(invocation.world_name, invocation.campaign_name);
+  Result<KeptFile> old_campaign = KeptFile::keep(files, name, kCampaignFileLimit);
+  if (!old_campaign.ok()) return creation_failed(old_campaign.failure());
   const std::string theatre_name = theatre_file_name(invocation.world_name);
-  if (!files.replace(campaign_file_name(invocation.world_name, invocation.campaign_name),
-                     encode_campaign_file(theatre_name, entry_total, invocation.seed, campaign))) {
-    return Failure{"Error opening campaign file:EXITING", KeyWait::kYes, 2};
+  if (Status written = files.replace(
+          name, encode_campaign_file(theatre_name, entry_total, invocation.seed, campaign));
+      !written.ok()) {
+    return creation_failed(written.failure());
   }
   // Only once the new campaign is in place: a failed creation keeps the old
-  // campaign together with its losses.
-  files.remove(losses_file_name(invocation.world_name, invocation.campaign_name));
-  return {};
+  // campaign together with its losses. Losses that cannot be removed would
+  // pass to the new campaign, so the old campaign is put back instead.
+  const Status removed =
+      files.remove(losses_file_name(invocation.world_name, invocation.campaign_name));
+  if (removed.ok() || removed.code() == Code::kNotFound) return {};
+  static_cast<void>(old_campaign.value().put_back(files));
+  return creation_failed(removed.failure());
 }
 
-LoadStatus parse_campaign_file(const FileContent& file, const std::string& file_name,
-                               const SiteTable& sites, CampaignState& campaign) {
+Status parse_campaign_file(const FileContent& file, const std::string& file_name,
+                           const SiteTable& sites, CampaignState& campaign) {
   ByteReader reader(file.bytes);
   const uint64_t length = file.size;
   CampaignHeader header{};
   if (length < sizeof header || !reader.read_record(header)) {
-    return LoadStatus::bad(file_name + ": the file is " + std::to_string(length) +
-                           " bytes long, shorter than its " + std::to_string(sizeof header) +
-                           "-byte header");
+    return Failure::bad(file_name + ": the file is " + std::to_string(length) +
+                        " bytes long, shorter than its " + std::to_string(sizeof header) +
+                        "-byte header");
   }
   if (std::string problem = header_problem(header, sites); !problem.empty()) {
-    return LoadStatus::bad(file_name + ": " + problem);
+    return Failure::bad(file_name + ": " + problem);
   }
   const uint64_t wanted = sizeof header + sizeof(ListEntry) * entry_sum(header.list_counts);
   if (length < wanted) {
-    return LoadStatus::bad(file_name + ": the file is " + std::to_string(length) +
-                           " bytes long, but its list counts announce " + std::to_string(wanted));
+    return Failure::bad(file_name + ": the file is " + std::to_string(length) +
+                        " bytes long, but its list counts announce " + std::to_string(wanted));
   }
   CampaignLists lists{};
   for (int i = 0; i < kListCount; ++i) {
     reader.read(lists[i], sizeof(ListEntry) * header.list_counts[i]);
   }
   if (std::string problem = lists_problem(header, lists, sites); !problem.empty()) {
-    return LoadStatus::bad(file_name + ": " + problem);
+    return Failure::bad(file_name + ": " + problem);
   }
   store_campaign_state(header, lists, campaign);
-  return LoadStatus::ok();
+  return {};
 }
 
 Result<OpenCampaignFile> load_campaign_file(const Invocation& invocation, const SiteTable& sites,
                                             CampaignState& campaign, FileStore& files) {
   const std::string name = campaign_file_name(invocation.world_name, invocation.campaign_name);
-  OpenCampaignFile opened{files.open_for_update(name)};
-  if (opened.file == nullptr) {
-    return Failure{"Error opening campaign file:EXITING\r\n", KeyWait::kYes, 2};
+  Result<std::unique_ptr<UpdatableFile>> file = files.open_for_update(name);
+  if (!file.ok()) return campaign_file_failure(file.failure());
+  OpenCampaignFile opened{std::move(file.value())};
+  const Result<FileContent> content = opened.file->read(kCampaignFileLimit);
+  if (!content.ok()) return campaign_file_failure(content.failure());
+  if (Status status = parse_campaign_file(content.value(), name, sites, campaign); !status.ok()) {
+    return bad_campaign_file(status.failure().message);
   }
-  const FileContent content = opened.file->read(kCampaignFileLimit);
-  const LoadStatus status = parse_campaign_file(content, name, sites, campaign);
-  if (status.kind != LoadStatus::kOk) return bad_campaign_file(status.problem);
-  ByteReader(content.bytes).read_record(opened.loaded);
+  ByteReader(content.value().bytes).read_record(opened.loaded);
   return opened;
 }
 
-void save_campaign_state(const CampaignState& campaign, OpenCampaignFile& campaign_file) {
+Status save_campaign_state(const CampaignState& campaign, OpenCampaignFile& campaign_file) {
   CampaignHeader header = campaign_file.loaded;
   header.objective_issued = campaign.objective_issued;
   header.mission_number = campaign.mission_number;
   std::memcpy(header.balance, campaign.balance, sizeof header.balance);
   std::memcpy(header.rotation, campaign.rotation, sizeof header.rotation);
   const std::string_view bytes(reinterpret_cast<const char*>(&header), sizeof header);
-  campaign_file.file->write_at(
+  const Status written = campaign_file.file->write_at(
       kIssuedAndNumberOffset,
       bytes.substr(kIssuedAndNumberOffset, kSavedStateEnd - kIssuedAndNumberOffset));
+  campaign_file.file.reset();
+  if (!written.ok()) return campaign_file_failure(written.failure());
+  return {};
 }
 
 }  // namespace mg

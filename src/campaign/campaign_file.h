@@ -7,9 +7,8 @@
 #include <cstdint>
 #include <string>
 
-#include "base/failure.h"
 #include "base/file_store.h"
-#include "base/load_status.h"
+#include "base/status.h"
 #include "model/campaign_state.h"
 #include "model/invocation.h"
 #include "model/site_table.h"
@@ -52,6 +51,10 @@ constexpr size_t kCampaignFileLimit =
 
 std::string campaign_file_name(const std::string& world_name, const std::string& campaign_name);
 
+// "Error opening campaign file:EXITING\r\n" for a campaign file that cannot
+// be opened, read or written in a campaign run, with the cause kept.
+Failure campaign_file_failure(const Failure& cause);
+
 // "Bad Campaign File Specified --> <problem>", where the problem starts with
 // the file's name.
 Failure bad_campaign_file(const std::string& problem);
@@ -62,15 +65,16 @@ std::string encode_campaign_file(const std::string& theatre_name, int16_t entry_
                                  uint16_t seed, const CampaignState& campaign);
 
 // Creates the campaign file of the invocation beside any old one and renames
-// it into place, then removes the losses file. A file that cannot be created
-// fails the run with the old campaign and its losses as they were.
+// it into place, then removes the losses file. A file that cannot be created,
+// or a losses file that cannot be removed, fails the run with the old
+// campaign and its losses as they were.
 Status write_campaign_file(const Invocation& invocation, int16_t entry_total,
                            const CampaignState& campaign, FileStore& files);
 
 // Checks a campaign file's bytes against its own limits and the loaded site
 // table, and only then fills the campaign. file_name names it in problems.
-LoadStatus parse_campaign_file(const FileContent& file, const std::string& file_name,
-                               const SiteTable& sites, CampaignState& campaign);
+Status parse_campaign_file(const FileContent& file, const std::string& file_name,
+                           const SiteTable& sites, CampaignState& campaign);
 
 // A campaign file open for reading and writing, with its header as loaded.
 struct OpenCampaignFile {
@@ -86,7 +90,8 @@ Result<OpenCampaignFile> load_campaign_file(const Invocation& invocation, const 
 
 // Rewrites objective_issued, mission_number, balance and rotation in place,
 // bytes 82 to 143 in one write (86 to 99 as loaded), so that a run killed at
-// any moment leaves either the old state or the new one.
-void save_campaign_state(const CampaignState& campaign, OpenCampaignFile& campaign_file);
+// any moment leaves either the old state or the new one; synced, then the
+// file is closed. A failed write fails with the campaign file's message.
+Status save_campaign_state(const CampaignState& campaign, OpenCampaignFile& campaign_file);
 
 }  // namespace mg

@@ -6,9 +6,9 @@
 #include <cstdint>
 #include <string>
 
-#include "base/failure.h"
 #include "base/file_store.h"
 #include "base/random.h"
+#include "base/status.h"
 #include "model/campaign_state.h"
 #include "model/range_set.h"
 #include "model/run_observer.h"

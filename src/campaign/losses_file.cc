@@ -1,6 +1,7 @@
 #include "campaign/losses_file.h"
 
 #include "base/byte_reader.h"
+#include "campaign/campaign_file.h"
 
 namespace mg {
 
@@ -53,13 +54,17 @@ int usable_entries(const CampaignState& campaign) {
 
 }  // namespace
 
-void apply_losses(FileStore& files, const std::string& file_name, const SiteTable& sites,
-                  CampaignState& campaign, RunObserver* observer) {
-  const std::optional<FileContent> file = files.read(file_name, kLossesFileLimit);
-  if (!file) return;
-  ByteReader reader(file->bytes);
+Status apply_losses(FileStore& files, const std::string& file_name, const SiteTable& sites,
+                    CampaignState& campaign, RunObserver* observer) {
+  const Result<FileContent> file = files.read(file_name, kLossesFileLimit);
+  if (file.status().cannot_open()) return {};
+  if (!file.ok()) {
+    const Failure bad = bad_campaign_file(file_name + ": the file cannot be read");
+    return file.failure().ends_run(bad.message, bad.key_wait, bad.exit_code);
+  }
+  ByteReader reader(file.value().bytes);
   uint16_t count = 0;
-  if (!reader.read_record(count)) return;
+  if (!reader.read_record(count)) return {};
   const int usable_before = observer != nullptr ? usable_entries(campaign) : 0;
   const bool objective_before = !is_struck(campaign.objective);
   LossRecord loss{};
@@ -69,6 +74,7 @@ void apply_losses(FileStore& files, const std::string& file_name, const SiteTabl
     observer->losses_applied(records, usable_before - usable_entries(campaign),
                              objective_before && is_struck(campaign.objective));
   }
+  return {};
 }
 
 }  // namespace mg

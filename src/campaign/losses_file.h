@@ -34,7 +34,8 @@ void apply_loss(const LossRecord& loss, const SiteTable& sites, CampaignState& c
 
 // Applies every record of the named losses file to the lists as loaded; a
 // missing file holds no losses, and a file cut short holds the records it has.
-void apply_losses(FileStore& files, const std::string& file_name, const SiteTable& sites,
-                  CampaignState& campaign, RunObserver* observer = nullptr);
+// A file that is there but cannot be read fails the run.
+Status apply_losses(FileStore& files, const std::string& file_name, const SiteTable& sites,
+                    CampaignState& campaign, RunObserver* observer = nullptr);
 
 }  // namespace mg

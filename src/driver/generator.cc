@@ -1,5 +1,8 @@
+#include <new>
 #include <string>
 
+#include "base/held_store.h"
+#include "base/kept_file.h"
 #include "base/numeric_arg.h"
 #include "campaign/balance_file.h"
 #include "campaign/campaign_creation.h"
@@ -34,6 +37,21 @@ Failure improper_invocation() {
   return {"Improper invocation", KeyWait::kNo, 1};
 }
 
+// A name must stand for files of the directory the run holds: no path, no
+// NUL that would end the name early, not the directory itself or its parent.
+bool is_file_name_part(const std::string& name) {
+  return name.find('/') == std::string::npos && name.find('\0') == std::string::npos &&
+         name != "." && name != "..";
+}
+
+Failure improper_name(const std::string& name) {
+  std::string shown;
+  for (char c : name) shown += c == '\0' ? std::string("\\0") : std::string(1, c);
+  return {"Improper name --> " + shown +
+              ": a world or campaign name may not hold / or NUL, or be . or ..\r\n",
+          KeyWait::kNo, 1};
+}
+
 // A campaign mode without a campaign name, or names too long for a file name,
 // are refused like a short command line, before anything is touched.
 Result<Invocation> parse_invocation(const std::vector<std::string>& arguments) {
@@ -42,8 +60,12 @@ Result<Invocation> parse_invocation(const std::vector<std::string>& arguments) {
                         parse_numeric_argument(arguments[2]),
                         arguments.size() >= 4 ? arguments[3] : ""};
   if (invocation.world_name.size() + 4 > kMaxFileName) return improper_invocation();
+  if (!is_file_name_part(invocation.world_name)) return improper_name(invocation.world_name);
   if (is_campaign_mode(invocation.mode)) {
     if (arguments.size() < 4) return improper_invocation();
+    if (!is_file_name_part(invocation.campaign_name)) {
+      return improper_name(invocation.campaign_name);
+    }
     if (invocation.world_name.size() + invocation.campaign_name.size() + 4 > kMaxFileName) {
       return improper_invocation();
     }
@@ -52,14 +74,28 @@ Result<Invocation> parse_invocation(const std::vector<std::string>& arguments) {
 }
 
 // Mode -5 flies on the saved map: ds.sav is copied over ds.wld, whole or not
-// at all, before any world file is read.
+// at all and in bounded chunks, before any world file is read.
 Status restore_saved_map(FileStore& files) {
-  const std::optional<FileContent> saved = files.read(kSavedMap, kWholeFile);
-  if (!saved) return Failure{"Could not ds.sav:EXITING\r\n", KeyWait::kNo, 1};
-  if (!files.replace(kRestoredMap, saved->bytes)) {
-    return Failure{"Could not ds.wld:EXITING\r\n", KeyWait::kNo, 1};
+  const Status copied = files.copy(kSavedMap, kRestoredMap);
+  if (copied.ok()) return {};
+  const Failure& cause = copied.failure();
+  return cause.ends_run(std::string("Could not ") +
+                            (cause.file == kSavedMap ? kSavedMap : kRestoredMap) + ":EXITING\r\n",
+                        KeyWait::kNo, 1);
+}
+
+// The directory cannot be read or has gone, or another run held it for
+// longer than the wait allowed: nothing has been touched.
+Failure directory_not_held(const Failure& cause) {
+  if (cause.code == Code::kBusy) {
+    return cause.ends_run("Gave up waiting for another run to let go of the directory:EXITING\r\n",
+                          KeyWait::kNo, 1);
   }
-  return {};
+  return cause.ends_run("Could not open the directory:EXITING\r\n", KeyWait::kNo, 1);
+}
+
+Failure run_log_failure(const Failure& cause) {
+  return cause.ends_run("Error opening .all file:EXITING", KeyWait::kYes, 2);
 }
 
 // A mission flies from its range's home base; refuse before any draw a
@@ -93,12 +129,16 @@ class Run {
   Status create_new_campaign();
   Status make_historical_mission();
   Status continue_campaign();
+  // Writes out and syncs the run log, once; later calls do nothing.
+  Status close_run_log();
 
-  // Writes the mission file and the report, then the state the run carries
-  // to the next run (campaign state, last group), then the seed line that
-  // ends the report line. That state is written only once the mission file
-  // is in place, so a run that cannot deliver its mission leaves the
-  // campaign and the real mission file as they were.
+  // Writes the mission file and the report, then the seed line that ends
+  // the report line and closes the run log, then the state the run carries
+  // to the next run (campaign state, last group). That state is written only
+  // once the mission file and the run log are in place, so a run that cannot
+  // deliver its mission leaves the campaign and the real mission file as
+  // they were; should any of these steps fail, the previous mission file is
+  // put back, so the front end never holds a mission the state does not know.
   template <typename SaveState>
   Status finish_mission(SaveState save_state);
 
@@ -116,14 +156,27 @@ Status Run::execute() {
   if (observer_ != nullptr) observer_->world_loaded(state_);
   switch (invocation_.mode) {
     case kModeFree:
-      return make_free_mission();
+      MG_RETURN_IF_FAILED(make_free_mission());
+      break;
     case kModeNewCampaign:
-      return create_new_campaign();
+      MG_RETURN_IF_FAILED(create_new_campaign());
+      break;
     case kModeHistorical:
-      return make_historical_mission();
+      MG_RETURN_IF_FAILED(make_historical_mission());
+      break;
     default:
-      return continue_campaign();
+      MG_RETURN_IF_FAILED(continue_campaign());
   }
+  // A run without a mission leaves its run log empty, and closes it too.
+  return close_run_log();
+}
+
+Status Run::close_run_log() {
+  if (run_log_ == nullptr) return {};
+  const Status finished = run_log_->finish();
+  run_log_.reset();
+  if (!finished.ok()) return run_log_failure(finished.failure());
+  return {};
 }
 
 // In the order of the files' messages; the run log is written anew by every
@@ -133,19 +186,27 @@ Status Run::load_world() {
   MG_RETURN_IF_FAILED(load_theatre_data(files_, world, state_.theatre));
   MG_RETURN_IF_FAILED(load_world_map(files_, world, state_.map));
   MG_RETURN_IF_FAILED(load_sites(files_, world, state_.sites));
-  run_log_ = files_.create(world + ".all");
-  if (run_log_ == nullptr) return Failure{"Error opening .all file:EXITING", KeyWait::kYes, 2};
+  Result<std::unique_ptr<OutputFile>> run_log = files_.create(world + ".all");
+  if (!run_log.ok()) return run_log_failure(run_log.failure());
+  run_log_ = std::move(run_log.value());
   return load_ranges(files_, world, state_.ranges);
 }
 
 template <typename SaveState>
 Status Run::finish_mission(SaveState save_state) {
-  MG_RETURN_IF_FAILED(write_mission_file(invocation_, state_.campaign.mission_number,
-                                         state_.theatre, state_.sites, files_, *run_log_));
-  save_state();
-  run_log_->append(seed_line(invocation_.seed));
-  run_log_.reset();
-  return {};
+  Result<KeptFile> previous = KeptFile::keep(files_, kMissionFileName, kMissionFileSize);
+  if (!previous.ok()) {
+    return previous.failure().ends_run("Error opening Missions.QVR:EXITING\r\n", KeyWait::kYes, 2);
+  }
+  Status status = write_mission_file(invocation_, state_.campaign.mission_number, state_.theatre,
+                                     state_.sites, files_, *run_log_);
+  if (status.ok()) {
+    run_log_->append(seed_line(invocation_.seed));
+    status = close_run_log();
+  }
+  if (status.ok()) status = save_state();
+  if (!status.ok()) static_cast<void>(previous.value().put_back(files_));
+  return status;
 }
 
 Status Run::make_free_mission() {
@@ -153,34 +214,36 @@ Status Run::make_free_mission() {
   MG_RETURN_IF_FAILED(mg::make_free_mission(invocation_.world_name, state_.map, state_.ranges,
                                             state_.rng, state_.sites, state_.theatre, *run_log_,
                                             observer_));
-  return finish_mission([] {});
+  return finish_mission([] { return Status(); });
 }
 
 Status Run::create_new_campaign() {
   MG_RETURN_IF_FAILED(read_balance_file(files_, state_.campaign.balance));
-  Result<int16_t> entry_total =
-      create_campaign(invocation_.world_name, state_.map, state_.ranges, state_.rng, state_.sites,
-                      state_.campaign, observer_);
-  if (!entry_total.ok()) return entry_total.failure();
-  return write_campaign_file(invocation_, entry_total.value(), state_.campaign, files_);
+  MG_ASSIGN_OR_RETURN(const int16_t entry_total,
+                      create_campaign(invocation_.world_name, state_.map, state_.ranges, state_.rng,
+                                      state_.sites, state_.campaign, observer_));
+  // The run log stays empty; it is closed before the campaign is replaced,
+  // so that nothing can fail once the new campaign is in place.
+  MG_RETURN_IF_FAILED(close_run_log());
+  return write_campaign_file(invocation_, entry_total, state_.campaign, files_);
 }
 
 Status Run::make_historical_mission() {
-  Result<LastGroupUpdate> update =
+  MG_ASSIGN_OR_RETURN(
+      LastGroupUpdate update,
       mg::make_historical_mission(invocation_.world_name, state_.map, state_.ranges, state_.rng,
-                                  state_.sites, state_.theatre, files_, observer_);
-  if (!update.ok()) return update.failure();
-  return finish_mission([&update] { save_last_group(update.value()); });
+                                  state_.sites, state_.theatre, files_, observer_));
+  return finish_mission([&update] { return save_last_group(update); });
 }
 
 Status Run::continue_campaign() {
-  Result<OpenCampaignFile> campaign_file =
-      load_campaign_file(invocation_, state_.sites, state_.campaign, files_);
-  if (!campaign_file.ok()) return campaign_file.failure();
+  MG_ASSIGN_OR_RETURN(OpenCampaignFile campaign_file,
+                      load_campaign_file(invocation_, state_.sites, state_.campaign, files_));
   const std::string& world = invocation_.world_name;
   const std::string& campaign = invocation_.campaign_name;
   CampaignState& state = state_.campaign;
-  apply_losses(files_, losses_file_name(world, campaign), state_.sites, state, observer_);
+  MG_RETURN_IF_FAILED(
+      apply_losses(files_, losses_file_name(world, campaign), state_.sites, state, observer_));
   const bool objective_gone = state.objective.site_index < 0;
   const bool campaign_mission =
       invocation_.mode == kModeCampaign ||
@@ -197,27 +260,31 @@ Status Run::continue_campaign() {
     MG_RETURN_IF_FAILED(make_objective_mission(file_name, state_.ranges, state_.rng, state,
                                                state_.sites, state_.theatre, *run_log_, observer_));
   }
-  return finish_mission([&] {
-    save_campaign_state(state, campaign_file.value());
-    campaign_file.value().file.reset();
-  });
+  return finish_mission([&] { return save_campaign_state(state, campaign_file); });
+}
+
+Status run_held(const std::vector<std::string>& arguments, FileStore& files,
+                RunObserver* observer) {
+  MG_ASSIGN_OR_RETURN(const Invocation invocation, parse_invocation(arguments));
+  if (observer != nullptr) observer->invocation_parsed(invocation);
+  const HeldStore held(files, Hold::kExclusive);
+  if (!held.status().ok()) return directory_not_held(held.status().failure());
+  return Run(invocation, files, observer).execute();
 }
 
 }  // namespace
 
 RunOutcome run_generator(const std::vector<std::string>& arguments, FileStore& files,
                          RunObserver* observer) {
-  Result<Invocation> invocation = parse_invocation(arguments);
-  Status status = invocation.status();
-  if (status.ok()) {
-    if (observer != nullptr) observer->invocation_parsed(invocation.value());
-    files.hold();
-    status = Run(invocation.value(), files, observer).execute();
-    files.let_go();
+  Status status;
+  try {
+    status = run_held(arguments, files, observer);
+  } catch (const std::bad_alloc&) {
+    status = Failure{"Could not allocate enough memory:EXITING\r\n", KeyWait::kYes, 2};
   }
   if (status.ok()) return {};
   const Failure& failure = status.failure();
-  return {failure.exit_code, failure.message, failure.key_wait == KeyWait::kYes};
+  return {failure.exit_code, failure.message, failure.key_wait == KeyWait::kYes, failure.cause()};
 }
 
 }  // namespace mg

@@ -3,6 +3,7 @@
 #include <signal.h>
 
 #include <cstdio>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -56,17 +57,24 @@ void end_by_signal(int signal_number) {
   raise(signal_number);
 }
 
+mg::RunOutcome run(int argc, char** argv) {
+  mg::DirectoryFiles files(".", mg::console_lock_waiting("missiongen"));
+  return mg::run_generator(std::vector<std::string>(argv + 1, argv + argc), files);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   if (answers_a_question(argc, argv)) return 0;
   ignore_write_signals();
   mg::RunOutcome outcome;
-  {
-    mg::DirectoryFiles files(".");
-    outcome = mg::run_generator(std::vector<std::string>(argv + 1, argv + argc), files);
+  try {
+    outcome = run(argc, argv);
+  } catch (const std::bad_alloc&) {
+    outcome = {2, "Could not allocate enough memory:EXITING\r\n", true, {}};
   }
   mg::console_write(outcome.console);
+  if (!outcome.cause.empty()) mg::console_error("missiongen", outcome.cause);
   if (outcome.key_wait) {
     if (const int signal_number = mg::wait_for_key(); signal_number != 0) {
       end_by_signal(signal_number);

@@ -15,6 +15,9 @@ struct RunOutcome {
   int exit_code = 0;
   std::string console;    // the bytes the run prints, as they stand
   bool key_wait = false;  // the program waits for a key before it exits
+  // Why, when an error of the operating system is the cause ("ds.sav:
+  // Input/output error"); the program gives it on standard error.
+  std::string cause;
 };
 
 // arguments are the command line after the program's name. An observer, when

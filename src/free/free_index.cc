@@ -134,8 +134,8 @@ int group_mates_in_range(int s, const CodeSet& codes, const SiteTable& sites) {
 
 // Range by range, so that on a world that can complete usually only the first
 // range's cells are ever visited.
-bool free_mission_can_complete(const FreeMissionIndex& /*index*/, const WorldMap& map,
-                               const SiteTable& sites, const RangeSet& ranges) {
+bool free_mission_can_complete(const WorldMap& map, const SiteTable& sites,
+                               const RangeSet& ranges) {
   for (int16_t r = 0; r < ranges.count; ++r) {
     const RangeCodes codes = codes_of_range(r, map, ranges);
     for (int s = 0; s < sites.count; ++s) {

@@ -53,7 +53,6 @@ FreeMissionIndex build_free_mission_index(
 // range holds the tile codes of at least two further sites of its group.
 // On such a world every pass has a positive chance to complete; on any other
 // the loop would never end.
-bool free_mission_can_complete(const FreeMissionIndex& index, const WorldMap& map,
-                               const SiteTable& sites, const RangeSet& ranges);
+bool free_mission_can_complete(const WorldMap& map, const SiteTable& sites, const RangeSet& ranges);
 
 }  // namespace mg

@@ -6,8 +6,8 @@
 
 namespace mg {
 
-PrimaryDraw pick_random_primary(const FreeMissionIndex& index, const RangeSet& ranges, Random& rng,
-                                SiteTable& sites, Theatre& theatre) {
+PrimaryDraw pick_random_primary(const FreeMissionIndex& index, Random& rng, SiteTable& sites,
+                                Theatre& theatre) {
   const int16_t s = static_cast<int16_t>(rng.draw() % sites.count);
   const uint8_t stmp = sites[s].stmp;
   if (stmp >= 128) return {s, -1};
@@ -18,15 +18,14 @@ PrimaryDraw pick_random_primary(const FreeMissionIndex& index, const RangeSet& r
   const int t = rng.draw() % count + 1;
   const uint16_t cell = cells[t - 1];
   place_target(0, s, cell & 0xFF, cell >> 8, sites, theatre);
-  return {s, ranges.cell_range[cell]};
+  return {s, index.ranges->cell_range[cell]};
 }
 
-Status make_free_mission(const std::string& world_name, const WorldMap& map,
-                         const RangeSet& ranges, Random& rng, SiteTable& sites, Theatre& theatre,
-                         OutputFile& run_log, RunObserver* observer,
-                         CellRedraw::Policy redraw_policy) {
+Status make_free_mission(const std::string& world_name, const WorldMap& map, const RangeSet& ranges,
+                         Random& rng, SiteTable& sites, Theatre& theatre, OutputFile& run_log,
+                         RunObserver* observer, CellRedraw::Policy redraw_policy) {
   const FreeMissionIndex index = build_free_mission_index(map, sites, ranges, redraw_policy);
-  if (!free_mission_can_complete(index, map, sites, ranges)) {
+  if (!free_mission_can_complete(map, sites, ranges)) {
     return Failure{"Bad World Specified --> " + world_name +
                        ": no free mission can complete: no site stands in a range that holds the "
                        "tile codes of two further sites of its group\r\n",
@@ -36,7 +35,7 @@ Status make_free_mission(const std::string& world_name, const WorldMap& map,
   int16_t last_secondary = kNoSite;
   for (int pass = 1;; ++pass) {
     if (observer != nullptr) observer->free_pass_started(pass);
-    const PrimaryDraw primary = pick_random_primary(index, ranges, rng, sites, theatre);
+    const PrimaryDraw primary = pick_random_primary(index, rng, sites, theatre);
     if (observer != nullptr) {
       observer->free_primary_drawn(primary.site, primary.range, sites[primary.site].cell);
     }
@@ -44,11 +43,11 @@ Status make_free_mission(const std::string& world_name, const WorldMap& map,
       log_failed_primary(primary.site, sites, run_log);
       continue;
     }
-    const int16_t secondary = pick_nearby_secondary(primary.range, primary.site, index, map, rng,
-                                                    sites, theatre, observer);
+    const int16_t secondary =
+        pick_nearby_secondary(primary.range, primary.site, index, rng, sites, theatre, observer);
     if (secondary != kNoSite) last_secondary = secondary;
     const bool tertiary_found = pick_nearby_tertiary(primary.range, primary.site, last_secondary,
-                                                     index, map, rng, sites, theatre, observer);
+                                                     index, rng, sites, theatre, observer);
     if (secondary != kNoSite && tertiary_found) {
       assign_home_base(primary.range, ranges.count, theatre);
       return {};

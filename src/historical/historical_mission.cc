@@ -8,6 +8,12 @@ namespace mg {
 
 namespace {
 
+// The file cannot be opened for reading and writing, or a read or the write
+// of the last group failed.
+Failure real_mission_file_failure(const Failure& cause) {
+  return cause.ends_run("Could not open real mission file:EXITING\r\n", KeyWait::kNo, 1);
+}
+
 Failure bad_real_mission_file(const std::string& problem) {
   return {"Bad Real Mission File Specified --> " + problem + "\r\n", KeyWait::kNo, 1};
 }
@@ -80,15 +86,15 @@ Result<LastGroupUpdate> make_historical_mission(const std::string& world_name, c
                                                 SiteTable& sites, Theatre& theatre,
                                                 FileStore& files, RunObserver* observer) {
   const std::string file_name = world_name + ".rel";
-  std::unique_ptr<UpdatableFile> file = files.open_for_update(file_name);
-  if (file == nullptr) {
-    return Failure{"Could not open real mission file:EXITING\r\n", KeyWait::kNo, 1};
-  }
+  Result<std::unique_ptr<UpdatableFile>> file = files.open_for_update(file_name);
+  Result<FileContent> content =
+      file.ok() ? file.value()->read(kRealMissionFileLimit) : Result<FileContent>(file.failure());
+  if (!content.ok()) return real_mission_file_failure(content.failure());
   RealMission mission{};
-  if (LoadStatus status = parse_real_mission_file(file->read(kRealMissionFileLimit).bytes,
-                                                  file_name, ranges.count, theatre, mission);
-      status.kind != LoadStatus::kOk) {
-    return bad_real_mission_file(status.problem);
+  if (Status status =
+          parse_real_mission_file(content.value().bytes, file_name, ranges.count, theatre, mission);
+      !status.ok()) {
+    return bad_real_mission_file(status.failure().message);
   }
 
   const int16_t group = draw_group(mission, rng, observer);
@@ -105,12 +111,14 @@ Result<LastGroupUpdate> make_historical_mission(const std::string& world_name, c
   // The tertiary has its own site draw.
   place_record_target(second, 2, map, rng, sites, theatre, observer);
   assign_home_base(static_cast<int16_t>(first.range_number - 1), ranges.count, theatre);
-  return LastGroupUpdate{std::move(file), group};
+  return LastGroupUpdate{std::move(file.value()), group};
 }
 
-void save_last_group(LastGroupUpdate& update) {
-  write_last_group(update.group, *update.file);
+Status save_last_group(LastGroupUpdate& update) {
+  const Status written = write_last_group(update.group, *update.file);
   update.file.reset();
+  if (!written.ok()) return real_mission_file_failure(written.failure());
+  return {};
 }
 
 }  // namespace mg

@@ -7,9 +7,9 @@
 #include <span>
 #include <string>
 
-#include "base/failure.h"
 #include "base/file_store.h"
 #include "base/random.h"
+#include "base/status.h"
 #include "historical/real_mission_file.h"
 #include "model/range_set.h"
 #include "model/run_observer.h"
@@ -37,8 +37,9 @@ Result<LastGroupUpdate> make_historical_mission(const std::string& world_name, c
                                                 SiteTable& sites, Theatre& theatre,
                                                 FileStore& files, RunObserver* observer = nullptr);
 
-// Rewrites last_group (bytes 2 and 3, nothing else) and closes the file.
-void save_last_group(LastGroupUpdate& update);
+// Rewrites last_group (bytes 2 and 3, nothing else), durably, and closes the
+// file; a failed write fails with the real mission file's message.
+Status save_last_group(LastGroupUpdate& update);
 
 // The smallest i with sizes[0] + ... + sizes[i] > r; r must lie below the sum
 // of the sizes, so a group is picked with a chance in proportion to its size.

@@ -80,12 +80,11 @@ std::string first_record_problem(const RealMission& mission, int16_t range_count
 
 }  // namespace
 
-LoadStatus parse_real_mission_file(std::string_view bytes, const std::string& file_name,
-                                   int16_t range_count, const Theatre& theatre,
-                                   RealMission& mission) {
+Status parse_real_mission_file(std::string_view bytes, const std::string& file_name,
+                               int16_t range_count, const Theatre& theatre, RealMission& mission) {
   ByteReader file(bytes);
   auto bad = [&file_name](const std::string& problem) {
-    return LoadStatus::bad(file_name + ": " + problem);
+    return Failure::bad(file_name + ": " + problem);
   };
   if (!file.read_record(mission.header)) return bad("the file is too short to hold its header");
   const int count = mission.header.group_count;
@@ -123,7 +122,7 @@ LoadStatus parse_real_mission_file(std::string_view bytes, const std::string& fi
   if (std::string problem = first_record_problem(mission, range_count, theatre); !problem.empty()) {
     return bad(problem);
   }
-  return LoadStatus::ok();
+  return {};
 }
 
 int record_before_group(const RealMission& mission, int16_t g) {
@@ -132,9 +131,10 @@ int record_before_group(const RealMission& mission, int16_t g) {
   return before;
 }
 
-void write_last_group(int16_t last_group, UpdatableFile& file) {
-  file.write_at(kLastGroupOffset,
-                std::string_view(reinterpret_cast<const char*>(&last_group), sizeof last_group));
+Status write_last_group(int16_t last_group, UpdatableFile& file) {
+  return file.write_at(
+      kLastGroupOffset,
+      std::string_view(reinterpret_cast<const char*>(&last_group), sizeof last_group));
 }
 
 }  // namespace mg

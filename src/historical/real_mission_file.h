@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "base/file_store.h"
-#include "base/load_status.h"
+#include "base/status.h"
 #include "model/theatre.h"
 
 namespace mg {
@@ -48,9 +48,8 @@ struct RealMission {
 // record, some group other than last_group that the group draw can give, and
 // in every record a range of the range file whose home base is a map point of
 // the theatre, and a cell of the map. file_name names the file in problems.
-LoadStatus parse_real_mission_file(std::string_view bytes, const std::string& file_name,
-                                   int16_t range_count, const Theatre& theatre,
-                                   RealMission& mission);
+Status parse_real_mission_file(std::string_view bytes, const std::string& file_name,
+                               int16_t range_count, const Theatre& theatre, RealMission& mission);
 
 // The longest file the reader looks at: the header, 20 group sizes and the
 // most records the groups may hold.
@@ -62,6 +61,6 @@ constexpr size_t kRealMissionFileLimit = sizeof(RealMissionHeader) +
 int record_before_group(const RealMission& mission, int16_t g);
 
 // Rewrites the last_group word in place; nothing else of the file changes.
-void write_last_group(int16_t last_group, UpdatableFile& file);
+Status write_last_group(int16_t last_group, UpdatableFile& file);
 
 }  // namespace mg

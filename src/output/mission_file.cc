@@ -83,8 +83,8 @@ Status write_mission_file(const Invocation& invocation, int16_t mission_number,
                           OutputFile& run_log) {
   MG_RETURN_IF_FAILED(check_writable_mission(theatre, sites));
   const std::string content = encode_mission_file(invocation, mission_number, theatre, sites);
-  if (!files.replace(kMissionFileName, content)) {
-    return Failure{"Error opening Missions.QVR:EXITING\r\n", KeyWait::kYes, 2};
+  if (Status written = files.replace(kMissionFileName, content); !written.ok()) {
+    return written.failure().ends_run("Error opening Missions.QVR:EXITING\r\n", KeyWait::kYes, 2);
   }
   run_log.append(report_pieces(theatre, sites));
   return {};

@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <string>
 
-#include "base/failure.h"
 #include "base/file_store.h"
+#include "base/status.h"
 #include "model/invocation.h"
 #include "model/records.h"
 #include "model/site_table.h"

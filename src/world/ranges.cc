@@ -49,50 +49,48 @@ bool mask_bit(int16_t r, int x, int y, const RangeSet& ranges) {
 
 }  // namespace
 
-LoadStatus read_range_file(FileStore& files, const std::string& file_name, RangeSet& ranges) {
-  const std::optional<FileContent> file = files.read(file_name, kRangeFileLimit);
-  if (!file) return LoadStatus::not_found();
-  ByteReader reader(file->bytes);
+Status read_range_file(FileStore& files, const std::string& file_name, RangeSet& ranges) {
+  MG_ASSIGN_OR_RETURN(const FileContent& file, files.read(file_name, kRangeFileLimit));
+  ByteReader reader(file.bytes);
 
   if (reader.read(&ranges.count, sizeof ranges.count) +
           reader.read(ranges.rows, sizeof ranges.rows) !=
       kHeaderBytes) {
-    return LoadStatus::bad(file_name + ": the file is too short to hold its header");
+    return Failure::bad(file_name + ": the file is too short to hold its header");
   }
   if (std::string problem = range_limit_problem(file_name, ranges); !problem.empty()) {
     ranges.count = 0;
-    return LoadStatus::bad(problem);
+    return Failure::bad(problem);
   }
   const int rows = count_mask_rows(ranges);
   if (rows > kMaxMaskRows) {
     ranges.count = 0;
-    return LoadStatus::bad(file_name + ": the ranges hold " + std::to_string(rows) +
-                           " mask rows, more than " + std::to_string(kMaxMaskRows));
+    return Failure::bad(file_name + ": the ranges hold " + std::to_string(rows) +
+                        " mask rows, more than " + std::to_string(kMaxMaskRows));
   }
   ranges.bits.assign(static_cast<size_t>(rows) * kMaskBytes, 0);
   if (reader.read(ranges.bits.data(), ranges.bits.size()) != ranges.bits.size()) {
     ranges.count = 0;
-    return LoadStatus::bad(file_name + ": the file ends before its " + std::to_string(rows) +
-                           " mask rows");
+    return Failure::bad(file_name + ": the file ends before its " + std::to_string(rows) +
+                        " mask rows");
   }
   index_cell_ranges(ranges);
-  return LoadStatus::ok();
+  return {};
 }
 
 Status load_ranges(FileStore& files, const std::string& world_name, RangeSet& ranges) {
-  LoadStatus status;
+  Status status;
   try {
     status = read_range_file(files, world_name + ".rng", ranges);
   } catch (const std::bad_alloc&) {
     return Failure{"Could not allocate enough memory for Range Array", KeyWait::kYes, 1};
   }
-  if (status.kind == LoadStatus::kNotFound) {
-    return Failure{"Bad Range File Specified --> " + world_name, KeyWait::kYes, 2};
+  if (status.ok()) return {};
+  if (status.code() == Code::kBadData) {
+    return status.failure().ends_run(
+        "Bad Range File Specified --> " + status.failure().message + "\r\n", KeyWait::kYes, 2);
   }
-  if (status.kind == LoadStatus::kBad) {
-    return Failure{"Bad Range File Specified --> " + status.problem + "\r\n", KeyWait::kYes, 2};
-  }
-  return {};
+  return status.failure().ends_run("Bad Range File Specified --> " + world_name, KeyWait::kYes, 2);
 }
 
 bool cell_in_range(int16_t r, int16_t x, int16_t y, const RangeSet& ranges) {

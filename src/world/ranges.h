@@ -5,9 +5,8 @@
 #include <cstdint>
 #include <string>
 
-#include "base/failure.h"
 #include "base/file_store.h"
-#include "base/load_status.h"
+#include "base/status.h"
 #include "model/range_set.h"
 
 namespace mg {
@@ -15,7 +14,7 @@ namespace mg {
 // Reads the named file into the set and indexes every cell's first range.
 // The counts must lie within the format's limits and the file must hold
 // every mask it announces.
-LoadStatus read_range_file(FileStore& files, const std::string& file_name, RangeSet& ranges);
+Status read_range_file(FileStore& files, const std::string& file_name, RangeSet& ranges);
 
 // Fails with "Bad Range File Specified" when the file cannot be opened or
 // breaks the format's limits.

@@ -18,42 +18,40 @@ int first_unsorted_site(const SiteTable& sites) {
 
 }  // namespace
 
-LoadStatus read_site_file(FileStore& files, const std::string& file_name, SiteTable& sites) {
-  const std::optional<FileContent> file = files.read(file_name, kSiteFileLimit);
-  if (!file) return LoadStatus::not_found();
-  ByteReader reader(file->bytes);
+Status read_site_file(FileStore& files, const std::string& file_name, SiteTable& sites) {
+  MG_ASSIGN_OR_RETURN(const FileContent& file, files.read(file_name, kSiteFileLimit));
+  ByteReader reader(file.bytes);
 
   int16_t count = 0;
   if (!reader.read_record(count)) {
-    return LoadStatus::bad(file_name + ": the file is too short to hold its site count");
+    return Failure::bad(file_name + ": the file is too short to hold its site count");
   }
   if (count < 0 || count > kMaxSites) {
-    return LoadStatus::bad(file_name + ": site count " + std::to_string(count) +
-                           " is outside 0 to " + std::to_string(kMaxSites));
+    return Failure::bad(file_name + ": site count " + std::to_string(count) + " is outside 0 to " +
+                        std::to_string(kMaxSites));
   }
   const size_t wanted = sizeof(Site) * static_cast<size_t>(count);
   if (reader.read(sites.sites, wanted) != wanted) {
-    return LoadStatus::bad(file_name + ": the file ends before its " + std::to_string(count) +
-                           " sites");
+    return Failure::bad(file_name + ": the file ends before its " + std::to_string(count) +
+                        " sites");
   }
   sites.count = count;
   if (int i = first_unsorted_site(sites); i >= 0) {
-    return LoadStatus::bad(file_name + ": site " + std::to_string(i) + " (stmp " +
-                           std::to_string(sites.sites[i].stmp) +
-                           ") is out of order: the sites must be sorted by tile code");
+    return Failure::bad(file_name + ": site " + std::to_string(i) + " (stmp " +
+                        std::to_string(sites.sites[i].stmp) +
+                        ") is out of order: the sites must be sorted by tile code");
   }
-  return LoadStatus::ok();
+  return {};
 }
 
 Status load_sites(FileStore& files, const std::string& world_name, SiteTable& sites) {
-  const LoadStatus status = read_site_file(files, world_name + ".mis", sites);
-  if (status.kind == LoadStatus::kNotFound) {
-    return Failure{"Bad World Specified --> " + world_name, KeyWait::kYes, 2};
+  const Status status = read_site_file(files, world_name + ".mis", sites);
+  if (status.ok()) return {};
+  if (status.code() == Code::kBadData) {
+    return status.failure().ends_run("Bad World Specified --> " + status.failure().message + "\r\n",
+                                     KeyWait::kYes, 2);
   }
-  if (status.kind == LoadStatus::kBad) {
-    return Failure{"Bad World Specified --> " + status.problem + "\r\n", KeyWait::kYes, 2};
-  }
-  return {};
+  return status.failure().ends_run("Bad World Specified --> " + world_name, KeyWait::kYes, 2);
 }
 
 SiteRun find_sites_by_stmp(int16_t code, const SiteTable& sites) {

@@ -4,9 +4,8 @@
 #include <cstdint>
 #include <string>
 
-#include "base/failure.h"
 #include "base/file_store.h"
-#include "base/load_status.h"
+#include "base/status.h"
 #include "model/site_table.h"
 
 namespace mg {
@@ -14,7 +13,7 @@ namespace mg {
 // Reads the named file into the table. The count must lie within the table,
 // the file must hold every record it announces, and the records must be
 // sorted by stmp: the stepping search relies on it.
-LoadStatus read_site_file(FileStore& files, const std::string& file_name, SiteTable& sites);
+Status read_site_file(FileStore& files, const std::string& file_name, SiteTable& sites);
 
 // Fails with "Bad World Specified" when the file cannot be opened or breaks
 // the format's limits.

@@ -17,17 +17,16 @@ constexpr size_t kTheatreFileLimit =
 
 }  // namespace
 
-LoadStatus read_theatre_data(FileStore& files, const std::string& file_name, Theatre& theatre,
-                             TheatreDataFraming* framing) {
-  const std::optional<FileContent> file = files.read(file_name, kTheatreFileLimit);
-  if (!file) return LoadStatus::not_found();
-  ByteReader reader(file->bytes);
+Status read_theatre_data(FileStore& files, const std::string& file_name, Theatre& theatre,
+                         TheatreDataFraming* framing) {
+  MG_ASSIGN_OR_RETURN(const FileContent& file, files.read(file_name, kTheatreFileLimit));
+  ByteReader reader(file.bytes);
 
   int16_t count = 0;
   size_t got = reader.read(&count, sizeof count);
   if (count < 0 || count > kMaxMapPoints) {
-    return LoadStatus::bad(file_name + ": map point count " + std::to_string(count) +
-                           " is outside 0 to " + std::to_string(kMaxMapPoints));
+    return Failure::bad(file_name + ": map point count " + std::to_string(count) +
+                        " is outside 0 to " + std::to_string(kMaxMapPoints));
   }
   theatre.map_point_count = count;
   reader.skip(4);  // two words not used
@@ -51,17 +50,21 @@ LoadStatus read_theatre_data(FileStore& files, const std::string& file_name, The
     framing->complete = got == sizeof count + points + sizeof skipped + sizeof theatre.waypoints +
                                    2 * sizeof(TargetSlot) &&
                         got_length == sizeof skip_length && last_words >= 0 &&
-                        static_cast<uint64_t>(last_words) + 4 <= file->size;
+                        static_cast<uint64_t>(last_words) + 4 <= file.size;
   }
-  return LoadStatus::ok();
+  return {};
 }
 
 Status load_theatre_data(FileStore& files, const std::string& world_name, Theatre& theatre) {
-  const LoadStatus status = read_theatre_data(files, theatre_file_name(world_name), theatre);
-  if (status.kind == LoadStatus::kBad) {
-    return Failure{"Bad Theatre Data Specified --> " + status.problem + "\r\n", KeyWait::kYes, 2};
-  }
-  return {};
+  const std::string file_name = theatre_file_name(world_name);
+  const Status status = read_theatre_data(files, file_name, theatre);
+  // A theatre data file that is not there passes silently, as it always has.
+  if (status.ok() || status.cannot_open()) return {};
+  const std::string problem = status.code() == Code::kBadData
+                                  ? status.failure().message
+                                  : file_name + ": the file cannot be read";
+  return status.failure().ends_run("Bad Theatre Data Specified --> " + problem + "\r\n",
+                                   KeyWait::kYes, 2);
 }
 
 }  // namespace mg

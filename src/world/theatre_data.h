@@ -5,9 +5,8 @@
 #include <cstdint>
 #include <string>
 
-#include "base/failure.h"
 #include "base/file_store.h"
-#include "base/load_status.h"
+#include "base/status.h"
 #include "model/theatre.h"
 
 namespace mg {
@@ -23,8 +22,8 @@ struct TheatreDataFraming {
 // Reads the named file into the theatre. A file that cannot be opened gives
 // kNotFound and changes nothing; a file that ends early leaves what it did
 // not hold as it was.
-LoadStatus read_theatre_data(FileStore& files, const std::string& file_name, Theatre& theatre,
-                             TheatreDataFraming* framing = nullptr);
+Status read_theatre_data(FileStore& files, const std::string& file_name, Theatre& theatre,
+                         TheatreDataFraming* framing = nullptr);
 
 // The theatre data file's name; the campaign file's header keeps it too.
 inline std::string theatre_file_name(const std::string& world_name) {

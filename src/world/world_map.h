@@ -3,16 +3,15 @@
 
 #include <string>
 
-#include "base/failure.h"
 #include "base/file_store.h"
-#include "base/load_status.h"
+#include "base/status.h"
 #include "model/world_map.h"
 
 namespace mg {
 
 // Reads the first 65,536 bytes of the file. Cells beyond the end of a
 // shorter file are terrain 0, whatever the map held before.
-LoadStatus read_world_map(FileStore& files, const std::string& file_name, WorldMap& map);
+Status read_world_map(FileStore& files, const std::string& file_name, WorldMap& map);
 
 // Fails with "Bad World Map Specified" when the file cannot be opened.
 Status load_world_map(FileStore& files, const std::string& world_name, WorldMap& map);

@@ -24,8 +24,8 @@ class BalanceFileReads : public testing::TestWithParam<GoodCase> {};
 
 TEST_P(BalanceFileReads, EachListGetsItsPeriod) {
   int16_t balance[11] = {};
-  const LoadStatus status = parse_balance_file(GetParam().bytes, balance);
-  ASSERT_EQ(status.kind, LoadStatus::kOk) << status.problem;
+  const Status status = parse_balance_file(GetParam().bytes, balance);
+  ASSERT_TRUE(status.ok()) << status.failure().message;
   EXPECT_EQ(Periods(std::to_array(balance)), GetParam().periods);
 }
 
@@ -78,9 +78,9 @@ class BalanceFileRefuses : public testing::TestWithParam<BadCase> {};
 
 TEST_P(BalanceFileRefuses, NamesTheLine) {
   int16_t balance[11] = {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1};
-  const LoadStatus status = parse_balance_file(GetParam().bytes, balance);
-  EXPECT_EQ(status.kind, LoadStatus::kBad);
-  EXPECT_EQ(status.problem, GetParam().problem);
+  const Status status = parse_balance_file(GetParam().bytes, balance);
+  EXPECT_EQ(status.code(), Code::kBadData);
+  EXPECT_EQ(status.failure().message, GetParam().problem);
   EXPECT_EQ(balance[0], 1) << "a refused file changes no period";
 }
 

@@ -32,7 +32,7 @@ class CampaignFileTest : public testing::Test {
     return encode_campaign_file("abcdefghij.dat", entry_total, seed, campaign_);
   }
   // What the campaign file's reader makes of the bytes now in the file.
-  LoadStatus parse(CampaignState& campaign) {
+  Status parse(CampaignState& campaign) {
     return parse_campaign_file(files_.read(file_, kCampaignFileLimit).value(), file_, sites_,
                                campaign);
   }
@@ -102,8 +102,7 @@ TEST_F(CampaignFileTest, SaveRewritesOnlyTheRunCounters) {
   // What a run changes beyond the counters stays in memory.
   campaign_.list_counts[0] = 1;
   campaign_.objective.site_index = -1;
-  save_campaign_state(campaign_, file.value());
-  file.value().file.reset();
+  ASSERT_TRUE(save_campaign_state(campaign_, file.value()).ok());
 
   std::string expected = original;
   expected.replace(82, 4, word(1) + word(0x0203));
@@ -117,8 +116,7 @@ TEST_F(CampaignFileTest, LoadThenSaveWritesTheSameBytes) {
   files_.write("wc.cmp", original);
   Result<OpenCampaignFile> file = load(campaign_);
   ASSERT_TRUE(file.ok()) << file.failure().message;
-  save_campaign_state(campaign_, file.value());
-  file.value().file.reset();
+  ASSERT_TRUE(save_campaign_state(campaign_, file.value()).ok());
   EXPECT_EQ(files_.content("wc.cmp"), original);
 }
 
@@ -147,9 +145,9 @@ TEST_P(DamagedCampaignFile, IsRefusedBeforeTheStoreChanges) {
   files_.write("wc.cmp", bytes);
   CampaignState loaded;
   loaded.mission_number = 77;
-  const LoadStatus status = parse(loaded);
-  EXPECT_EQ(status.kind, LoadStatus::kBad);
-  EXPECT_EQ(status.problem, file_ + ": " + GetParam().problem);
+  const Status status = parse(loaded);
+  EXPECT_EQ(status.code(), Code::kBadData);
+  EXPECT_EQ(status.failure().message, file_ + ": " + GetParam().problem);
   EXPECT_FALSE(load(loaded).ok()) << "no file is handed back";
   EXPECT_EQ(loaded.mission_number, 77);
   EXPECT_EQ(loaded.list_counts[0], 0);
@@ -181,7 +179,7 @@ TEST_F(CampaignFileTest, StruckEntriesAndObjectiveAreAccepted) {
   campaign_.objective.site_index = -1;
   files_.write("wc.cmp", encode(3, 9));
   CampaignState loaded;
-  ASSERT_EQ(parse(loaded).kind, LoadStatus::kOk);
+  ASSERT_TRUE(parse(loaded).ok());
   EXPECT_EQ(loaded.lists[0][0].site_index, -1);
   EXPECT_EQ(loaded.objective.site_index, -1);
 }
@@ -193,8 +191,8 @@ TEST_F(CampaignFileTest, AFullListOf100IsAccepted) {
   }
   files_.write("wc.cmp", encode(103, 9));
   CampaignState loaded;
-  const LoadStatus status = parse(loaded);
-  ASSERT_EQ(status.kind, LoadStatus::kOk) << status.problem;
+  const Status status = parse(loaded);
+  ASSERT_TRUE(status.ok()) << status.failure().message;
   EXPECT_EQ(loaded.list_counts[4], 100);
   EXPECT_EQ(bytes_of(loaded.lists[4][99]), bytes_of(list_entry(4, 99, 50)));
 }
@@ -204,10 +202,10 @@ TEST_F(CampaignFileTest, EveryCutOfTheFileIsRefused) {
   for (size_t length = 0; length < full.size(); ++length) {
     files_.write("wc.cmp", full.substr(0, length));
     CampaignState loaded;
-    const LoadStatus status = parse(loaded);
-    EXPECT_EQ(status.kind, LoadStatus::kBad) << "cut at " << length;
+    const Status status = parse(loaded);
+    EXPECT_EQ(status.code(), Code::kBadData) << "cut at " << length;
     const std::string want = length < 170 ? "-byte header" : "list counts announce 182";
-    EXPECT_NE(status.problem.find(want), std::string::npos) << status.problem;
+    EXPECT_NE(status.failure().message.find(want), std::string::npos) << status.failure().message;
   }
 }
 

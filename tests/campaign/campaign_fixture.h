@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "base/failure.h"
 #include "base/memory_files.h"
+#include "base/status.h"
 #include "support/campaign_world.h"
 
 namespace mg {
@@ -42,7 +42,7 @@ class MissionFixture : public testing::Test {
 
   // The run log, w.all, created empty.
   OutputFile& run_log() {
-    run_log_ = files_.create("w.all");
+    run_log_ = std::move(files_.create("w.all").value());
     return *run_log_;
   }
 

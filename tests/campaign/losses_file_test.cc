@@ -31,7 +31,7 @@ class LossesTest : public testing::Test {
   void apply(const LossRecord& loss) { apply_loss(loss, sites_, campaign_); }
   // Applies the losses file of campaign "c" of world "w".
   void apply_file(FileStore& files) {
-    apply_losses(files, losses_file_name("w", "c"), sites_, campaign_);
+    ASSERT_TRUE(apply_losses(files, losses_file_name("w", "c"), sites_, campaign_).ok());
   }
 
   // 'x' for a struck entry, '.' for a usable one; the objective last.

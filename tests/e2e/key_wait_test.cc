@@ -41,7 +41,9 @@ TEST_P(KeyWaitEndedBy, SignalRestoresTheTerminal) {
   EXPECT_TRUE(terminal.echoes_lines());
 }
 
-INSTANTIATE_TEST_SUITE_P(Signals, KeyWaitEndedBy, testing::Values(SIGINT, SIGTERM, SIGHUP),
+INSTANTIATE_TEST_SUITE_P(Signals, KeyWaitEndedBy,
+                         testing::Values(SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGUSR1, SIGUSR2,
+                                         SIGALRM),
                          [](const testing::TestParamInfo<int>& tested) {
                            return std::string(sigabbrev_np(tested.param));
                          });

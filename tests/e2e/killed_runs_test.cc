@@ -19,7 +19,6 @@ namespace mg {
 
 namespace {
 
-constexpr const char* kStrace = "/usr/bin/strace";
 constexpr const char* kWorld = "ds";
 // The calls at which a kill can leave a file half made.
 constexpr const char* kCalls =
@@ -52,7 +51,7 @@ std::vector<std::string> under_strace(const std::vector<std::string>& strace_opt
 
 WatchedRunResult run_strace(const TempDir& dir, const std::vector<std::string>& args) {
   RunOptions options;
-  options.binary = kStrace;
+  options.binary = kStraceBinary;
   options.capture_errors = true;
   options.timeout_seconds = 30;
   return run_program_watched(dir.path(), args, options);
@@ -76,22 +75,10 @@ std::map<std::string, int> count_calls(const Files& start, int16_t mode) {
   return counts;
 }
 
-std::string why_strace_cannot_kill() {
-  if (access(kStrace, X_OK) != 0) return "strace is not installed (.ci/run installs it)";
-  TempDir dir;
-  RunOptions options;
-  options.binary = kStrace;
-  options.capture_errors = true;
-  if (run_program_watched(dir.path(), {"-qq", "-o", "/dev/null", "true"}, options).exit_code != 0) {
-    return "strace cannot trace here (no ptrace permission)";
-  }
-  return {};
-}
-
 class KilledRuns : public testing::TestWithParam<int16_t> {
  protected:
   void SetUp() override {
-    if (const std::string why = why_strace_cannot_kill(); !why.empty()) GTEST_SKIP() << why;
+    if (const std::string why = why_strace_cannot_run(); !why.empty()) GTEST_SKIP() << why;
     TempDir dir;
     for (const auto& [name, bytes] : sample_world(kWorld)) dir.write(name, bytes);
     ASSERT_EQ(run_missiongen(dir.path(), {kWorld, "-2", "3", kSampleCampaign}).exit_code, 0);

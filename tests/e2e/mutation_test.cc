@@ -224,6 +224,14 @@ struct Verdict {
   std::string report;  // what went wrong, empty when nothing did
 };
 
+// Standard error holds nothing, or, after a failed run, the one line that
+// gives the operating system's cause; anything else is a sanitizer's report.
+bool is_cause_line(const std::string& errors, int exit_code) {
+  if (errors.empty()) return true;
+  return exit_code > 0 && errors.rfind("missiongen: ", 0) == 0 &&
+         errors.find('\n') == errors.size() - 1;
+}
+
 Verdict judge_run(const std::string& world_name, const DamagedRun& run) {
   TempDir dir;
   lay_out(dir, run.damage->content);
@@ -241,7 +249,9 @@ Verdict judge_run(const std::string& world_name, const DamagedRun& run) {
     broken.push_back("still running after " + std::to_string(kTimeoutSeconds) + " s");
   }
   if (result.signal != 0) broken.push_back("died by signal " + std::to_string(result.signal));
-  if (!result.errors.empty()) broken.push_back("wrote to standard error:\n" + result.errors);
+  if (!is_cause_line(result.errors, result.exit_code)) {
+    broken.push_back("wrote to standard error:\n" + result.errors);
+  }
   if (result.exit_code >= 0) {
     const RunInvocation invocation{world_name, run.mode, kSampleCampaign};
     for (std::string& line : broken_promises(invocation, before, snapshot_directory(dir.path()),

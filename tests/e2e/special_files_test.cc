@@ -103,6 +103,49 @@ TEST_F(SpecialFiles, PlantedTemporaryNamesAreLeftAlone) {
   EXPECT_FALSE(std::filesystem::is_symlink(dir_.file("missions.qvr")));
 }
 
+struct PlantedLink {
+  const char* name;
+  int16_t mode;
+  const char* console;
+};
+
+void PrintTo(const PlantedLink& planted, std::ostream* out) {
+  *out << planted.name;
+}
+
+class PlantedLinks : public SpecialFiles, public testing::WithParamInterface<PlantedLink> {};
+
+// The files a run writes in place are never written through a link to a
+// file elsewhere: the link is refused as a file that may not be written,
+// with that file's message, and the file it points to keeps its bytes.
+TEST_P(PlantedLinks, AreRefusedAndNeverWrittenThrough) {
+  const PlantedLink& planted = GetParam();
+  TempDir outside;
+  outside.write("victim", dir_.read(planted.name));
+  dir_.remove(planted.name);
+  std::filesystem::create_symlink(outside.file("victim"), dir_.file(planted.name));
+  const std::string mission = dir_.read("missions.qvr");
+  RunOptions options;
+  options.timeout_seconds = 5;
+  options.capture_errors = true;
+  const WatchedRunResult result = run_program_watched(
+      dir_.path(), {kWorld, std::to_string(planted.mode), "11", kSampleCampaign}, options);
+  EXPECT_EQ(result.console, planted.console);
+  EXPECT_NE(result.exit_code, 0);
+  EXPECT_EQ(result.errors,
+            "missiongen: " + std::string(planted.name) + ": Too many levels of symbolic links\n");
+  EXPECT_TRUE(outside.read("victim") == dir_.read(planted.name)) << "the victim changed";
+  EXPECT_TRUE(std::filesystem::is_symlink(dir_.file(planted.name)));
+  EXPECT_EQ(dir_.read("missions.qvr"), mission);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    InPlace, PlantedLinks,
+    testing::Values(PlantedLink{"ds.all", -1, "Error opening .all file:EXITING"},
+                    PlantedLink{"dsc.cmp", -3, "Error opening campaign file:EXITING\r\n"},
+                    PlantedLink{"ds.rel", -5, "Could not open real mission file:EXITING\r\n"}),
+    [](const auto& tested) { return param_name(tested.param.name); });
+
 mode_t mode_of(const std::string& path) {
   struct stat info {};
   stat(path.c_str(), &info);

@@ -68,7 +68,7 @@ RangeSet load_case_ranges() {
   }
   MemoryFiles files({{"w.rng", file.bytes()}});
   RangeSet ranges;
-  EXPECT_EQ(read_range_file(files, "w.rng", ranges).kind, LoadStatus::kOk);
+  EXPECT_TRUE(read_range_file(files, "w.rng", ranges).ok());
   return ranges;
 }
 

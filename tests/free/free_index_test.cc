@@ -14,8 +14,7 @@ struct Cell {
 };
 
 bool can_complete(const RunState& state) {
-  return free_mission_can_complete(build_free_mission_index(state.map, state.sites, state.ranges),
-                                   state.map, state.sites, state.ranges);
+  return free_mission_can_complete(state.map, state.sites, state.ranges);
 }
 
 struct Case {

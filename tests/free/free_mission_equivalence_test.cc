@@ -52,7 +52,7 @@ class FreeMissionEquivalence : public ::testing::TestWithParam<int> {
     return build_free_mission_index(state.map, state.sites, state.ranges);
   }
   PrimaryDraw pick_primary(const FreeMissionIndex& index) {
-    return pick_random_primary(index, state.ranges, state.rng, state.sites, state.theatre);
+    return pick_random_primary(index, state.rng, state.sites, state.theatre);
   }
   PrimaryDraw plain_pick_primary() {
     return plain_pick_random_primary(state.map, state.ranges, state.rng, state.sites,
@@ -116,11 +116,10 @@ TEST_P(FreeMissionEquivalence, NearbySearchesMatch) {
     if (primary.range < 0) continue;
     const auto placed = std::make_unique<RunState>(state);
 
-    const int16_t secondary = pick_nearby_secondary(primary.range, primary.site, index, state.map,
-                                                    state.rng, state.sites, state.theatre);
-    const bool tertiary_found =
-        pick_nearby_tertiary(primary.range, primary.site, secondary, index, state.map, state.rng,
-                             state.sites, state.theatre);
+    const int16_t secondary = pick_nearby_secondary(primary.range, primary.site, index, state.rng,
+                                                    state.sites, state.theatre);
+    const bool tertiary_found = pick_nearby_tertiary(primary.range, primary.site, secondary, index,
+                                                     state.rng, state.sites, state.theatre);
     const std::string indexed_store = choices(state);
 
     state = *placed;
@@ -142,23 +141,22 @@ TEST_P(FreeMissionEquivalence, WholeMissionsMatch) {
     start(seed);
     MemoryFiles logs;
     const bool can_complete =
-        state.sites.count > 0 &&
-        free_mission_can_complete(build_index(), state.map, state.sites, state.ranges);
+        state.sites.count > 0 && free_mission_can_complete(state.map, state.sites, state.ranges);
     if (!can_complete) {
       EXPECT_FALSE(plain_make_free_mission(3, state.map, state.ranges, state.rng, state.sites,
-                                           state.theatre, *logs.create("plain.all")))
+                                           state.theatre, **logs.create("plain.all")))
           << "seed " << seed;
       continue;
     }
     ASSERT_TRUE(make_free_mission("w", state.map, state.ranges, state.rng, state.sites,
-                                  state.theatre, *logs.create("indexed.all"))
+                                  state.theatre, **logs.create("indexed.all"))
                     .ok())
         << "seed " << seed;
     const std::string indexed_store = choices(state);
 
     start(seed);
     ASSERT_TRUE(plain_make_free_mission(1000000, state.map, state.ranges, state.rng, state.sites,
-                                        state.theatre, *logs.create("plain.all")))
+                                        state.theatre, **logs.create("plain.all")))
         << "seed " << seed;
     EXPECT_TRUE(same_bytes(indexed_store, choices(state))) << "seed " << seed;
     EXPECT_EQ(logs.content("indexed.all"), logs.content("plain.all")) << "seed " << seed;
@@ -186,14 +184,14 @@ TEST_P(SmallRangeEquivalence, WholeMissionsMatch) {
     auto state = std::make_unique<RunState>(*loaded);
     state->rng.seed(seed);
     ASSERT_TRUE(plain_make_free_mission(100, state->map, state->ranges, state->rng, state->sites,
-                                        state->theatre, *logs.create("plain.all")))
+                                        state->theatre, **logs.create("plain.all")))
         << "seed " << seed;
     const std::string plain = choices(*state);
     for (CellRedraw::Policy policy : policies) {
       state = std::make_unique<RunState>(*loaded);
       state->rng.seed(seed);
       ASSERT_TRUE(make_free_mission("w", state->map, state->ranges, state->rng, state->sites,
-                                    state->theatre, *logs.create("fast.all"), nullptr, policy)
+                                    state->theatre, **logs.create("fast.all"), nullptr, policy)
                       .ok());
       EXPECT_TRUE(same_bytes(choices(*state), plain)) << "seed " << seed;
       EXPECT_EQ(logs.content("fast.all"), logs.content("plain.all")) << "seed " << seed;

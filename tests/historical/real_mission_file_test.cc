@@ -18,11 +18,11 @@ class RealMissionFileTest : public ::testing::Test {
  protected:
   void SetUp() override { theatre_.map_point_count = 5; }
 
-  LoadStatus read(const std::string& bytes, RealMission& mission) {
+  Status read(const std::string& bytes, RealMission& mission) {
     return parse_real_mission_file(bytes, "w.rel", kRangeCount, theatre_, mission);
   }
 
-  LoadStatus read(const std::string& bytes) {
+  Status read(const std::string& bytes) {
     RealMission mission{};
     return read(bytes, mission);
   }
@@ -37,7 +37,7 @@ const std::vector<std::vector<MissionRecord>> kTwoGroups = {
 
 TEST_F(RealMissionFileTest, ReadsTheHeaderTheSizesAndEveryRecordInFileOrder) {
   RealMission mission{};
-  ASSERT_EQ(read(real_mission_file(1, kTwoGroups) + "tail", mission).kind, LoadStatus::kOk);
+  ASSERT_TRUE(read(real_mission_file(1, kTwoGroups) + "tail", mission).ok());
   EXPECT_EQ(+mission.header.group_count, 2);
   EXPECT_EQ(+mission.header.last_group, 1);
   EXPECT_EQ(+mission.header.record_total, 5);
@@ -52,11 +52,12 @@ TEST_F(RealMissionFileTest, ReadsTheHeaderTheSizesAndEveryRecordInFileOrder) {
 TEST_F(RealMissionFileTest, RefusesTheFileCutAtEveryLength) {
   const std::string whole = real_mission_file(-1, kTwoGroups);
   for (size_t length = whole.size(); length-- > 0;) {
-    const LoadStatus status = read(whole.substr(0, length));
-    EXPECT_EQ(status.kind, LoadStatus::kBad) << "cut to " << length << " bytes";
-    const bool names_the_shortage = status.problem.find("too short") != std::string::npos ||
-                                    status.problem.find("ends before") != std::string::npos;
-    EXPECT_TRUE(names_the_shortage) << status.problem;
+    const Status status = read(whole.substr(0, length));
+    EXPECT_EQ(status.code(), Code::kBadData) << "cut to " << length << " bytes";
+    const bool names_the_shortage =
+        status.failure().message.find("too short") != std::string::npos ||
+        status.failure().message.find("ends before") != std::string::npos;
+    EXPECT_TRUE(names_the_shortage) << status.failure().message;
   }
 }
 
@@ -78,14 +79,14 @@ TEST_F(RealMissionFileTest, LoadsUpToTheFormatsLimitsAndRefusesOneMore) {
     const std::vector<std::vector<MissionRecord>> groups(
         c.groups, std::vector<MissionRecord>(c.group_size, mission_record(1, 0, 0)));
     RealMission mission{};
-    const LoadStatus status = read(real_mission_file(-1, groups), mission);
+    const Status status = read(real_mission_file(-1, groups), mission);
     if (c.problem.empty()) {
-      ASSERT_EQ(status.kind, LoadStatus::kOk) << status.problem;
+      ASSERT_TRUE(status.ok()) << status.failure().message;
       EXPECT_EQ(+mission.header.group_count, static_cast<int>(c.groups));
       EXPECT_EQ(mission.records.size(), c.groups * c.group_size);
     } else {
-      EXPECT_EQ(status.kind, LoadStatus::kBad) << c.problem;
-      EXPECT_EQ(status.problem, "w.rel: " + c.problem);
+      EXPECT_EQ(status.code(), Code::kBadData) << c.problem;
+      EXPECT_EQ(status.failure().message, "w.rel: " + c.problem);
     }
   }
 }
@@ -108,13 +109,12 @@ TEST_F(RealMissionFileTest, AcceptsOnlyFilesWhoseDrawCanGiveAnotherGroup) {
     std::vector<std::vector<MissionRecord>> groups;
     for (int size : c.sizes) groups.emplace_back(size, mission_record(1, 0, 0));
     const std::string bytes = with_word(real_mission_file(c.last_group, groups), 4, c.record_total);
-    const LoadStatus status = read(bytes);
-    EXPECT_EQ(status.kind == LoadStatus::kOk, c.accepted)
-        << "record total " << c.record_total << ", last group " << c.last_group << ": "
-        << status.problem;
+    const Status status = read(bytes);
+    EXPECT_EQ(status.ok(), c.accepted) << "record total " << c.record_total << ", last group "
+                                       << c.last_group << ": " << status.failure().message;
     if (!c.accepted) {
-      EXPECT_EQ(status.problem, "w.rel: no group other than last group " +
-                                    std::to_string(c.last_group) + " can be drawn");
+      EXPECT_EQ(status.failure().message, "w.rel: no group other than last group " +
+                                              std::to_string(c.last_group) + " can be drawn");
     }
   }
 }

@@ -91,7 +91,7 @@ TEST_F(MissionFile, ARecordInTwoSlotsIsWrittenTwice) {
   set_slot(2, 0, 9 * 4096, 8 * 4096);
   MemoryFiles files;
   ASSERT_TRUE(
-      write_mission_file(invocation("w"), 0, theatre, sites, files, *files.create("w.all")).ok());
+      write_mission_file(invocation("w"), 0, theatre, sites, files, **files.create("w.all")).ok());
   const std::string bytes = files.content("missions.qvr");
   const std::string report = files.content("w.all");
 

@@ -39,7 +39,7 @@ TEST(RunReport, FailedPrimaryPrintsTheRecordsCurrentCell) {
   sites[7].stmp = 35;
   sites[7].cell = 10 * 256 + 5;
   MemoryFiles files;
-  log_failed_primary(7, sites, *files.create("w.all"));
+  log_failed_primary(7, sites, **files.create("w.all"));
   EXPECT_EQ(files.content("w.all"),
             "              pnum: 000007  stmp: 000035  x: 000005  y: 000010  "
             "Primary could not generate a base !!\r\n");

@@ -135,7 +135,7 @@ void store_lists(const std::vector<std::vector<ListEntry>>& lists, CampaignState
 RangeSet range_set(const RangeFile& ranges) {
   MemoryFiles files({{"store.rng", ranges.bytes()}});
   RangeSet set;
-  if (read_range_file(files, "store.rng", set).kind != LoadStatus::kOk) {
+  if (!read_range_file(files, "store.rng", set).ok()) {
     throw std::runtime_error("could not load the ranges");
   }
   return set;

@@ -11,6 +11,8 @@
 #include <filesystem>
 #include <stdexcept>
 
+#include "support/world_files.h"
+
 namespace mg {
 
 PseudoTerminal::PseudoTerminal() {
@@ -86,6 +88,18 @@ RunResult run_missionkit(const std::string& directory, const std::vector<std::st
   options.binary = MISSIONKIT_BINARY;
   options.errors_to_console = true;
   return run_program_watched(directory, args, options);
+}
+
+std::string why_strace_cannot_run() {
+  if (access(kStraceBinary, X_OK) != 0) return "strace is not installed (.ci/run installs it)";
+  TempDir dir;
+  RunOptions options;
+  options.binary = kStraceBinary;
+  options.capture_errors = true;
+  if (run_program_watched(dir.path(), {"-qq", "-o", "/dev/null", "true"}, options).exit_code != 0) {
+    return "strace cannot trace here (no ptrace permission)";
+  }
+  return {};
 }
 
 }  // namespace mg

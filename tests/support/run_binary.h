@@ -92,6 +92,12 @@ WatchedRunResult run_program_watched(const std::string& directory,
                                      const std::vector<std::string>& args,
                                      const RunOptions& options);
 
+inline constexpr const char* kStraceBinary = "/usr/bin/strace";
+
+// Why strace cannot run the binaries here (not installed, or no permission
+// to trace), for a skip message; empty when it can.
+std::string why_strace_cannot_run();
+
 // Why an unprivileged run cannot be made here (a root caller with no other user it can switch
 // to), for a skip message; empty when it can.
 std::string why_no_unprivileged_run();

@@ -193,11 +193,10 @@ WorldFiles small_free_world() {
 std::unique_ptr<RunState> load_world_files(const TempDir& dir, const std::string& name) {
   auto state = std::make_unique<RunState>();
   DirectoryFiles files(dir.path());
-  const bool loaded =
-      read_theatre_data(files, name + ".dat", state->theatre).kind == LoadStatus::kOk &&
-      read_world_map(files, name + ".wld", state->map).kind == LoadStatus::kOk &&
-      read_site_file(files, name + ".mis", state->sites).kind == LoadStatus::kOk &&
-      read_range_file(files, name + ".rng", state->ranges).kind == LoadStatus::kOk;
+  const bool loaded = read_theatre_data(files, name + ".dat", state->theatre).ok() &&
+                      read_world_map(files, name + ".wld", state->map).ok() &&
+                      read_site_file(files, name + ".mis", state->sites).ok() &&
+                      read_range_file(files, name + ".rng", state->ranges).ok();
   return loaded ? std::move(state) : nullptr;
 }
 

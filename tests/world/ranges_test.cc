@@ -13,7 +13,7 @@ namespace {
 
 class Ranges : public ::testing::Test {
  protected:
-  LoadStatus load(const std::string& bytes) {
+  Status load(const std::string& bytes) {
     files.write(name(), bytes);
     return read_range_file(files, name(), ranges);
   }
@@ -41,7 +41,7 @@ TEST_F(Ranges, TwoRangesOf162Bytes) {
       header(2, {{10, 12}, {5, 5}}) + std::string(96, '\xFF') + std::string(32, '\0');
   ASSERT_EQ(bytes.size(), 162u);
   bytes[130] = '\x80';
-  ASSERT_EQ(load(bytes).kind, LoadStatus::kOk);
+  ASSERT_TRUE(load(bytes).ok());
   EXPECT_EQ(ranges.count, 2);
   EXPECT_EQ(ranges.row_counts[0], 3);
   EXPECT_EQ(ranges.row_counts[1], 1);
@@ -70,7 +70,7 @@ TEST_F(Ranges, ColumnsRunFromTheHighBitOfTheFirstByte) {
        {Case{0, 0, 0x80}, Case{7, 0, 0x01}, Case{8, 1, 0x80}, Case{255, 31, 0x01}}) {
     std::string bytes = header(1, {{20, 20}}) + std::string(32, '\0');
     bytes[34 + c.byte] = static_cast<char>(c.bit);
-    ASSERT_EQ(load(bytes).kind, LoadStatus::kOk);
+    ASSERT_TRUE(load(bytes).ok());
     for (int x = 0; x < 256; ++x) {
       EXPECT_EQ(in_range(0, static_cast<int16_t>(x), 20), x == c.x) << c.x << " " << x;
       EXPECT_EQ(range_at(static_cast<int16_t>(x), 20), x == c.x ? 0 : -1) << c.x << " " << x;
@@ -88,7 +88,7 @@ TEST_F(Ranges, OverlappingRangesGiveTheLowestNumber) {
     }
   }
   file.set(2, 9, 9).set(5, 9, 9).set(5, 10, 9);
-  ASSERT_EQ(load(file.bytes()).kind, LoadStatus::kOk);
+  ASSERT_TRUE(load(file.bytes()).ok());
   EXPECT_EQ(range_at(9, 9), 2);
   EXPECT_TRUE(in_range(5, 9, 9));
   EXPECT_EQ(range_at(10, 9), 5);
@@ -102,7 +102,7 @@ TEST_F(Ranges, RowsOutsideARangeAreNotInIt) {
   RangeFile file;
   file.fill(file.add(3, 3));
   file.fill(file.add(4, 4));
-  ASSERT_EQ(load(file.bytes()).kind, LoadStatus::kOk);
+  ASSERT_TRUE(load(file.bytes()).ok());
   for (int16_t x : {0, 100, 255}) {
     EXPECT_FALSE(in_range(0, x, 4));
     EXPECT_FALSE(in_range(0, x, 2));
@@ -134,7 +134,7 @@ TEST_F(Ranges, IndexOfFirstRangesMatchesTheMasks) {
                  first + static_cast<int>(rng() % (last - first + 1)));
       }
     }
-    ASSERT_EQ(load(file.bytes()).kind, LoadStatus::kOk);
+    ASSERT_TRUE(load(file.bytes()).ok());
     for (int16_t y = 0; y < 256; ++y) {
       for (int16_t x = 0; x < 256; ++x) {
         int16_t first = -1;
@@ -148,7 +148,7 @@ TEST_F(Ranges, IndexOfFirstRangesMatchesTheMasks) {
 }
 
 TEST_F(Ranges, NoRangesHoldNoCell) {
-  ASSERT_EQ(load(header(0, {{0, 255}})).kind, LoadStatus::kOk);
+  ASSERT_TRUE(load(header(0, {{0, 255}})).ok());
   for (int16_t y = 0; y < 256; y += 51) {
     for (int16_t x = 0; x < 256; x += 17) EXPECT_EQ(range_at(x, y), -1);
   }
@@ -166,8 +166,8 @@ TEST_F(Ranges, AtMost16RangesAnd2047MaskRows) {
   };
   for (const Case& c : {Case{most_rows, 2047}, Case{most_ranges, 16}}) {
     const int16_t count = static_cast<int16_t>(c.rows.size());
-    const LoadStatus status = load(header(count, c.rows) + std::string(c.mask_rows * 32, '\0'));
-    ASSERT_EQ(status.kind, LoadStatus::kOk) << status.problem;
+    const Status status = load(header(count, c.rows) + std::string(c.mask_rows * 32, '\0'));
+    ASSERT_TRUE(status.ok()) << status.failure().message;
     EXPECT_EQ(ranges.count, count);
     EXPECT_EQ(ranges.bits.size(), c.mask_rows * 32) << count;
   }
@@ -192,14 +192,14 @@ TEST_F(Ranges, BreakingTheFormatsLimitsIsBad) {
       {header(1, {{0, 0}}).substr(0, 33), ": the file is too short to hold its header"},
   };
   for (const Case& c : cases) {
-    const LoadStatus status = load(c.bytes);
-    EXPECT_EQ(status.kind, LoadStatus::kBad) << c.problem;
-    EXPECT_EQ(status.problem, name() + c.problem);
+    const Status status = load(c.bytes);
+    EXPECT_EQ(status.code(), Code::kBadData) << c.problem;
+    EXPECT_EQ(status.failure().message, name() + c.problem);
   }
 }
 
 TEST_F(Ranges, MissingFileIsNotFound) {
-  EXPECT_EQ(read_range_file(files, name(), ranges).kind, LoadStatus::kNotFound);
+  EXPECT_TRUE(read_range_file(files, name(), ranges).cannot_open());
 }
 
 }  // namespace

@@ -125,7 +125,7 @@ TEST(FirstSiteWithStmp, ScansFromTheStart) {
 
 class SiteFile : public ::testing::Test {
  protected:
-  LoadStatus load(const std::string& bytes) {
+  Status load(const std::string& bytes) {
     files.write(name(), bytes);
     return read_site_file(files, name(), sites);
   }
@@ -139,32 +139,31 @@ TEST_F(SiteFile, LoadsRecordsWhole) {
   site.offset_x = -5;
   site.cell = 0x1234;
   site.tail[63] = 0xAB;
-  ASSERT_EQ(load(site_file({make_site(32, 1), site, make_site(40, 2)})).kind, LoadStatus::kOk);
+  ASSERT_TRUE(load(site_file({make_site(32, 1), site, make_site(40, 2)})).ok());
   EXPECT_EQ(sites.count, 3);
   EXPECT_EQ(bytes_of(sites[1]), bytes_of(site));
 }
 
 TEST_F(SiteFile, EmptyTableIsTwoBytes) {
   ASSERT_EQ(site_file({}).size(), 2u);
-  EXPECT_EQ(load(site_file({})).kind, LoadStatus::kOk);
+  EXPECT_TRUE(load(site_file({})).ok());
   EXPECT_EQ(sites.count, 0);
 }
 
 TEST_F(SiteFile, AFullTableOf100Loads) {
   std::vector<Site> records;
   for (int code : full_table()) records.push_back(make_site(static_cast<uint8_t>(code), 1));
-  ASSERT_EQ(load(site_file(records)).kind, LoadStatus::kOk);
+  ASSERT_TRUE(load(site_file(records)).ok());
   EXPECT_EQ(sites.count, 100);
   EXPECT_EQ(bytes_of(sites[99]), bytes_of(records[99]));
 }
 
 TEST_F(SiteFile, MissingFileIsNotFound) {
-  EXPECT_EQ(read_site_file(files, name(), sites).kind, LoadStatus::kNotFound);
+  EXPECT_TRUE(read_site_file(files, name(), sites).cannot_open());
 }
 
 TEST_F(SiteFile, UnsignedOrderIsSorted) {
-  EXPECT_EQ(load(site_file({make_site(100, 1), make_site(100, 1), make_site(200, 1)})).kind,
-            LoadStatus::kOk);
+  EXPECT_TRUE(load(site_file({make_site(100, 1), make_site(100, 1), make_site(200, 1)})).ok());
 }
 
 TEST_F(SiteFile, BreakingTheFormatsLimitsIsBad) {
@@ -183,9 +182,9 @@ TEST_F(SiteFile, BreakingTheFormatsLimitsIsBad) {
        ": site 1 (stmp 40) is out of order: the sites must be sorted by tile code"},
   };
   for (const Case& c : cases) {
-    const LoadStatus status = load(c.bytes);
-    EXPECT_EQ(status.kind, LoadStatus::kBad) << c.problem;
-    EXPECT_EQ(status.problem, name() + c.problem);
+    const Status status = load(c.bytes);
+    EXPECT_EQ(status.code(), Code::kBadData) << c.problem;
+    EXPECT_EQ(status.failure().message, name() + c.problem);
   }
 }
 

@@ -16,7 +16,7 @@ namespace {
 
 class TheatreData : public ::testing::Test {
  protected:
-  LoadStatus load(const std::string& bytes) {
+  Status load(const std::string& bytes) {
     files.write(name(), bytes);
     return read_theatre_data(files, name(), theatre);
   }
@@ -32,7 +32,7 @@ TEST_F(TheatreData, PassesOverTheSkippedRecordsAndTheSkipLength) {
                             bytes_of(map_point(-30, 40)) + word(3) + std::string(114, '\xEE') +
                             bytes_of(waypoints) + bytes_of(slots) + word(-6) + word(0) + word(0);
   theatre.target_slots[2].tag = 77;
-  ASSERT_EQ(load(bytes).kind, LoadStatus::kOk);
+  ASSERT_TRUE(load(bytes).ok());
   EXPECT_EQ(theatre.map_point_count, 2);
   EXPECT_EQ(bytes_of(theatre.map_points[0]), bytes_of(map_point(10, 20)));
   EXPECT_EQ(bytes_of(theatre.map_points[1]), bytes_of(map_point(-30, 40)));
@@ -43,7 +43,7 @@ TEST_F(TheatreData, PassesOverTheSkippedRecordsAndTheSkipLength) {
 
 TEST_F(TheatreData, EmptyTheatreIs90Bytes) {
   ASSERT_EQ(theatre_file({}, 5, 6).size(), 90u);
-  ASSERT_EQ(load(theatre_file({}, 5, 6)).kind, LoadStatus::kOk);
+  ASSERT_TRUE(load(theatre_file({}, 5, 6)).ok());
   EXPECT_EQ(theatre.map_point_count, 0);
   EXPECT_EQ(+theatre.target_slots[0].tag, 5);
   EXPECT_EQ(+theatre.target_slots[1].tag, 6);
@@ -52,7 +52,7 @@ TEST_F(TheatreData, EmptyTheatreIs90Bytes) {
 // The campaign file keeps the theatre data file's name, whether or not the
 // file was there.
 TEST_F(TheatreData, MissingFileIsSilentAndKeepsTheTheatreEmpty) {
-  EXPECT_EQ(read_theatre_data(files, name(), theatre).kind, LoadStatus::kNotFound);
+  EXPECT_TRUE(read_theatre_data(files, name(), theatre).cannot_open());
   EXPECT_TRUE(load_theatre_data(files, "w", theatre).ok());
   EXPECT_EQ(theatre_file_name("w"), name());
   EXPECT_EQ(theatre.map_point_count, 0);
@@ -67,12 +67,12 @@ TEST_F(TheatreData, LoadedFileIsNamedAfterTheWorld) {
 
 TEST_F(TheatreData, MapPointCountOutsideTheTableIsBad) {
   for (int16_t count : {111, -1, 32767}) {
-    const LoadStatus status = load(word(count) + std::string(2000, '\0'));
-    EXPECT_EQ(status.kind, LoadStatus::kBad);
-    EXPECT_EQ(status.problem,
+    const Status status = load(word(count) + std::string(2000, '\0'));
+    EXPECT_EQ(status.code(), Code::kBadData);
+    EXPECT_EQ(status.failure().message,
               name() + ": map point count " + std::to_string(count) + " is outside 0 to 110");
   }
-  ASSERT_EQ(load(word(110) + std::string(2000, '\0')).kind, LoadStatus::kOk);
+  ASSERT_TRUE(load(word(110) + std::string(2000, '\0')).ok());
   EXPECT_EQ(theatre.map_point_count, 110);
 }
 
@@ -108,7 +108,7 @@ TEST(TheatreDataFramingTest, ReportsTheSkipsAndWhetherTheFileIsWhole) {
     MemoryFiles files({{"w.dat", c.bytes}});
     Theatre theatre;
     TheatreDataFraming framing;
-    EXPECT_EQ(read_theatre_data(files, "w.dat", theatre, &framing).kind, LoadStatus::kOk) << c.name;
+    EXPECT_TRUE(read_theatre_data(files, "w.dat", theatre, &framing).ok()) << c.name;
     EXPECT_EQ(framing.skipped_records, c.skipped) << c.name;
     EXPECT_EQ(framing.skip_length, c.skip_length) << c.name;
     EXPECT_EQ(framing.complete, c.complete) << c.name;

@@ -48,7 +48,7 @@ int run_add_loss(const std::vector<std::string>& args) {
   record.element_number = static_cast<int16_t>(element_id - 1);
 
   // Read, extended and replaced while no run of the generator reads it.
-  const HeldDirectory held(parent_directory(path));
+  HeldFiles held(parent_directory(path), Hold::kExclusive);
   uint16_t count = 0;
   std::string records = existing_records(path, count);
   ++count;

@@ -249,6 +249,8 @@ void check_campaign_files(const LoadedWorld& loaded, CheckReport& report) {
 
 std::string check_world(const std::string& dir, const std::string& world, SeedSpan seeds,
                         int& faults) {
+  // Judged while no run of the generator writes, so no file is seen half made.
+  HeldFiles held(dir, Hold::kShared);
   const LoadedWorld loaded = load_world(dir, world);
   // The files first, with no run: a mode that reads a broken file is not run.
   std::vector<ModeRun> modes = world_modes(loaded);

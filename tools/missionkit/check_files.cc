@@ -14,14 +14,14 @@ namespace kit {
 
 namespace {
 
-bool reported_unreadable(const LoadStatus& status, const std::string& path,
+bool reported_unreadable(const Status& status, const std::string& path,
                          const std::string& consequence, CheckReport& report) {
-  if (status.kind == LoadStatus::kNotFound) {
+  if (status.cannot_open()) {
     report.fault(path + ": cannot be read: " + consequence);
     return true;
   }
-  if (status.kind == LoadStatus::kBad) {
-    report.fault(status.problem);
+  if (status.code() == Code::kBadData) {
+    report.fault(status.failure().message);
     return true;
   }
   return false;
@@ -49,7 +49,7 @@ bool site_in_some_range(const Site& site, const RunState& state) {
 
 void check_theatre_file(const LoadedWorld& loaded, CheckReport& report) {
   const std::string path = loaded.path(".dat");
-  if (loaded.theatre.kind == LoadStatus::kNotFound) {
+  if (loaded.theatre.cannot_open()) {
     report.note(path + ": missing: the theatre has no map points, so no range has a home base");
     return;
   }

@@ -42,9 +42,7 @@ void check_free_mode(const LoadedWorld& loaded, const SurveyResult* survey, Chec
   const RunState& state = loaded.state;
   if (state.sites.count == 0) {
     report.prediction(name, "the site table is empty");
-  } else if (!free_mission_can_complete(
-                 build_free_mission_index(state.map, state.sites, state.ranges), state.map,
-                 state.sites, state.ranges)) {
+  } else if (!free_mission_can_complete(state.map, state.sites, state.ranges)) {
     report.prediction(name,
                       "no site stands in a range that holds the tile codes of two further sites "
                       "of its group");
@@ -72,7 +70,7 @@ void check_saved_map(const LoadedWorld& loaded, CheckReport& report) {
 void check_real_mission_file(const LoadedWorld& loaded, CheckReport& report) {
   const std::string path = loaded.path(".rel");
   PathFiles files;
-  const std::optional<FileContent> file = files.read(path, kRealMissionFileLimit);
+  const Result<FileContent> file = files.read(path, kRealMissionFileLimit);
   if (!file) {
     report.fault(path +
                  ": cannot be read: every historical run ends with \"Could not open real "
@@ -90,10 +88,9 @@ void check_real_mission_file(const LoadedWorld& loaded, CheckReport& report) {
     range_count = kMaxRanges;
   }
   RealMission mission{};
-  const LoadStatus status =
-      parse_real_mission_file(file->bytes, path, range_count, theatre, mission);
-  if (status.kind != LoadStatus::kOk) {
-    report.fault(status.problem);
+  const Status status = parse_real_mission_file(file->bytes, path, range_count, theatre, mission);
+  if (!status.ok()) {
+    report.fault(status.failure().message);
     return;
   }
   report.ok(path + ": " + std::to_string(mission.header.group_count) + " groups, " +
@@ -138,9 +135,8 @@ void check_balance_file(const LoadedWorld& loaded, CheckReport& report) {
     return;
   }
   int16_t periods[kListCount] = {};
-  if (const LoadStatus status = parse_balance_file(*bytes, periods);
-      status.kind != LoadStatus::kOk) {
-    report.fault(status.problem);
+  if (const Status status = parse_balance_file(*bytes, periods); !status.ok()) {
+    report.fault(status.failure().message);
     return;
   }
   std::vector<int> with_lf, read;

@@ -15,7 +15,7 @@ std::optional<Node> decode_balance_file(const std::string& path) {
   if (!bytes) return std::nullopt;
   Node root = file_root(path, "balance file");
   int16_t balance[kListCount] = {};
-  const LoadStatus status = parse_balance_file(*bytes, balance);
+  const Status status = parse_balance_file(*bytes, balance);
   Node& lines = root.add("lines", Node::array());
   size_t pos = 0;
   for (int i = 0; i < kListCount; ++i) {
@@ -25,7 +25,7 @@ std::optional<Node> decode_balance_file(const std::string& path) {
     Node& item = lines.push(Node::object());
     item.add("list", Node::integer(i));
     item.add("text", Node::string(line, line.empty() ? "no text: repeats the line before" : ""));
-    if (status.kind == LoadStatus::kOk) item.add("balance", Node::integer(balance[i]));
+    if (status.ok()) item.add("balance", Node::integer(balance[i]));
     // The generator takes a line to its CR whatever it holds; a LF inside is
     // a file written with other line ends.
     if (line.find('\n') != std::string::npos) {
@@ -34,7 +34,7 @@ std::optional<Node> decode_balance_file(const std::string& path) {
     }
     pos = std::min(end + 2, bytes->size());
   }
-  if (status.kind == LoadStatus::kBad) add_problem(root, status.problem);
+  if (status.code() == Code::kBadData) add_problem(root, status.failure().message);
   return root;
 }
 

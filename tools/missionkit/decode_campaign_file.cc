@@ -39,16 +39,15 @@ bool load_theatre_sites(FileStore& files, const std::string& path, const Campaig
   const std::string world_name = theatre.substr(0, theatre.size() - suffix.size());
   // The folder with its slash ("/" for a file at the root), empty for a bare name.
   const std::string dir = path.substr(0, path.find_last_of('/') + 1);
-  return read_site_file(files, join_path(dir, world_name + ".mis"), sites).kind == LoadStatus::kOk;
+  return read_site_file(files, join_path(dir, world_name + ".mis"), sites).ok();
 }
 
-// The campaign file judged as a campaign run judges it: opened for reading
-// and writing, then checked against the site table.
-LoadStatus judge(FileStore& files, const std::string& path, const SiteTable& sites) {
-  const std::unique_ptr<UpdatableFile> file = files.open_for_update(path);
-  if (file == nullptr) return LoadStatus::not_found();
+// The campaign file judged as a campaign run judges it, against the site
+// table; read only, since it is never written here.
+Status judge(FileStore& files, const std::string& path, const SiteTable& sites) {
+  MG_ASSIGN_OR_RETURN(const FileContent content, files.read(path, kCampaignFileLimit));
   CampaignState campaign;
-  return parse_campaign_file(file->read(kCampaignFileLimit), path, sites, campaign);
+  return parse_campaign_file(content, path, sites, campaign);
 }
 
 // An entry, with the tile code and group of the site it names when the
@@ -112,8 +111,8 @@ std::optional<Node> decode_campaign_file(const std::string& path) {
   check_entry_total(root, path, header, sum);
   // The generator's own judgement, against the site table loaded above.
   if (sites != nullptr) {
-    const LoadStatus status = judge(files, path, *sites);
-    if (status.kind == LoadStatus::kBad) add_problem(root, status.problem);
+    const Status status = judge(files, path, *sites);
+    if (status.code() == Code::kBadData) add_problem(root, status.failure().message);
   }
   Node& lists = root.add("lists", Node::array());
   size_t offset = sizeof header;

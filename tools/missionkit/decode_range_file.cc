@@ -69,11 +69,11 @@ Node range_node(int16_t r, const RangeSet& ranges) {
 std::optional<Node> decode_range_file(const std::string& path) {
   PathFiles files;
   RangeSet set;
-  const LoadStatus status = read_range_file(files, path, set);
-  if (status.kind == LoadStatus::kNotFound) return std::nullopt;
+  const Status status = read_range_file(files, path, set);
+  if (status.cannot_open()) return std::nullopt;
   Node root = file_root(path, "range file");
-  if (status.kind == LoadStatus::kBad) {
-    add_problem(root, status.problem);
+  if (status.code() == Code::kBadData) {
+    add_problem(root, status.failure().message);
     return root;
   }
   root.add("range_count", Node::integer(set.count));

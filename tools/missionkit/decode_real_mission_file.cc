@@ -58,13 +58,14 @@ Node groups_node(const std::string& bytes, int16_t count) {
 
 // The generator judges a real mission file against the theatre and the
 // ranges, so the files beside it are loaded first.
-LoadStatus judge(const std::string& path, const std::string& bytes) {
+Status judge(const std::string& path, const std::string& bytes) {
   PathFiles files;
   const std::string stem = path.substr(0, path.size() - 4);
   Theatre theatre;
   RangeSet ranges;
-  read_theatre_data(files, stem + ".dat", theatre);
-  read_range_file(files, stem + ".rng", ranges);
+  // Files that cannot be read leave their tables empty, as in a run.
+  static_cast<void>(read_theatre_data(files, stem + ".dat", theatre));
+  static_cast<void>(read_range_file(files, stem + ".rng", ranges));
   RealMission mission{};
   return parse_real_mission_file(std::string_view(bytes).substr(0, kRealMissionFileLimit), path,
                                  ranges.count, theatre, mission);
@@ -84,8 +85,8 @@ std::optional<Node> decode_real_mission_file(const std::string& path) {
   if (header.group_count >= 0 && header.group_count <= kMaxMissionGroups) {
     root.add("groups", groups_node(*bytes, header.group_count));
   }
-  if (const LoadStatus status = judge(path, *bytes); status.kind == LoadStatus::kBad) {
-    add_problem(root, status.problem);
+  if (const Status status = judge(path, *bytes); status.code() == Code::kBadData) {
+    add_problem(root, status.failure().message);
   }
   return root;
 }

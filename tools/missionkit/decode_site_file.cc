@@ -10,10 +10,10 @@ namespace kit {
 std::optional<Node> decode_site_file(const std::string& path) {
   PathFiles files;
   SiteTable table;
-  const LoadStatus status = read_site_file(files, path, table);
-  if (status.kind == LoadStatus::kNotFound) return std::nullopt;
+  const Status status = read_site_file(files, path, table);
+  if (status.cannot_open()) return std::nullopt;
   Node root = file_root(path, "site file");
-  if (status.kind == LoadStatus::kBad) add_problem(root, status.problem);
+  if (status.code() == Code::kBadData) add_problem(root, status.failure().message);
   root.add("site_count", Node::integer(table.count));
   Node& sites = root.add("sites", Node::array());
   for (int16_t i = 0; i < table.count; ++i) {

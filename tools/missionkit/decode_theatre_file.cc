@@ -17,7 +17,7 @@ const char* const kWaypointRoles[4] = {"takeoff base", "primary", "secondary", "
 int sibling_range_count(FileStore& files, const std::string& path) {
   const std::string stem = path.substr(0, path.size() - 4);
   RangeSet ranges;
-  if (read_range_file(files, stem + ".rng", ranges).kind != LoadStatus::kOk) return -1;
+  if (!read_range_file(files, stem + ".rng", ranges).ok()) return -1;
   return ranges.count;
 }
 
@@ -36,11 +36,11 @@ std::optional<Node> decode_theatre_file(const std::string& path) {
   PathFiles files;
   Theatre theatre;
   TheatreDataFraming framing;
-  const LoadStatus status = read_theatre_data(files, path, theatre, &framing);
-  if (status.kind == LoadStatus::kNotFound) return std::nullopt;
+  const Status status = read_theatre_data(files, path, theatre, &framing);
+  if (status.cannot_open()) return std::nullopt;
   Node root = file_root(path, "theatre data file");
-  if (status.kind == LoadStatus::kBad) {
-    add_problem(root, status.problem);
+  if (status.code() == Code::kBadData) {
+    add_problem(root, status.failure().message);
     return root;
   }
   const int count = theatre.map_point_count;

@@ -63,7 +63,8 @@ std::optional<Node> decode_world_map_file(const std::string& path) {
   if (!bytes) return std::nullopt;
   PathFiles files;
   WorldMap map;
-  read_world_map(files, path, map);
+  // The bytes were read above; only the map's cells are wanted here.
+  static_cast<void>(read_world_map(files, path, map));
   Node root = file_root(path, "world map file");
   root.add("size", Node::integer(static_cast<int64_t>(bytes->size()), "bytes"));
   if (bytes->size() != kMapCells) {

@@ -321,10 +321,9 @@ void tell_campaign_run(const ExplainedRun& run, StoryLines& story) {
     return;
   }
   const std::string bytes = run.before_content(file);
-  const LoadStatus status = parse_campaign_file({bytes.substr(0, kCampaignFileLimit), bytes.size()},
-                                                file, sites, campaign.loaded);
-  if (status.kind != LoadStatus::kOk ||
-      run.outcome.console.starts_with("Error opening campaign file")) {
+  const Status status = parse_campaign_file({bytes.substr(0, kCampaignFileLimit), bytes.size()},
+                                            file, sites, campaign.loaded);
+  if (!status.ok() || run.outcome.console.starts_with("Error opening campaign file")) {
     story.line("campaign file " + file + ": refused, nothing drawn");
     return;
   }

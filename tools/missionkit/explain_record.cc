@@ -13,9 +13,9 @@ class WatchedFiles::Updatable : public UpdatableFile {
  public:
   Updatable(WatchedFiles& owner, std::string name, std::unique_ptr<UpdatableFile> file)
       : owner_(owner), name_(std::move(name)), file_(std::move(file)) {}
-  FileContent read(size_t limit) override { return file_->read(limit); }
-  bool write_at(uint64_t offset, std::string_view bytes) override {
-    const bool written = file_->write_at(offset, bytes);
+  Result<FileContent> read(size_t limit) override { return file_->read(limit); }
+  Status write_at(uint64_t offset, std::string_view bytes) override {
+    Status written = file_->write_at(offset, bytes);
     owner_.note({name_, FileWrite::kUpdated, offset, offset + bytes.size()});
     return written;
   }
@@ -30,31 +30,36 @@ void WatchedFiles::note(FileWrite write) {
   writes_.push_back(std::move(write));
 }
 
-std::optional<FileContent> WatchedFiles::read(const std::string& name, size_t limit) {
+Result<FileContent> WatchedFiles::read(const std::string& name, size_t limit) {
   return files_.read(name, limit);
 }
 
-std::unique_ptr<UpdatableFile> WatchedFiles::open_for_update(const std::string& name) {
-  std::unique_ptr<UpdatableFile> file = files_.open_for_update(name);
-  if (file == nullptr) return nullptr;
-  return std::make_unique<Updatable>(*this, name, std::move(file));
+Result<std::unique_ptr<UpdatableFile>> WatchedFiles::open_for_update(const std::string& name) {
+  MG_ASSIGN_OR_RETURN(std::unique_ptr<UpdatableFile> file, files_.open_for_update(name));
+  return std::unique_ptr<UpdatableFile>(std::make_unique<Updatable>(*this, name, std::move(file)));
 }
 
-std::unique_ptr<OutputFile> WatchedFiles::create(const std::string& name) {
-  std::unique_ptr<OutputFile> file = files_.create(name);
-  if (file != nullptr) note({name, FileWrite::kCreated});
+Result<std::unique_ptr<OutputFile>> WatchedFiles::create(const std::string& name) {
+  Result<std::unique_ptr<OutputFile>> file = files_.create(name);
+  if (file.ok()) note({name, FileWrite::kCreated});
   return file;
 }
 
-bool WatchedFiles::replace(const std::string& name, std::string_view content) {
-  const bool replaced = files_.replace(name, content);
-  if (replaced) note({name, FileWrite::kReplaced});
+Status WatchedFiles::replace(const std::string& name, std::string_view content) {
+  Status replaced = files_.replace(name, content);
+  if (replaced.ok()) note({name, FileWrite::kReplaced});
   return replaced;
 }
 
-bool WatchedFiles::remove(const std::string& name) {
-  const bool removed = files_.remove(name);
-  if (removed) note({name, FileWrite::kRemoved});
+Status WatchedFiles::copy(const std::string& from, const std::string& to) {
+  Status copied = files_.copy(from, to);
+  if (copied.ok()) note({to, FileWrite::kReplaced});
+  return copied;
+}
+
+Status WatchedFiles::remove(const std::string& name) {
+  Status removed = files_.remove(name);
+  if (removed.ok()) note({name, FileWrite::kRemoved});
   return removed;
 }
 
@@ -93,10 +98,9 @@ void RunRecorder::world_loaded(const RunState& state) {
   // The historical path reads the real mission file next, as it is now.
   if (invocation && invocation->mode == kModeHistorical) {
     const std::string name = invocation->world_name + ".rel";
-    if (const std::optional<FileContent> file = files_.read(name, kRealMissionFileLimit)) {
+    if (const Result<FileContent> file = files_.read(name, kRealMissionFileLimit)) {
       RealMission mission{};
-      if (parse_real_mission_file(file->bytes, name, range_count, state.theatre, mission).kind ==
-          LoadStatus::kOk) {
+      if (parse_real_mission_file(file->bytes, name, range_count, state.theatre, mission).ok()) {
         real_mission = std::move(mission);
       }
     }

@@ -111,11 +111,12 @@ class WatchedFiles : public FileStore {
 
   const std::vector<FileWrite>& writes() const { return writes_; }
 
-  std::optional<FileContent> read(const std::string& name, size_t limit) override;
-  std::unique_ptr<UpdatableFile> open_for_update(const std::string& name) override;
-  std::unique_ptr<OutputFile> create(const std::string& name) override;
-  bool replace(const std::string& name, std::string_view content) override;
-  bool remove(const std::string& name) override;
+  Result<FileContent> read(const std::string& name, size_t limit) override;
+  Result<std::unique_ptr<UpdatableFile>> open_for_update(const std::string& name) override;
+  Result<std::unique_ptr<OutputFile>> create(const std::string& name) override;
+  Status replace(const std::string& name, std::string_view content) override;
+  Status copy(const std::string& from, const std::string& to) override;
+  Status remove(const std::string& name) override;
 
  private:
   class Updatable;

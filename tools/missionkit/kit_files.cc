@@ -4,21 +4,32 @@
 
 #include <cctype>
 #include <cerrno>
+#include <cstring>
+
+#include "base/console.h"
 
 namespace mg {
 
 namespace kit {
 
+HeldFiles::HeldFiles(const std::string& dir, Hold how)
+    : files_(dir.empty() ? "." : dir, console_lock_waiting("missionkit")), held_(files_, how) {
+  if (held_.status().ok()) return;
+  const Failure& failure = held_.status().failure();
+  if (failure.code == Code::kBusy) give_up(dir + ": another run held the directory too long");
+  give_up(dir + ": the directory cannot be read (" + std::strerror(failure.os_error) + ")");
+}
+
 std::optional<std::string> read_whole_file(const std::string& path) {
   PathFiles files;
-  std::optional<FileContent> content = files.read(path, kWholeFile);
+  Result<FileContent> content = files.read(path, kWholeFile);
   if (!content) return std::nullopt;
   return std::move(content->bytes);
 }
 
 bool replace_whole_file(const std::string& path, std::string_view content) {
   PathFiles files;
-  return files.replace(path, content);
+  return files.replace(path, content).ok();
 }
 
 std::string parent_directory(const std::string& path) {

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "base/directory_files.h"
+#include "base/held_store.h"
 
 namespace mg {
 
@@ -20,17 +21,20 @@ class PathFiles : public DirectoryFiles {
   PathFiles() : DirectoryFiles(".") {}
 };
 
-// The directory held as a run of the generator holds it, for as long as the
-// object lives: missionkit's writers take turns with the runs.
-class HeldDirectory {
+// A directory's files, held for as long as the object lives, as a run of
+// the generator holds them: missionkit's writers alone (Hold::kExclusive),
+// its readers together (Hold::kShared), taking turns with the runs. A wait
+// is said on standard error after a second; a directory that cannot be held
+// (unreadable, gone, or held past MISSIONGEN_LOCK_WAIT) gives up with one line.
+// An empty dir is the current directory, as in join_path.
+class HeldFiles {
  public:
-  explicit HeldDirectory(const std::string& dir) : files_(dir) { files_.hold(); }
-  ~HeldDirectory() { files_.let_go(); }
-  HeldDirectory(const HeldDirectory&) = delete;
-  HeldDirectory& operator=(const HeldDirectory&) = delete;
+  HeldFiles(const std::string& dir, Hold how);
+  DirectoryFiles& files() { return files_; }
 
  private:
   DirectoryFiles files_;
+  HeldStore held_;
 };
 
 // The directory a file named by path lies in ("." for a bare name).

@@ -158,14 +158,17 @@ std::string picture(const LoadedWorld& loaded, const std::optional<MissionFile>&
 
 int run_render(const std::vector<std::string>& args) {
   const Options options = parse_options(args);
+  std::optional<HeldFiles> held(std::in_place, options.dir, Hold::kShared);
   const LoadedWorld loaded = load_world(options.dir, options.world_name);
-  if (loaded.map.kind != LoadStatus::kOk) give_up(loaded.path(".wld") + ": cannot be read");
-  for (const LoadStatus* status : {&loaded.theatre, &loaded.sites, &loaded.ranges}) {
-    if (status->kind == LoadStatus::kBad) {
-      std::fprintf(stderr, "missionkit: render: %s (drawn without it)\n", status->problem.c_str());
+  if (!loaded.map.ok()) give_up(loaded.path(".wld") + ": cannot be read");
+  for (const Status* status : {&loaded.theatre, &loaded.sites, &loaded.ranges}) {
+    if (status->code() == Code::kBadData) {
+      std::fprintf(stderr, "missionkit: render: %s (drawn without it)\n",
+                   status->failure().message.c_str());
     }
   }
   const std::optional<MissionFile> mission = last_mission(options.dir);
+  held.reset();  // the picture is written where no run looks
   if (!make_parent_directories(options.output)) {
     give_up(options.output + ": cannot create the directory for the picture");
   }

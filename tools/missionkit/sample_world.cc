@@ -86,7 +86,7 @@ int run_sample_world(const std::vector<std::string>& args) {
   };
   if (!make_directories(options.dir)) give_up(options.dir + ": cannot create the directory");
   // No run of the generator sees the world half written.
-  const HeldDirectory held(options.dir);
+  HeldFiles held(options.dir, Hold::kExclusive);
   for (const auto& [name, bytes] : files) {
     const std::string path = join_path(options.dir, name);
     if (file_exists(path)) {

@@ -58,6 +58,8 @@ int run_show(const std::vector<std::string>& args) {
   int shown = 0;
   for (const std::string& file : files) {
     const Decoder decoder = decoder_for(file);
+    // Read while no run of the generator writes beside it.
+    HeldFiles held(parent_directory(file), Hold::kShared);
     std::optional<Node> node;
     if (decoder == nullptr) {
       std::fprintf(stderr, "missionkit: %s: not a file of the generator (by its name)\n",

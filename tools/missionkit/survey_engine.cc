@@ -16,7 +16,9 @@
 #include <thread>
 #include <utility>
 
+#include "base/console.h"
 #include "base/directory_files.h"
+#include "base/held_store.h"
 #include "campaign/campaign_file.h"
 #include "campaign/losses_file.h"
 #include "model/run_observer.h"
@@ -358,20 +360,22 @@ MemoryFiles memory_store(const SurveyFiles& files, MemoryFiles::Contents content
 SurveyFiles load_survey_files(const std::string& dir, const std::string& world,
                               const std::string& campaign) {
   SurveyFiles files;
-  DirectoryFiles directory(dir);
-  directory.hold();
+  // Read while no run of the generator writes, beside other readers; a
+  // directory that cannot be held gives no files, as one that cannot be read.
+  DirectoryFiles directory(dir, console_lock_waiting("missionkit"));
+  const HeldStore held(directory, Hold::kShared);
+  if (!held.status().ok()) return files;
   for (const std::string& name : survey_file_names(world, campaign)) {
     const std::string path = dir + "/" + name;
     if (is_directory_at(path)) {
       files.directories.insert(name);
       continue;
     }
-    std::optional<FileContent> content = directory.read(name, kWholeFile);
+    Result<FileContent> content = directory.read(name, kWholeFile);
     if (!content) continue;
     if (access(path.c_str(), W_OK) != 0) files.read_only.insert(name);
     files.files.emplace(name, std::move(content->bytes));
   }
-  directory.let_go();
   return files;
 }
 

@@ -282,11 +282,12 @@ SurveyWorld load_survey_world(const SurveyFiles& files, const SurveyRequest& req
     if (store.exists(file)) {
       const std::string bytes = store.content(file);
       const FileContent content{bytes, bytes.size()};
-      world.has_campaign =
-          parse_campaign_file(content, file, state.sites, world.filed).kind == LoadStatus::kOk;
+      world.has_campaign = parse_campaign_file(content, file, state.sites, world.filed).ok();
       world.campaign = world.filed;
       if (world.has_campaign) {
-        apply_losses(store, losses_file_name(name, campaign), state.sites, world.campaign);
+        // Files in memory read without fail.
+        static_cast<void>(
+            apply_losses(store, losses_file_name(name, campaign), state.sites, world.campaign));
       }
     }
   }
@@ -294,7 +295,7 @@ SurveyWorld load_survey_world(const SurveyFiles& files, const SurveyRequest& req
     world.has_real_mission =
         parse_real_mission_file(store.content(name + ".rel"), name + ".rel", state.ranges.count,
                                 state.theatre, world.real_mission)
-            .kind == LoadStatus::kOk;
+            .ok();
   }
   return world;
 }

@@ -21,7 +21,7 @@ LoadedWorld load_world(const std::string& dir, const std::string& name) {
   RunState& state = loaded.state;
   loaded.theatre = read_theatre_data(files, loaded.path(".dat"), state.theatre, &loaded.framing);
   loaded.map = read_world_map(files, loaded.path(".wld"), state.map);
-  if (const std::optional<FileContent> file = files.read(loaded.path(".wld"), 0)) {
+  if (const Result<FileContent> file = files.read(loaded.path(".wld"), 0)) {
     loaded.map_size = static_cast<long>(file->size);
   }
   loaded.sites = read_site_file(files, loaded.path(".mis"), state.sites);

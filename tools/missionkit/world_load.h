@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "base/load_status.h"
+#include "base/status.h"
 #include "model/run_state.h"
 #include "world/theatre_data.h"
 
@@ -15,12 +15,12 @@ namespace kit {
 struct LoadedWorld {
   std::string dir;
   std::string name;
-  LoadStatus theatre;
+  Status theatre;
   TheatreDataFraming framing;
-  LoadStatus map;
+  Status map;
   long map_size = 0;  // bytes of the world map file
-  LoadStatus sites;
-  LoadStatus ranges;
+  Status sites;
+  Status ranges;
   // What the readers filled, from the empty state of a run.
   RunState state;
 

@@ -1,0 +1,139 @@
+// The real program on a failing disk: strace makes the chosen calls fail with
+// EIO. Every failure ends the run with its file's message, the system's cause
+// on standard error and a failure exit, and leaves the files the run would
+// have changed as they were.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "support/run_binary.h"
+#include "support/sample_world.h"
+#include "support/world_files.h"
+
+namespace mg {
+
+namespace {
+
+constexpr const char* kWorld = "ds";
+
+struct DiskErrorCase {
+  const char* name;
+  std::vector<std::string> arguments;
+  std::string inject;  // strace's fault, as -e inject= takes it
+  std::string path;    // when not empty, only calls on this file fail
+  std::string console;
+  int exit_code;
+  std::string failed_file;
+  std::vector<std::string> kept;  // files left byte for byte as they were
+};
+
+void PrintTo(const DiskErrorCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
+class DiskErrors : public testing::TestWithParam<DiskErrorCase> {};
+
+TEST_P(DiskErrors, EndTheRunWithTheFilesMessageAndKeepTheFiles) {
+  if (const std::string why = why_strace_cannot_run(); !why.empty()) GTEST_SKIP() << why;
+  const DiskErrorCase& c = GetParam();
+  TempDir dir;
+  for (const auto& [name, bytes] : sample_world(kWorld)) dir.write(name, bytes);
+  ASSERT_EQ(run_missiongen(dir.path(), {kWorld, "-2", "3", kSampleCampaign}).exit_code, 0);
+  const std::string losses = std::string(kWorld) + kSampleCampaign + ".exp";
+  dir.write(losses, sample_world(kWorld).at(losses));
+  std::map<std::string, std::string> before;
+  for (const std::string& name : dir.names()) before[name] = dir.read(name);
+
+  RunOptions options;
+  options.binary = kStraceBinary;
+  options.capture_errors = true;
+  options.timeout_seconds = 30;
+  std::vector<std::string> args = {"-f", "-qq", "-o", "/dev/null", "-e", "inject=" + c.inject};
+  if (!c.path.empty()) args.insert(args.end(), {"-P", dir.file(c.path)});
+  args.push_back(MISSIONGEN_BINARY);
+  args.insert(args.end(), c.arguments.begin(), c.arguments.end());
+  const WatchedRunResult result = run_program_watched(dir.path(), args, options);
+  EXPECT_EQ(result.exit_code, c.exit_code);
+  EXPECT_EQ(result.console, c.console);
+  EXPECT_EQ(result.errors, "missiongen: " + c.failed_file + ": Input/output error\n");
+  for (const std::string& name : c.kept) {
+    ASSERT_TRUE(dir.exists(name)) << name;
+    EXPECT_TRUE(dir.read(name) == before.at(name)) << name << " changed";
+  }
+  for (const std::string& name : dir.names()) {
+    EXPECT_TRUE(before.count(name) != 0 || name == std::string(kWorld) + ".all")
+        << name << " was left behind";
+  }
+}
+
+const std::string kCampaignFile = std::string(kWorld) + kSampleCampaign + ".cmp";
+const std::string kLossesFile = std::string(kWorld) + kSampleCampaign + ".exp";
+
+INSTANTIATE_TEST_SUITE_P(
+    Calls, DiskErrors,
+    testing::Values(DiskErrorCase{"StateWriteOfACampaignRun",
+                                  {kWorld, "-3", "11", kSampleCampaign},
+                                  "pwrite64:error=EIO",
+                                  "",
+                                  "Error opening campaign file:EXITING\r\n",
+                                  2,
+                                  kCampaignFile,
+                                  {kCampaignFile, "missions.qvr"}},
+                    DiskErrorCase{"StateWriteOfAnObjectiveRun",
+                                  {kWorld, "-4", "11", kSampleCampaign},
+                                  "pwrite64:error=EIO",
+                                  "",
+                                  "Error opening campaign file:EXITING\r\n",
+                                  2,
+                                  kCampaignFile,
+                                  {kCampaignFile, "missions.qvr"}},
+                    DiskErrorCase{"LastGroupOfAHistoricalRun",
+                                  {kWorld, "-5", "11"},
+                                  "pwrite64:error=EIO",
+                                  "",
+                                  "Could not open real mission file:EXITING\r\n",
+                                  1,
+                                  "ds.rel",
+                                  {"ds.rel", "missions.qvr"}},
+                    DiskErrorCase{"RemovalOfTheLossesFile",
+                                  {kWorld, "-2", "7", kSampleCampaign},
+                                  "unlinkat:error=EIO",
+                                  "",
+                                  "Error opening campaign file:EXITING",
+                                  2,
+                                  kLossesFile,
+                                  {kCampaignFile, kLossesFile}},
+                    DiskErrorCase{"ReadOfTheSavedMap",
+                                  {kWorld, "-5", "11"},
+                                  "pread64:error=EIO",
+                                  "ds.sav",
+                                  "Could not ds.sav:EXITING\r\n",
+                                  1,
+                                  "ds.sav",
+                                  {"ds.wld", "ds.rel", "missions.qvr"}},
+                    DiskErrorCase{"SyncOfTheMissionFile",
+                                  {kWorld, "-1", "11"},
+                                  "fsync:error=EIO:when=1",
+                                  "",
+                                  "Error opening Missions.QVR:EXITING\r\n",
+                                  2,
+                                  "missions.qvr",
+                                  {"missions.qvr"}},
+                    DiskErrorCase{
+                        "ReadOfTheLossesFile",
+                        {kWorld, "-3", "11", kSampleCampaign},
+                        "pread64:error=EIO",
+                        kLossesFile,
+                        "Bad Campaign File Specified --> dsc.exp: the file cannot be read\r\n",
+                        2,
+                        kLossesFile,
+                        {kCampaignFile, "missions.qvr"}}),
+    [](const testing::TestParamInfo<DiskErrorCase>& tested) {
+      return std::string(tested.param.name);
+    });
+
+}  // namespace
+
+}  // namespace mg
