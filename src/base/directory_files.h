@@ -12,11 +12,12 @@
 
 #include <string>
 
+#include "base/api.h"
 #include "base/file_store.h"
 
 namespace mg {
 
-class DirectoryFiles : public FileStore {
+class MG_API DirectoryFiles : public FileStore {
  public:
   // A directory that cannot be opened gives a store in which every
   // operation fails, as it would for each of its files.

@@ -11,6 +11,8 @@
 #include <string>
 #include <string_view>
 
+#include "base/api.h"
+
 namespace mg {
 
 constexpr size_t kWholeFile = std::numeric_limits<size_t>::max();
@@ -24,7 +26,7 @@ struct FileContent {
 
 // A file open for reading and rewriting in place; it stays open, so the run
 // that read it is the one that rewrites it.
-class UpdatableFile {
+class MG_API UpdatableFile {
  public:
   virtual ~UpdatableFile() = default;
   // From the start of the file, at most limit bytes.
@@ -34,13 +36,13 @@ class UpdatableFile {
 
 // A file written from empty by appending; everything appended is in the file
 // once the object goes.
-class OutputFile {
+class MG_API OutputFile {
  public:
   virtual ~OutputFile() = default;
   virtual void append(std::string_view bytes) = 0;
 };
 
-class FileStore {
+class MG_API FileStore {
  public:
   virtual ~FileStore() = default;
 

@@ -8,11 +8,12 @@
 #include <set>
 #include <string>
 
+#include "base/api.h"
 #include "base/file_store.h"
 
 namespace mg {
 
-class MemoryFiles : public FileStore {
+class MG_API MemoryFiles : public FileStore {
  public:
   using Contents = std::map<std::string, std::string>;
 
