@@ -27,10 +27,11 @@ def main() -> int:
         if outcome.exit_code != 0:
             sys.stderr.write(f"seed {seed}: {outcome.console.decode(errors='replace')}\n")
             return outcome.exit_code
-        primary = missiongen.decode_mission(files["missions.qvr"]).sites[0]
-        primaries[(primary.stmp, primary.group)] += 1
-    for (stmp, group), count in sorted(primaries.items()):
-        print(f"tile code {stmp:3d} (group {group}): {count:4d} primaries")
+        mission = missiongen.decode_mission(files["missions.qvr"])
+        site = mission.sites[0]
+        primaries[(mission.target_slots[0].site_index, site.stmp, site.group)] += 1
+    for (index, stmp, group), count in sorted(primaries.items()):
+        print(f"site {index:3d} (tile code {stmp:3d}, group {group}): {count:4d} primaries")
     return 0
 
 

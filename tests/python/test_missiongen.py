@@ -11,6 +11,7 @@ import json
 import os
 import shutil
 import subprocess
+import sys
 import tempfile
 import unittest
 
@@ -118,6 +119,15 @@ class ModuleTest(unittest.TestCase):
             listed = [(e.element_id, e.rest.hex()) for e in site.elements]
             self.assertEqual(listed[:len(expected["elements"])],
                              [(e["element_id"], e["rest"].lower()) for e in expected["elements"]])
+
+    def test_the_example_counts_every_seed_once(self):
+        example = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "python",
+                               "examples", "survey_primaries.py")
+        done = subprocess.run([sys.executable, example, self.world_dir, "ds", "--seeds", "40"],
+                              check=True, stdout=subprocess.PIPE, text=True)
+        counts = [int(line.split(":")[1].split()[0]) for line in done.stdout.splitlines()]
+        self.assertEqual(sum(counts), 40)
+        self.assertGreater(len(counts), 1)
 
     def test_bytes_that_are_no_mission_are_refused(self):
         with self.assertRaises(missiongen.Error) as raised:
