@@ -164,7 +164,9 @@ mg_status mg_files_write(mg_files* files, const char* name, const void* bytes, s
 mg_status mg_files_read(mg_files* files, const char* name, char** bytes, size_t* size) {
   return guarded([&] {
     if (const mg_status status = check_name(files, name); status != MG_OK) return status;
-    if (bytes == nullptr || size == nullptr) return fail(MG_ERR_ARGUMENT, "nowhere to put the bytes");
+    if (bytes == nullptr || size == nullptr) {
+      return fail(MG_ERR_ARGUMENT, "nowhere to put the bytes");
+    }
     const std::optional<mg::FileContent> content = files->store->read(name, mg::kWholeFile);
     if (!content) return fail(MG_ERR_NOT_FOUND, std::string("cannot read ") + name);
     if (const mg_status status = copy_out(content->bytes, bytes); status != MG_OK) return status;
@@ -208,7 +210,9 @@ mg_status mg_run(mg_files* files, size_t argc, const char* const* argv, mg_outco
     }
     std::vector<std::string> arguments;
     for (size_t i = 0; i < argc; ++i) {
-      if (argv[i] == nullptr) return fail(MG_ERR_ARGUMENT, "argument " + std::to_string(i) + " is null");
+      if (argv[i] == nullptr) {
+        return fail(MG_ERR_ARGUMENT, "argument " + std::to_string(i) + " is null");
+      }
       arguments.emplace_back(argv[i]);
     }
     const mg::RunOutcome run = mg::run_generator(arguments, *files->store);

@@ -88,8 +88,7 @@ typedef struct mg_outcome {
    argv[argc - 1]`: argv holds the command line after the program's name,
    the world, the mode, the seed and, for a campaign, the campaign name.
    The set holds the files after the run. */
-MG_API mg_status mg_run(mg_files* files, size_t argc, const char* const* argv,
-                        mg_outcome* outcome);
+MG_API mg_status mg_run(mg_files* files, size_t argc, const char* const* argv, mg_outcome* outcome);
 
 /* The mission file "missions.qvr", read back field by field. */
 typedef struct mg_waypoint {
