@@ -10,33 +10,15 @@
 #         -DPYTHON=... -DPYTHON_DIR=... [-DSANITIZE=flags] [-DPRELOAD=libraries]
 #         -P library_test.cmake
 
-foreach(variable BUILD_DIR PREFIX BINDIR LIBDIR SOURCE_DIR C PYTHON PYTHON_DIR)
-  if(NOT DEFINED ${variable})
-    message(FATAL_ERROR "library_test.cmake needs -D${variable}=...")
-  endif()
-endforeach()
+include(${CMAKE_CURRENT_LIST_DIR}/fresh_prefix.cmake)
+install_into_fresh_prefix(library_test.cmake BINDIR LIBDIR SOURCE_DIR C PYTHON PYTHON_DIR)
 
-file(REMOVE_RECURSE "${PREFIX}")
-set(work "${PREFIX}-work")
-file(REMOVE_RECURSE "${work}")
-file(MAKE_DIRECTORY "${work}")
-
-# Runs a command, which must end with exit code 0.
-function(run what)
-  execute_process(COMMAND ${ARGN} WORKING_DIRECTORY "${work}" INPUT_FILE /dev/null
-                  RESULT_VARIABLE code OUTPUT_VARIABLE output ERROR_VARIABLE errors)
-  if(NOT code EQUAL 0)
-    message(FATAL_ERROR "${what} ended with ${code}:\n${output}${errors}")
-  endif()
-endfunction()
-
-run("cmake --install" "${CMAKE_COMMAND}" --install "${BUILD_DIR}" --prefix "${PREFIX}")
 set(bin "${PREFIX}/${BINDIR}")
 set(libdir "${PREFIX}/${LIBDIR}")
 
 # The sample world, and the runs to compare: each in a copy of it, by the
 # installed program first.
-run("missionkit sample-world" "${bin}/missionkit" sample-world world)
+expect(0 "" "${bin}/missionkit" sample-world world)
 file(GLOB world_files "${work}/world/*")
 set(runs "ds -1 1" "ds -1 4242" "ds -5 3")
 set(index 0)
@@ -45,8 +27,9 @@ foreach(arguments ${runs})
   foreach(flyer missiongen cxx_consumer cxx_consumer_static)
     file(COPY "${work}/world/" DESTINATION "${work}/${flyer}${index}")
   endforeach()
-  execute_process(COMMAND "${bin}/missiongen" ${arguments} WORKING_DIRECTORY "${work}/missiongen${index}"
-                  INPUT_FILE /dev/null RESULT_VARIABLE code)
+  execute_process(COMMAND "${bin}/missiongen" ${arguments}
+                  WORKING_DIRECTORY "${work}/missiongen${index}" INPUT_FILE /dev/null
+                  RESULT_VARIABLE code)
   if(NOT code EQUAL 0)
     message(FATAL_ERROR "missiongen ${arguments} ended with ${code}")
   endif()
@@ -63,28 +46,27 @@ function(expect_same_mission made index what)
 endfunction()
 
 # (1) C++, through find_package, with the shared and the static library.
-run("configuring the C++ consumer" "${CMAKE_COMMAND}" -S "${SOURCE_DIR}/consumers" -B cxx_build
-    -DCMAKE_PREFIX_PATH=${PREFIX} -DCMAKE_FIND_USE_PACKAGE_REGISTRY=OFF
-    "-DCMAKE_CXX_FLAGS=${SANITIZE}" "-DCMAKE_EXE_LINKER_FLAGS=${SANITIZE}")
-run("building the C++ consumer" "${CMAKE_COMMAND}" --build cxx_build)
+expect(0 "" "${CMAKE_COMMAND}" -S "${SOURCE_DIR}/consumers" -B cxx_build
+       -DCMAKE_PREFIX_PATH=${PREFIX} -DCMAKE_FIND_USE_PACKAGE_REGISTRY=OFF
+       "-DCMAKE_CXX_FLAGS=${SANITIZE}" "-DCMAKE_EXE_LINKER_FLAGS=${SANITIZE}")
+expect(0 "" "${CMAKE_COMMAND}" --build cxx_build)
 set(index 0)
 foreach(arguments ${runs})
   separate_arguments(arguments)
   foreach(flyer cxx_consumer cxx_consumer_static)
-    run("${flyer} ${arguments}" "${work}/cxx_build/${flyer}" "${work}/${flyer}${index}"
-        ${arguments})
+    expect(0 "" "${work}/cxx_build/${flyer}" "${work}/${flyer}${index}" ${arguments})
     expect_same_mission("${work}/${flyer}${index}/missions.qvr" ${index} "${flyer} ${arguments}")
   endforeach()
   math(EXPR index "${index} + 1")
 endforeach()
 
-# (3) Python, the module found through PYTHONPATH alone.
-run("the Python module's tests" "${CMAKE_COMMAND}" -E env --unset=MISSIONGEN_LIBRARY
-    "PYTHONPATH=${PREFIX}/${PYTHON_DIR}" "MISSIONGEN_EXPECT_PREFIX=${PREFIX}"
-    "MISSIONGEN=${bin}/missiongen" "MISSIONKIT=${bin}/missionkit" "LD_PRELOAD=${PRELOAD}"
-    "${PYTHON}" -m unittest discover -s "${SOURCE_DIR}/../python" -p "test_*.py")
+# (2) Python, the module found through PYTHONPATH alone.
+expect(0 "" "${CMAKE_COMMAND}" -E env --unset=MISSIONGEN_LIBRARY
+       "PYTHONPATH=${PREFIX}/${PYTHON_DIR}" "MISSIONGEN_EXPECT_PREFIX=${PREFIX}"
+       "MISSIONGEN=${bin}/missiongen" "MISSIONKIT=${bin}/missionkit" "LD_PRELOAD=${PRELOAD}"
+       "${PYTHON}" -m unittest discover -s "${SOURCE_DIR}/../python" -p "test_*.py")
 
-# (2) C, through pkg-config; the mission file goes to standard output.
+# (3) C, through pkg-config; the mission file goes to standard output.
 find_program(PKG_CONFIG pkg-config)
 if(NOT PKG_CONFIG)
   message("SKIP: the C++ consumer and the Python module fly as missiongen does; pkg-config is "
@@ -98,8 +80,8 @@ if(NOT code EQUAL 0)
   message(FATAL_ERROR "pkg-config --cflags --libs missiongen ended with ${code}")
 endif()
 separate_arguments(flags UNIX_COMMAND "${flags} ${SANITIZE}")
-run("building the C consumer" "${C}" -std=c99 -Wall -Wextra -Wpedantic -Werror
-    "${SOURCE_DIR}/consumers/c_consumer.c" ${flags} "-Wl,-rpath,${libdir}" -o c_consumer)
+expect(0 "" "${C}" -std=c99 -Wall -Wextra -Wpedantic -Werror "${SOURCE_DIR}/consumers/c_consumer.c"
+       ${flags} "-Wl,-rpath,${libdir}" -o c_consumer)
 set(index 0)
 foreach(arguments ${runs})
   separate_arguments(arguments)
