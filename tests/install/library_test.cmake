@@ -6,12 +6,12 @@
 # writes. (Where pkg-config is missing, the C program is skipped, and the
 # test says SKIP.)
 #
-#   cmake -DBUILD_DIR=... -DPREFIX=... -DBINDIR=... -DLIBDIR=... -DSOURCE_DIR=... -DC=...
-#         -DPYTHON=... -DPYTHON_DIR=... [-DSANITIZE=flags] [-DPRELOAD=libraries]
-#         -P library_test.cmake
+#   cmake -DBUILD_DIR=... -DPREFIX=... -DBINDIR=... -DLIBDIR=... -DDOCDIR=...
+#         -DSOURCE_DIR=... -DC=... -DPYTHON=... -DPYTHON_DIR=...
+#         [-DSANITIZE=flags] [-DPRELOAD=libraries] -P library_test.cmake
 
 include(${CMAKE_CURRENT_LIST_DIR}/fresh_prefix.cmake)
-install_into_fresh_prefix(library_test.cmake BINDIR LIBDIR SOURCE_DIR C PYTHON PYTHON_DIR)
+install_into_fresh_prefix(library_test.cmake BINDIR LIBDIR DOCDIR SOURCE_DIR C PYTHON PYTHON_DIR)
 
 set(bin "${PREFIX}/${BINDIR}")
 set(libdir "${PREFIX}/${LIBDIR}")
@@ -64,6 +64,7 @@ endforeach()
 expect(0 "" "${CMAKE_COMMAND}" -E env --unset=MISSIONGEN_LIBRARY
        "PYTHONPATH=${PREFIX}/${PYTHON_DIR}" "MISSIONGEN_EXPECT_PREFIX=${PREFIX}"
        "MISSIONGEN=${bin}/missiongen" "MISSIONKIT=${bin}/missionkit" "LD_PRELOAD=${PRELOAD}"
+       "MISSIONGEN_EXAMPLE=${PREFIX}/${DOCDIR}/survey_primaries.py"
        "${PYTHON}" -m unittest discover -s "${SOURCE_DIR}/../python" -p "test_*.py")
 
 # (3) C, through pkg-config; the mission file goes to standard output.

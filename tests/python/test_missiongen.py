@@ -3,7 +3,8 @@ outcomes and files, a dict of files is never a directory, and the decoded
 mission is the one missionkit shows.
 
 Needs MISSIONGEN and MISSIONKIT, the paths of the two programs; with
-MISSIONGEN_EXPECT_PREFIX, also that the module is imported from there.
+MISSIONGEN_EXPECT_PREFIX, also that the module is imported from there, and
+MISSIONGEN_EXAMPLE names the example to run in place of the source tree's.
 """
 
 import dataclasses
@@ -121,8 +122,9 @@ class ModuleTest(unittest.TestCase):
                              [(e["element_id"], e["rest"].lower()) for e in expected["elements"]])
 
     def test_the_example_counts_every_seed_once(self):
-        example = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "python",
-                               "examples", "survey_primaries.py")
+        example = os.environ.get("MISSIONGEN_EXAMPLE") or os.path.join(
+            os.path.dirname(os.path.abspath(__file__)), "..", "..", "python", "examples",
+            "survey_primaries.py")
         done = subprocess.run([sys.executable, example, self.world_dir, "ds", "--seeds", "40"],
                               check=True, stdout=subprocess.PIPE, text=True)
         counts = [int(line.split(":")[1].split()[0]) for line in done.stdout.splitlines()]
