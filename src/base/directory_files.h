@@ -17,6 +17,7 @@
 #include <functional>
 #include <string>
 
+#include "base/api.h"
 #include "base/file_store.h"
 
 namespace mg {
@@ -29,7 +30,7 @@ struct LockWaiting {
   int bound_seconds = 0;
 };
 
-class DirectoryFiles : public FileStore {
+class MG_API DirectoryFiles : public FileStore {
  public:
   // A directory that cannot be opened gives a store in which holding fails,
   // saying why, and every other operation fails as it would for each file.

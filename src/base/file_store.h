@@ -13,6 +13,7 @@
 #include <string>
 #include <string_view>
 
+#include "base/api.h"
 #include "base/status.h"
 
 namespace mg {
@@ -28,7 +29,7 @@ struct FileContent {
 
 // A file open for reading and rewriting in place; it stays open, so the run
 // that read it is the one that rewrites it.
-class UpdatableFile {
+class MG_API UpdatableFile {
  public:
   virtual ~UpdatableFile() = default;
   // From the start of the file, at most limit bytes.
@@ -41,7 +42,7 @@ class UpdatableFile {
 // later appends are dropped, and finish reports it: what was appended is in
 // the file, durably, once finish has returned success. A file let go without
 // finish keeps what had been written out so far.
-class OutputFile {
+class MG_API OutputFile {
  public:
   virtual ~OutputFile() = default;
   virtual void append(std::string_view bytes) = 0;
@@ -52,7 +53,7 @@ class OutputFile {
 // readers together.
 enum class Hold { kExclusive, kShared };
 
-class FileStore {
+class MG_API FileStore {
  public:
   virtual ~FileStore() = default;
 

@@ -9,11 +9,12 @@
 #include <string>
 #include <vector>
 
+#include "base/api.h"
 #include "base/file_store.h"
 
 namespace mg {
 
-class MemoryFiles : public FileStore {
+class MG_API MemoryFiles : public FileStore {
  public:
   using Contents = std::map<std::string, std::string>;
 

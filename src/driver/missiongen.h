@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "base/api.h"
 #include "base/file_store.h"
 #include "model/run_observer.h"
 
@@ -23,7 +24,7 @@ struct RunOutcome {
 // arguments are the command line after the program's name. An observer, when
 // given, hears the run's events as they happen (model/run_observer.h); the
 // run is the same with or without one.
-RunOutcome run_generator(const std::vector<std::string>& arguments, FileStore& files,
-                         RunObserver* observer = nullptr);
+MG_API RunOutcome run_generator(const std::vector<std::string>& arguments, FileStore& files,
+                                RunObserver* observer = nullptr);
 
 }  // namespace mg

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "base/api.h"
 #include "model/campaign_state.h"
 #include "model/invocation.h"
 #include "model/run_state.h"
@@ -42,7 +43,7 @@ struct CampaignBuildEvent {
   bool accepted = false;  // enough entries to keep
 };
 
-class RunObserver {
+class MG_API RunObserver {
  public:
   virtual ~RunObserver() = default;
 

@@ -7,31 +7,8 @@
 #
 # CHECK_SEEDS is the span of seeds the installed missionkit checks.
 
-foreach(variable BUILD_DIR PREFIX VERSION CHECK_SEEDS)
-  if(NOT DEFINED ${variable})
-    message(FATAL_ERROR "install_test.cmake needs -D${variable}=...")
-  endif()
-endforeach()
-
-file(REMOVE_RECURSE "${PREFIX}")
-set(work "${PREFIX}-work")
-file(REMOVE_RECURSE "${work}")
-file(MAKE_DIRECTORY "${work}")
-
-# Runs a command in the work folder and checks its exit code and output.
-function(expect code output)
-  execute_process(COMMAND ${ARGN} WORKING_DIRECTORY "${work}" INPUT_FILE /dev/null
-                  RESULT_VARIABLE got_code OUTPUT_VARIABLE got_output ERROR_VARIABLE got_errors)
-  string(REPLACE ";" " " command "${ARGN}")
-  if(NOT got_code STREQUAL "${code}")
-    message(FATAL_ERROR "'${command}' ended with ${got_code}, not ${code}: ${got_output}${got_errors}")
-  endif()
-  if(NOT got_output MATCHES "${output}")
-    message(FATAL_ERROR "'${command}' printed '${got_output}', which does not match '${output}'")
-  endif()
-endfunction()
-
-expect(0 "" "${CMAKE_COMMAND}" --install "${BUILD_DIR}" --prefix "${PREFIX}")
+include(${CMAKE_CURRENT_LIST_DIR}/fresh_prefix.cmake)
+install_into_fresh_prefix(install_test.cmake VERSION CHECK_SEEDS)
 
 include(GNUInstallDirs)
 set(bin "${PREFIX}/${CMAKE_INSTALL_BINDIR}")

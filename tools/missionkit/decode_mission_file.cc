@@ -82,13 +82,13 @@ std::optional<Node> decode_mission_file(const std::string& path) {
 Node decode_mission_bytes(const std::string& path, const std::string& bytes) {
   Node root = file_root(path, "mission file");
   root.add("size", Node::integer(static_cast<int64_t>(bytes.size()), "bytes"));
-  if (bytes.size() != sizeof(MissionFile)) {
+  const std::optional<MissionFile> decoded = decode_mission(bytes);
+  if (!decoded) {
     add_problem(root, path + ": a mission file is " + std::to_string(sizeof(MissionFile)) +
                           " bytes, this one " + std::to_string(bytes.size()));
     return root;
   }
-  MissionFile mission;
-  std::memcpy(&mission, bytes.data(), sizeof mission);
+  const MissionFile& mission = *decoded;
   add_header(root, mission);
   Node& waypoints = root.add("waypoints", Node::array());
   for (int k = 0; k < 4; ++k)

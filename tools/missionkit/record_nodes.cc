@@ -86,13 +86,6 @@ std::string site_name(const Site& site) {
   return std::string(reinterpret_cast<const char*>(site.tail), length);
 }
 
-int group_of_row(const uint8_t row[4]) {
-  for (int g = 0; g < 6; ++g) {
-    if (std::memcmp(kGroupTable[g], row, 4) == 0) return g + 1;
-  }
-  return 0;
-}
-
 Node site_node(const Site& site) {
   Node node = Node::object();
   const bool on_map = site.stmp >= kFirstTileCode && site.stmp < 128;

@@ -26,9 +26,6 @@ Node list_entry_node(const ListEntry& entry);
 // bytes only (the sample world names its sites so), else empty.
 std::string site_name(const Site& site);
 
-// The number of the group whose kGroupTable row the bytes are, or 0.
-int group_of_row(const uint8_t row[4]);
-
 }  // namespace kit
 
 }  // namespace mg

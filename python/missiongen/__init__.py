@@ -1,0 +1,223 @@
+"""The mission generator from Python.
+
+    outcome, files = missiongen.run(missiongen.read_directory("world"), "ds", -1, 1)
+    mission = missiongen.decode_mission(files["missions.qvr"])
+
+A run over a dict of files works on a copy in memory and touches no
+directory; a run over a directory's path reads and writes that directory.
+"""
+
+import ctypes
+import dataclasses
+import os
+from typing import Dict, Optional, Tuple, Union
+
+from . import _native
+
+__all__ = ["Error", "Outcome", "Waypoint", "TargetSlot", "Element", "Site", "Mission",
+           "run", "decode_mission", "read_directory"]
+
+
+class Error(Exception):
+    """A call the library refused; code is one of the MG_ERR_ codes of the C interface."""
+
+    def __init__(self, code: int, message: str):
+        super().__init__(message)
+        self.code = code
+
+
+def _check(status: int) -> None:
+    if status != _native.OK:
+        raise Error(status, _native.library.mg_last_error().decode(errors="replace"))
+
+
+@dataclasses.dataclass(frozen=True)
+class Outcome:
+    """How a run ended, as the program would: exit code, console bytes, key wait,
+    and the cause the program gives on standard error when an error of the
+    operating system ended the run (empty otherwise)."""
+    exit_code: int
+    console: bytes
+    key_wait: bool
+    cause: str = ""
+
+
+@dataclasses.dataclass(frozen=True)
+class Waypoint:
+    x: int  # coarse units
+    y: int
+    fine_x: int
+    fine_y: int
+
+
+@dataclasses.dataclass(frozen=True)
+class TargetSlot:
+    tag: int
+    site_index: int
+    base_index: int
+    fine_x: int
+    fine_y: int
+
+
+@dataclasses.dataclass(frozen=True)
+class Element:
+    element_id: int
+    rest: bytes
+
+
+@dataclasses.dataclass(frozen=True)
+class Site:
+    stmp: int  # tile code on the world map
+    group: int
+    kind_bits: int
+    elements: Tuple[Element, ...]
+    aux_word: int
+    offset_x: int
+    offset_y: int
+    cell: int  # y * 256 + x
+    mark_bits: int
+    tail: bytes
+
+
+@dataclasses.dataclass(frozen=True)
+class Mission:
+    """The mission file "missions.qvr", field by field."""
+    world_name_2: bytes
+    group_row: bytes
+    group: int  # 0 when group_row is no group's row
+    world_name_3: bytes
+    zero: int
+    fixed_words: Tuple[int, ...]
+    seed: int
+    mode: int
+    mission_number: int
+    mission_count: int
+    waypoints: Tuple[Waypoint, ...]  # takeoff base, primary, secondary, landing base
+    target_slots: Tuple[TargetSlot, ...]  # primary, secondary, tertiary
+    sites: Tuple[Site, ...]  # the site of each target slot
+
+
+Files = Dict[str, bytes]
+
+
+def read_directory(path: Union[str, os.PathLike]) -> Files:
+    """The regular files of a directory, by name."""
+    files = {}
+    with os.scandir(path) as entries:
+        for entry in entries:
+            if entry.is_file(follow_symlinks=False):
+                with open(entry.path, "rb") as file:
+                    files[entry.name] = file.read()
+    return files
+
+
+def _taken(pointer: ctypes.c_void_p, size: int) -> bytes:
+    """The bytes a C function handed over, freed once copied."""
+    try:
+        return ctypes.string_at(pointer, size)
+    finally:
+        _native.library.mg_free(pointer)
+
+
+class _FileSet:
+    def __init__(self, directory=None):
+        self.handle = ctypes.c_void_p()
+        if directory is None:
+            _check(_native.library.mg_files_new_memory(ctypes.byref(self.handle)))
+        else:
+            _check(_native.library.mg_files_new_directory(os.fsencode(directory),
+                                                          ctypes.byref(self.handle)))
+
+    def __enter__(self):
+        return self
+
+    def __exit__(self, *_):
+        _native.library.mg_files_free(self.handle)
+
+    def write(self, name: str, content: bytes) -> None:
+        content = bytes(content)
+        _check(_native.library.mg_files_write(self.handle, os.fsencode(name), content,
+                                              len(content)))
+
+    def read(self, name: str) -> bytes:
+        pointer, size = ctypes.c_void_p(), ctypes.c_size_t()
+        _check(_native.library.mg_files_read(self.handle, os.fsencode(name),
+                                             ctypes.byref(pointer), ctypes.byref(size)))
+        return _taken(pointer, size.value)
+
+    def names(self):
+        pointer = ctypes.c_void_p()
+        _check(_native.library.mg_files_names(self.handle, ctypes.byref(pointer)))
+        names, offset = [], 0
+        try:
+            while True:
+                name = ctypes.string_at(pointer.value + offset)
+                if not name:
+                    return names
+                names.append(os.fsdecode(name))
+                offset += len(name) + 1
+        finally:
+            _native.library.mg_free(pointer)
+
+    def run(self, arguments) -> Outcome:
+        argv = (ctypes.c_char_p * len(arguments))(*(os.fsencode(a) for a in arguments))
+        outcome = _native.Outcome()
+        _check(_native.library.mg_run(self.handle, len(arguments), argv, ctypes.byref(outcome)))
+        console = _taken(outcome.console, outcome.console_size)
+        cause = ctypes.string_at(outcome.cause).decode(errors="replace")
+        _native.library.mg_free(outcome.cause)
+        return Outcome(outcome.exit_code, console, bool(outcome.key_wait), cause)
+
+
+def run(files_or_dir: Union[Files, str, os.PathLike], world: str, mode: Union[int, str],
+        seed: Union[int, str], campaign: Optional[str] = None) -> Tuple[Outcome, Files]:
+    """One run of `missiongen world mode seed [campaign]`.
+
+    files_or_dir is a dict of file names to bytes, which the run works on a
+    copy of, or the path of a directory, which the run works in. Returns the
+    outcome and the files after the run (for a directory, its regular files).
+    """
+    arguments = [world, str(mode), str(seed)] + ([] if campaign is None else [campaign])
+    if isinstance(files_or_dir, dict):
+        with _FileSet() as files:
+            for name, content in files_or_dir.items():
+                files.write(name, content)
+            outcome = files.run(arguments)
+            return outcome, {name: files.read(name) for name in files.names()}
+    with _FileSet(files_or_dir) as files:
+        outcome = files.run(arguments)
+    return outcome, read_directory(files_or_dir)
+
+
+def _site(site: _native.Site) -> Site:
+    elements = tuple(Element(e.element_id, bytes(e.rest)) for e in site.elements)
+    return Site(site.stmp, site.group, site.kind_bits, elements, site.aux_word, site.offset_x,
+                site.offset_y, site.cell, site.mark_bits, bytes(site.tail))
+
+
+def _raw(structure: ctypes.Structure, field: str, size: int) -> bytes:
+    """The first bytes of a character field as they are, zeros included."""
+    offset = getattr(type(structure), field).offset
+    return ctypes.string_at(ctypes.addressof(structure) + offset, size)
+
+
+def decode_mission(content: bytes) -> Mission:
+    """The mission that the bytes of a mission file describe; Error when they are not one."""
+    content = bytes(content)
+    decoded = _native.Mission()
+    _check(_native.library.mg_decode_mission(content, len(content), ctypes.byref(decoded)))
+    return Mission(
+        world_name_2=_raw(decoded, "world_name_2", 2),
+        group_row=bytes(decoded.group_row),
+        group=decoded.group,
+        world_name_3=_raw(decoded, "world_name_3", 3),
+        zero=decoded.zero,
+        fixed_words=tuple(decoded.fixed_words),
+        seed=decoded.seed,
+        mode=decoded.mode,
+        mission_number=decoded.mission_number,
+        mission_count=decoded.mission_count,
+        waypoints=tuple(Waypoint(w.x, w.y, w.fine_x, w.fine_y) for w in decoded.waypoints),
+        target_slots=tuple(TargetSlot(s.tag, s.site_index, s.base_index, s.fine_x, s.fine_y)
+                           for s in decoded.target_slots),
+        sites=tuple(_site(site) for site in decoded.sites))

@@ -1,0 +1,191 @@
+// The C interface: file sets filled, read and emptied through it, runs that
+// give what the C++ run gives, the mission file read back, and every refusal
+// a code with a message.
+#include "capi/missiongen.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "base/memory_files.h"
+#include "capi/c_file_set.h"
+#include "output/mission_layout.h"
+#include "support/sample_world.h"
+#include "support/world_files.h"
+
+namespace mg {
+
+namespace {
+
+TEST(CFileSets, HoldWhatIsWrittenByteForByte) {
+  CFileSet set;
+  const std::string binary("a\0b\xff\r\n", 6);
+  ASSERT_EQ(mg_files_write(set.get(), "x.bin", binary.data(), binary.size()), MG_OK);
+  ASSERT_EQ(mg_files_write(set.get(), "empty", nullptr, 0), MG_OK);
+  ASSERT_EQ(mg_files_write(set.get(), "b.txt", "old", 3), MG_OK);
+  ASSERT_EQ(mg_files_write(set.get(), "b.txt", "new", 3), MG_OK);
+  EXPECT_EQ(set.contents(), (WorldFileSet{{"b.txt", "new"}, {"empty", ""}, {"x.bin", binary}}));
+
+  char* bytes = nullptr;
+  size_t size = 99;
+  ASSERT_EQ(mg_files_read(set.get(), "b.txt", &bytes, &size), MG_OK);
+  EXPECT_EQ(size, 3u);
+  EXPECT_STREQ(bytes, "new");  // a zero byte follows the content
+  mg_free(bytes);
+
+  ASSERT_EQ(mg_files_remove(set.get(), "x.bin"), MG_OK);
+  EXPECT_EQ(mg_files_remove(set.get(), "x.bin"), MG_ERR_NOT_FOUND);
+  EXPECT_STREQ(mg_last_error(), "cannot remove x.bin: No such file or directory");
+  EXPECT_EQ(mg_files_read(set.get(), "x.bin", &bytes, &size), MG_ERR_NOT_FOUND);
+  EXPECT_STREQ(mg_last_error(), "cannot read x.bin: No such file or directory");
+  ASSERT_EQ(mg_files_remove(set.get(), "empty"), MG_OK);
+  EXPECT_EQ(set.contents(), (WorldFileSet{{"b.txt", "new"}}));
+  EXPECT_STREQ(mg_last_error(), "");  // the last call succeeded
+}
+
+// The same run through the C interface and through the C++ one, over the
+// same files: the same outcome and the same files after it.
+TEST(CRuns, GiveWhatTheRunGivesInEveryMode) {
+  MemoryFiles campaign(sample_world("ds"));
+  run_generator({"ds", "-2", "7", kSampleCampaign}, campaign);
+  for (const std::vector<std::string>& arguments :
+       std::vector<std::vector<std::string>>{{"ds", "-1", "1"},
+                                             {"ds", "-1", "65535"},
+                                             {"ds", "-2", "3", "c"},
+                                             {"ds", "-3", "5", "c"},
+                                             {"ds", "-4", "5", "c"},
+                                             {"ds", "-5", "9"},
+                                             {"ds", "-1"},
+                                             {"nowhere", "-1", "1"},
+                                             {"ds", "-3", "1", "missing"}}) {
+    const std::string what = ::testing::PrintToString(arguments);
+    MemoryFiles expected(campaign.files());
+    const RunOutcome wanted = run_generator(arguments, expected);
+    CFileSet set(campaign.files());
+    const RunOutcome got = set.run(arguments);
+    EXPECT_EQ(got.exit_code, wanted.exit_code) << what;
+    EXPECT_EQ(got.console, wanted.console) << what;
+    EXPECT_EQ(got.key_wait, wanted.key_wait) << what;
+    EXPECT_TRUE(set.contents() == expected.files()) << what;
+  }
+}
+
+TEST(CRuns, WorkInADirectoryWhereItIs) {
+  TempDir dir;
+  for (const auto& [name, bytes] : sample_world("ds")) dir.write(name, bytes);
+  MemoryFiles expected(sample_world("ds"));
+  run_generator({"ds", "-1", "1"}, expected);
+  {
+    CFileSet set = CFileSet::over_directory(dir.path());
+    EXPECT_EQ(set.run({"ds", "-1", "1"}).exit_code, 0);
+    EXPECT_EQ(read_file(set.get(), "missions.qvr"), expected.content("missions.qvr"));
+    char* names = nullptr;
+    EXPECT_EQ(mg_files_names(set.get(), &names), MG_ERR_ARGUMENT);
+    EXPECT_STREQ(mg_last_error(), "a directory's files are listed by the directory itself");
+  }
+  EXPECT_EQ(dir.read("missions.qvr"), expected.content("missions.qvr"));
+  EXPECT_EQ(dir.read("ds.all"), expected.content("ds.all"));
+
+  mg_files* files = nullptr;
+  EXPECT_EQ(mg_files_new_directory(dir.file("none").c_str(), &files), MG_ERR_IO);
+  EXPECT_EQ(files, nullptr);
+  EXPECT_EQ(std::string(mg_last_error()),
+            "cannot open directory " + dir.file("none") + ": No such file or directory");
+  EXPECT_EQ(mg_files_new_directory(dir.file("ds.all").c_str(), &files), MG_ERR_IO);
+  EXPECT_EQ(std::string(mg_last_error()),
+            "cannot open directory " + dir.file("ds.all") + ": Not a directory");
+}
+
+TEST(CDecodeMission, GivesEveryFieldOfTheRecord) {
+  MemoryFiles files(sample_world("ds"));
+  run_generator({"ds", "-1", "1"}, files);
+  const std::string bytes = files.content("missions.qvr");
+  const MissionFile record = *decode_mission(bytes);
+  mg_mission mission;
+  std::memset(&mission, 0x55, sizeof mission);
+  ASSERT_EQ(mg_decode_mission(bytes.data(), bytes.size(), &mission), MG_OK) << mg_last_error();
+
+  EXPECT_EQ(std::string(mission.world_name_2, 3), std::string("ds\0", 3));
+  EXPECT_EQ(std::string(mission.world_name_3, 4), std::string("ds\0\0", 4));
+  EXPECT_EQ(mission.group, record.sites[0].group);
+  EXPECT_EQ(std::memcmp(mission.group_row, record.group_row, 4), 0);
+  EXPECT_EQ(mission.zero, 0);
+  EXPECT_EQ(mission.fixed_words[1], 24000);
+  EXPECT_EQ(mission.seed, 1);
+  EXPECT_EQ(mission.mode, -1);
+  EXPECT_EQ(mission.mission_number, 0);
+  EXPECT_EQ(mission.mission_count, 3);
+  for (int k = 0; k < 4; ++k) {
+    EXPECT_EQ(bytes_of(mission.waypoints[k].x) + bytes_of(mission.waypoints[k].y) +
+                  bytes_of(mission.waypoints[k].fine_x) + bytes_of(mission.waypoints[k].fine_y),
+              bytes_of(record.waypoints[k]))
+        << k;
+  }
+  for (int k = 0; k < 3; ++k) {
+    const mg_target_slot& slot = mission.target_slots[k];
+    EXPECT_EQ(bytes_of(slot.tag) + bytes_of(slot.site_index) + bytes_of(slot.base_index) +
+                  bytes_of(slot.fine_x) + bytes_of(slot.fine_y),
+              bytes_of(record.target_slots[k]))
+        << k;
+    const mg_site& site = mission.sites[k];
+    std::string elements;
+    for (const mg_element& element : site.elements) {
+      elements += bytes_of(element.element_id) + bytes_of(element.rest);
+    }
+    EXPECT_EQ(bytes_of(site.stmp) + bytes_of(site.group) + bytes_of(site.kind_bits) + elements +
+                  bytes_of(site.aux_word) + bytes_of(site.offset_x) + bytes_of(site.offset_y) +
+                  bytes_of(site.cell) + bytes_of(site.mark_bits) + bytes_of(site.tail),
+              bytes_of(record.sites[k]))
+        << k;
+  }
+}
+
+TEST(CDecodeMission, RefusesBytesOfAnyOtherLength) {
+  mg_mission mission;
+  const std::string bytes(665, '\0');
+  EXPECT_EQ(mg_decode_mission(bytes.data(), 665, &mission), MG_ERR_FORMAT);
+  EXPECT_STREQ(mg_last_error(), "a mission file is 664 bytes, these are 665");
+  EXPECT_EQ(mg_decode_mission(nullptr, 0, &mission), MG_ERR_FORMAT);
+  EXPECT_STREQ(mg_last_error(), "a mission file is 664 bytes, these are 0");
+}
+
+// A null where something is needed is refused, with a message, and changes
+// nothing.
+TEST(CArguments, NullsAreRefused) {
+  CFileSet set(WorldFileSet{{"a", "x"}});
+  char* bytes = nullptr;
+  size_t size = 0;
+  mg_outcome outcome{};
+  mg_mission mission;
+  const char* arguments[] = {"ds", nullptr, "1"};
+  const struct {
+    const char* what;
+    mg_status status;
+  } cases[] = {
+      {"new memory", mg_files_new_memory(nullptr)},
+      {"new directory", mg_files_new_directory(nullptr, nullptr)},
+      {"write, no set", mg_files_write(nullptr, "a", "y", 1)},
+      {"write, no name", mg_files_write(set.get(), nullptr, "y", 1)},
+      {"write, empty name", mg_files_write(set.get(), "", "y", 1)},
+      {"write, no bytes", mg_files_write(set.get(), "a", nullptr, 1)},
+      {"read, no out", mg_files_read(set.get(), "a", nullptr, &size)},
+      {"read, no name", mg_files_read(set.get(), nullptr, &bytes, &size)},
+      {"remove, no set", mg_files_remove(nullptr, "a")},
+      {"names, no out", mg_files_names(set.get(), nullptr)},
+      {"run, no outcome", mg_run(set.get(), 0, nullptr, nullptr)},
+      {"run, no argv", mg_run(set.get(), 3, nullptr, &outcome)},
+      {"run, null argument", mg_run(set.get(), 3, arguments, &outcome)},
+      {"decode, no out", mg_decode_mission("x", 1, nullptr)},
+      {"decode, no bytes", mg_decode_mission(nullptr, 664, &mission)},
+  };
+  for (const auto& refused : cases) EXPECT_EQ(refused.status, MG_ERR_ARGUMENT) << refused.what;
+  EXPECT_STREQ(mg_last_error(), "no bytes or nowhere to put the mission");
+  EXPECT_EQ(set.contents(), (WorldFileSet{{"a", "x"}}));
+  mg_files_free(nullptr);
+  mg_free(nullptr);
+}
+
+}  // namespace
+
+}  // namespace mg

@@ -1,0 +1,42 @@
+// cxx_consumer DIR WORLD MODE SEED [CAMPAIGN]: one run in DIR through the
+// installed C++ API, like `missiongen` started in DIR; then the primary of
+// the mission it wrote, and how many passes the observer heard.
+#include <cstdio>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "missiongen/base/directory_files.h"
+#include "missiongen/driver/missiongen.h"
+#include "missiongen/output/mission_layout.h"
+
+namespace {
+
+class PassCounter : public mg::RunObserver {
+ public:
+  void free_pass_started(int /*pass*/) override { ++passes; }
+  int passes = 0;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 5) {
+    std::fprintf(stderr, "usage: cxx_consumer DIR WORLD MODE SEED [CAMPAIGN]\n");
+    return 64;
+  }
+  mg::DirectoryFiles files(argv[1]);
+  PassCounter observer;
+  const mg::RunOutcome outcome =
+      mg::run_generator(std::vector<std::string>(argv + 2, argv + argc), files, &observer);
+  std::fwrite(outcome.console.data(), 1, outcome.console.size(), stderr);
+  const mg::Result<mg::FileContent> written = files.read(mg::kMissionFileName, mg::kWholeFile);
+  if (outcome.exit_code == 0 && written.ok()) {
+    const std::optional<mg::MissionFile> mission = mg::decode_mission(written->bytes);
+    if (mission) {
+      std::printf("primary site %d, %d passes\n", mission->target_slots[0].site_index,
+                  observer.passes);
+    }
+  }
+  return outcome.exit_code;
+}
