@@ -15,6 +15,7 @@
 #include "missionkit/sample_world.h"
 #include "missionkit/show.h"
 #include "missionkit/survey.h"
+#include "worldtext/world_text_verbs.h"
 
 #ifndef MISSIONKIT_VERSION
 #error "the build defines MISSIONKIT_VERSION, the project's version"
@@ -34,6 +35,7 @@ const Verb kVerbs[] = {
     {"explain", kit::run_explain},           {"render", kit::run_render},
     {"sample-world", kit::run_sample_world}, {"show", kit::run_show},
     {"survey", kit::run_survey_command},
+    {"export", kit::run_export},             {"import", kit::run_import},
 };
 
 bool is_help(const std::string& arg) {
