@@ -418,9 +418,9 @@ std::string world_yaml(const WorldText& world, const WorldYamlFrame& frame) {
   if (world.real_missions) write_real_missions(*world.real_missions, names, out);
   if (world.balance) write_balance(*world.balance, out);
   if (!frame.copies.empty()) {
-    std::string names;
-    for (const std::string& name : frame.copies) names += (names.empty() ? "" : ", ") + yaml_quoted(name);
-    out.line(0, "copies: [" + names + "]", "files beside this one, copied as they are");
+    std::string list;
+    for (const std::string& name : frame.copies) list += (list.empty() ? "" : ", ") + yaml_quoted(name);
+    out.line(0, "copies: [" + list + "]", "files beside this one, copied as they are");
   }
   return out.take();
 }
