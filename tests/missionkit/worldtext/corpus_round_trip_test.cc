@@ -21,7 +21,7 @@ namespace fs = std::filesystem;
 
 struct Corpus {
   const char* directory;
-  const char* file;  // the world's file each input stands for; empty for whole runs
+  const char* file;   // the world's file each input stands for; empty for whole runs
   size_t header = 0;  // bytes of the input before the file: the target's own choices
 };
 
@@ -52,7 +52,8 @@ class CorpusRoundTrip : public testing::TestWithParam<Corpus> {};
 
 TEST_P(CorpusRoundTrip, GivesTheSameBytesForEveryWorldThatLoads) {
   int loaded = 0;
-  for (const auto& entry : fs::directory_iterator(fs::path(FUZZ_CORPUS_DIR) / GetParam().directory)) {
+  for (const auto& entry :
+       fs::directory_iterator(fs::path(FUZZ_CORPUS_DIR) / GetParam().directory)) {
     const std::string input = read_file(entry.path());
     std::string world = "w";
     WorldFileSet files = sample_world(world);
@@ -82,16 +83,13 @@ TEST_P(CorpusRoundTrip, GivesTheSameBytesForEveryWorldThatLoads) {
   EXPECT_GT(loaded, 0) << "no input of the corpus loads";
 }
 
-INSTANTIATE_TEST_SUITE_P(Corpora, CorpusRoundTrip,
-                         testing::Values(Corpus{"theatre_data", "w.dat"},
-                                         Corpus{"world_map", "w.wld"}, Corpus{"sites", "w.mis"},
-                                         Corpus{"ranges", "w.rng"},
-                                         Corpus{"real_mission_file", "w.rel", 4},
-                                         Corpus{"balance_file", "balance.cmp"},
-                                         Corpus{"whole_run", ""}),
-                         [](const testing::TestParamInfo<Corpus>& param) {
-                           return std::string(param.param.directory);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Corpora, CorpusRoundTrip,
+    testing::Values(Corpus{"theatre_data", "w.dat"}, Corpus{"world_map", "w.wld"},
+                    Corpus{"sites", "w.mis"}, Corpus{"ranges", "w.rng"},
+                    Corpus{"real_mission_file", "w.rel", 4}, Corpus{"balance_file", "balance.cmp"},
+                    Corpus{"whole_run", ""}),
+    [](const testing::TestParamInfo<Corpus>& param) { return std::string(param.param.directory); });
 
 }  // namespace
 

@@ -104,7 +104,8 @@ std::string odd_ranges() {
 
 std::string odd_real_missions() {
   std::string bytes = real_mission_file(
-      3, {{mission_record(1, 0, 0), mission_record(2, 255, 255)}, {},
+      3, {{mission_record(1, 0, 0), mission_record(2, 255, 255)},
+          {},
           {mission_record(1, 3, 3), mission_record(1, 4, 4), mission_record(2, 5, 5)}});
   return with_word(bytes, 4, 4) + "xyz";  // record_total below the sum of 5
 }
@@ -121,12 +122,16 @@ std::vector<WorldCase> world_cases() {
   cases.push_back({"fixture_short_map", sample_world("w", 4)});
   cases.push_back({"fixture_small_free_world", fixture_files(small_free_world())});
   cases.push_back({"fixture_campaign_world", campaign_world_files()});
-  cases.push_back({"no_theatre_no_real_missions_no_balance",
-                   without(base, {"w.dat", "w.rel", "balance.cmp"})});
-  cases.push_back({"theatre_negative_skip", with_file(no_real_missions, "w.dat", theatre_with(2, -30, "tail"))});
-  cases.push_back({"theatre_skip_wraps", with_file(no_real_missions, "w.dat", theatre_with(2000, 9, "abcd"))});
-  cases.push_back({"theatre_negative_count", with_file(no_real_missions, "w.dat", theatre_with(-1, 0, "wxyz!"))});
-  cases.push_back({"theatre_cut_short", with_file(no_real_missions, "w.dat", theatre_with(0, 3, "").substr(0, 40))});
+  cases.push_back(
+      {"no_theatre_no_real_missions_no_balance", without(base, {"w.dat", "w.rel", "balance.cmp"})});
+  cases.push_back({"theatre_negative_skip",
+                   with_file(no_real_missions, "w.dat", theatre_with(2, -30, "tail"))});
+  cases.push_back(
+      {"theatre_skip_wraps", with_file(no_real_missions, "w.dat", theatre_with(2000, 9, "abcd"))});
+  cases.push_back({"theatre_negative_count",
+                   with_file(no_real_missions, "w.dat", theatre_with(-1, 0, "wxyz!"))});
+  cases.push_back({"theatre_cut_short",
+                   with_file(no_real_missions, "w.dat", theatre_with(0, 3, "").substr(0, 40))});
   cases.push_back({"theatre_empty", with_file(no_real_missions, "w.dat", "")});
   cases.push_back({"map_empty", with_file(base, "w.wld", "")});
   cases.push_back({"map_long", with_file(base, "w.wld", pattern(70001, 7))});
@@ -136,7 +141,8 @@ std::vector<WorldCase> world_cases() {
   cases.push_back({"ranges_none", with_file(no_real_missions, "w.rng", RangeFile().bytes())});
   cases.push_back({"real_missions_odd", with_file(base, "w.rel", odd_real_missions())});
   cases.push_back({"balance_trailing_text",
-                   with_file(base, "balance.cmp", balance_file({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}) + "12\r\nend")});
+                   with_file(base, "balance.cmp",
+                             balance_file({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}) + "12\r\nend")});
   cases.push_back({"balance_not_plain",
                    with_file(base, "balance.cmp", " +2 two\r\n\r\n03\r\n4\n5\r\n\x80\xff\r\n7")});
   cases.push_back({"balance_lf_line_ends", with_file(base, "balance.cmp", "2\n3\n4\n")});

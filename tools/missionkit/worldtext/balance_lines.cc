@@ -23,10 +23,12 @@ BalanceLines balance_lines(const std::string& bytes, const int16_t (&periods)[kL
 }
 
 std::string plain_balance_bytes(const int16_t (&periods)[kListCount],
-                                const std::vector<std::string>& after, const std::string& trailing) {
+                                const std::vector<std::string>& after,
+                                const std::string& trailing) {
   std::string out;
   for (int i = 0; i < kListCount; ++i) {
-    out += std::to_string(periods[i]) + (i < static_cast<int>(after.size()) ? after[i] : "") + "\r\n";
+    out +=
+        std::to_string(periods[i]) + (i < static_cast<int>(after.size()) ? after[i] : "") + "\r\n";
   }
   return out + trailing;
 }

@@ -40,7 +40,8 @@ void read_bytes(png_structp png, png_bytep data, size_t size) {
 }
 
 void write_bytes(png_structp png, png_bytep data, size_t size) {
-  static_cast<PngContext*>(png_get_io_ptr(png))->output->append(reinterpret_cast<char*>(data), size);
+  static_cast<PngContext*>(png_get_io_ptr(png))
+      ->output->append(reinterpret_cast<char*>(data), size);
 }
 
 void flush(png_structp) {}
@@ -94,8 +95,7 @@ std::string map_picture(const std::vector<uint8_t>& cells, const std::string& so
   std::string out;
   PngContext context;
   context.output = &out;
-  png_structp png =
-      png_create_write_struct(PNG_LIBPNG_VER_STRING, &context, on_error, on_warning);
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &context, on_error, on_warning);
   png_infop info = png_create_info_struct(png);
   std::vector<uint8_t> copy = cells;
   std::vector<png_bytep> rows = row_pointers(copy.data());
@@ -126,9 +126,9 @@ Result<std::vector<uint8_t>> read_map_picture(const std::string& bytes, const st
   const bool read = read_png(png, info, rows.data(), shape, sizeof shape);
   png_destroy_read_struct(&png, &info, nullptr);
   if (shape[0] != '\0') {
-    return Failure{name + ": the map picture must be 256 x 256 pixels, 8 bits, indexed; it is " +
-                       shape,
-                   KeyWait::kNo, 1};
+    return Failure{
+        name + ": the map picture must be 256 x 256 pixels, 8 bits, indexed; it is " + shape,
+        KeyWait::kNo, 1};
   }
   if (!read) return Failure{name + ": not a readable PNG: " + context.error, KeyWait::kNo, 1};
   return cells;

@@ -20,10 +20,12 @@ void note_site(const Site& site, int index, int node, const std::array<bool, 256
                           ", outside 1 to 6: the mission writer refuses it as a primary");
   }
   if (site.stmp < kFirstTileCode || site.stmp >= 128) {
-    reader.note(node, name + ": a tile code outside 32 to 127 is never on the map, so no draw "
-                             "can choose it");
+    reader.note(node, name +
+                          ": a tile code outside 32 to 127 is never on the map, so no draw "
+                          "can choose it");
   } else if (!on_map[site.stmp]) {
-    reader.note(node, name + ": no cell of the map carries its tile code, so no draw can choose it");
+    reader.note(node,
+                name + ": no cell of the map carries its tile code, so no draw can choose it");
   }
   if (site.offset_x < 0 || site.offset_x >= kFinePerCell || site.offset_y < 0 ||
       site.offset_y >= kFinePerCell) {
@@ -54,9 +56,9 @@ std::vector<std::string> value_notes(const ImportedYaml& imported, YamlReader& r
   const size_t points = world.theatre ? world.theatre->map_points.size() : 0;
   if (points < world.ranges.ranges.size()) {
     reader.note(imported.section_nodes[3],
-                std::to_string(world.ranges.ranges.size()) + " ranges need as many home bases, "
-                "but the theatre holds " + std::to_string(points) +
-                    " map points: a mission from a range without one ends the run");
+                "every range needs a home base, but the theatre holds " + std::to_string(points) +
+                    " map points for " + std::to_string(world.ranges.ranges.size()) +
+                    " ranges: a mission from a range without one ends the run");
   }
   return reader.notes();
 }

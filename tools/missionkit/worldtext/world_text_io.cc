@@ -46,9 +46,9 @@ Result<WorldBytes> read_world_bytes(FileStore& store, const std::string& label,
     return std::move(content->bytes);
   };
   WorldBytes bytes;
-  for (const auto& [name, into] : {std::pair{&names.map, &bytes.map},
-                                   std::pair{&names.sites, &bytes.sites},
-                                   std::pair{&names.ranges, &bytes.ranges}}) {
+  for (const auto& [name, into] :
+       {std::pair{&names.map, &bytes.map}, std::pair{&names.sites, &bytes.sites},
+        std::pair{&names.ranges, &bytes.ranges}}) {
     std::optional<std::string> content = read(*name);
     if (!content) {
       return refusal("missionkit: export: " + join_path(label, *name) +

@@ -116,7 +116,8 @@ Status export_world(const Arguments& args) {
   if (!is_directory(dir)) return trouble("export: " + dir + " is not a directory");
   if (!is_world_name(world)) return trouble("export: " + world + " is not a world name");
   std::vector<NamedFile> files;
-  const std::vector<std::string> copies = args.copies ? copy_names(dir, world) : std::vector<std::string>{};
+  const std::vector<std::string> copies =
+      args.copies ? copy_names(dir, world) : std::vector<std::string>{};
   {
     // Read while no run of the generator rewrites a file.
     DirectoryFiles store(dir);
@@ -136,10 +137,10 @@ Status export_world(const Arguments& args) {
     files.emplace_back(picture_file_name(world), std::move(text.value().picture));
   }
   MG_RETURN_IF_FAILED(write_files(out, files, false));
-  std::printf("world %s of %s exported to %s: %s, %s%s\n", world.c_str(), dir.c_str(), out.c_str(),
-              yaml_file_name(world).c_str(), picture_file_name(world).c_str(),
-              files.size() > 2 ? (" and " + std::to_string(files.size() - 2) + " copies").c_str()
-                               : "");
+  std::printf(
+      "world %s of %s exported to %s: %s, %s%s\n", world.c_str(), dir.c_str(), out.c_str(),
+      yaml_file_name(world).c_str(), picture_file_name(world).c_str(),
+      files.size() > 2 ? (" and " + std::to_string(files.size() - 2) + " copies").c_str() : "");
   return {};
 }
 
@@ -154,9 +155,9 @@ Result<std::string> yaml_to_read(const std::string& dir, const std::string& name
   if (yamls.size() == 1) return yamls[0];
   std::string listed;
   for (const std::string& file : yamls) listed += " " + file;
-  return trouble("import: " + dir + (yamls.empty() ? " holds no .yaml file"
-                                                   : " holds several .yaml files:" + listed +
-                                                         "; --name says which"));
+  return trouble("import: " + dir +
+                 (yamls.empty() ? " holds no .yaml file"
+                                : " holds several .yaml files:" + listed + "; --name says which"));
 }
 
 Status import_world(const Arguments& args) {

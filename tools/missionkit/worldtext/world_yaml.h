@@ -17,8 +17,8 @@ namespace kit {
 // What the YAML says beside the world's fields.
 struct WorldYamlFrame {
   std::string world;
-  std::string program;  // "missionkit 1.0.0"
-  std::string picture;  // the map picture's file name, beside the YAML
+  std::string program;              // "missionkit 1.0.0"
+  std::string picture;              // the map picture's file name, beside the YAML
   std::vector<std::string> copies;  // files copied as they are, beside the YAML
 };
 

@@ -39,8 +39,8 @@ std::string sized_bytes(YamlReader& in, const YamlMapping& fields, const char* k
   if (node < 0) return std::string(size, '\0');
   std::string bytes = in.hex_bytes(node, what + "." + key);
   if (!in.failed() && bytes.size() != size) {
-    in.fail(node, what + "." + key + " holds " + std::to_string(bytes.size()) + " bytes; it must hold " +
-                      std::to_string(size));
+    in.fail(node, what + "." + key + " holds " + std::to_string(bytes.size()) +
+                      " bytes; it must hold " + std::to_string(size));
   }
   bytes.resize(size, '\0');
   return bytes;
@@ -116,9 +116,9 @@ void check_file_length(YamlReader& in, int node, TheatreText& theatre) {
 void read_theatre_kept(YamlReader& in, int node, TheatreText& theatre) {
   const std::string what = "theatre_data.kept_as_is";
   const YamlMapping kept =
-      in.mapping(node, {"words_after_count", "skipped_record_count", "skipped_records",
-                        "skip_length", "skipped_bytes", "last_words", "trailing_bytes",
-                        "file_length"},
+      in.mapping(node,
+                 {"words_after_count", "skipped_record_count", "skipped_records", "skip_length",
+                  "skipped_bytes", "last_words", "trailing_bytes", "file_length"},
                  what);
   read_word_pair(in, kept, "words_after_count", theatre.words_after_count, what);
   theatre.skipped_record_count = word(in, kept, "skipped_record_count", what);
@@ -134,13 +134,14 @@ void read_theatre_kept(YamlReader& in, int node, TheatreText& theatre) {
       }
     }
   } else {
-    theatre.skipped_bytes = sized_bytes(in, kept, "skipped_bytes",
-                                        static_cast<size_t>(theatre.skip_length), what);
+    theatre.skipped_bytes =
+        sized_bytes(in, kept, "skipped_bytes", static_cast<size_t>(theatre.skip_length), what);
     read_word_pair(in, kept, "last_words", theatre.last_words, what);
   }
   theatre.trailing_bytes = optional_bytes(in, kept, "trailing_bytes", what);
   if (const int length = kept.get("file_length"); length >= 0) {
-    theatre.file_length = static_cast<uint64_t>(in.number(length, 0, kInt32High, what + ".file_length"));
+    theatre.file_length =
+        static_cast<uint64_t>(in.number(length, 0, kInt32High, what + ".file_length"));
     if (!theatre.trailing_bytes.empty()) {
       in.fail(length, what + ": a file that ends early has no trailing_bytes");
     }
@@ -154,8 +155,9 @@ TheatreText read_theatre(YamlReader& in, int node) {
       in.mapping(node, {"map_points", "waypoints", "target_slots", "kept_as_is"}, what);
   TheatreText theatre;
   if (const int points = fields.get("map_points"); points >= 0) {
-    const std::vector<int> items = bounded_list(in, points, kMaxMapPoints, what + ".map_points",
-                                                "the theatre data file holds at most 110 map points");
+    const std::vector<int> items =
+        bounded_list(in, points, kMaxMapPoints, what + ".map_points",
+                     "the theatre data file holds at most 110 map points");
     for (size_t i = 0; i < items.size(); ++i) {
       theatre.map_points.push_back(read_map_point(in, items[i], at_index(what + ".map_points", i)));
     }
@@ -211,14 +213,16 @@ void read_map(YamlReader& in, int node, ImportedYaml& imported) {
 void read_elements(YamlReader& in, const YamlMapping& fields, Site& site, const std::string& what) {
   size_t count = 0;
   if (const int node = fields.get("elements"); node >= 0) {
-    const std::vector<int> items = bounded_list(in, node, 10, what + ".elements",
-                                                "a site holds at most 10 elements");
+    const std::vector<int> items =
+        bounded_list(in, node, 10, what + ".elements", "a site holds at most 10 elements");
     for (; count < items.size(); ++count) {
       const std::string item = at_index(what + ".elements", count);
       const YamlMapping element = in.mapping(items[count], {"element_id", "rest"}, item);
       const int id = in.required(element, items[count], "element_id", item);
       Element& slot = site.elements[count];
-      if (id >= 0) slot.element_id = static_cast<int16_t>(in.number(id, kInt16Low, kInt16High, item + ".element_id"));
+      if (id >= 0)
+        slot.element_id =
+            static_cast<int16_t>(in.number(id, kInt16Low, kInt16High, item + ".element_id"));
       if (id >= 0 && !in.failed() && slot.element_id == 0) {
         in.fail(id, item + ".element_id 0 ends the list; leave the element out");
       }
@@ -234,19 +238,19 @@ void read_elements(YamlReader& in, const YamlMapping& fields, Site& site, const 
   const size_t size = sizeof(Element) * (10 - count);
   const std::string bytes = sized_bytes(in, kept, "elements_after_end", size, what + ".kept_as_is");
   if (!in.failed() && size > 0 && (bytes[0] != 0 || bytes[1] != 0)) {
-    in.fail(after, what + ".kept_as_is.elements_after_end must start with an element_id of 0, "
-                          "which ends the list");
+    in.fail(after, what +
+                       ".kept_as_is.elements_after_end must start with an element_id of 0, "
+                       "which ends the list");
   }
   std::memcpy(site.elements + count, bytes.data(), size);
 }
 
 Site read_site(YamlReader& in, int node, const std::string& what) {
-  const YamlMapping fields =
-      in.mapping(node,
-                 {"name", "tail", "stmp", "group", "objective_candidate", "categories", "cell_x",
-                  "cell_y", "offset_x", "offset_y", "aux_word", "mark_bits", "elements",
-                  "kept_as_is"},
-                 what);
+  const YamlMapping fields = in.mapping(
+      node,
+      {"name", "tail", "stmp", "group", "objective_candidate", "categories", "cell_x", "cell_y",
+       "offset_x", "offset_y", "aux_word", "mark_bits", "elements", "kept_as_is"},
+      what);
   Site site{};
   if (const int stmp = in.required(fields, node, "stmp", what); stmp >= 0) {
     site.stmp = static_cast<uint8_t>(in.number(stmp, 0, 255, what + ".stmp"));
@@ -260,14 +264,17 @@ Site read_site(YamlReader& in, int node, const std::string& what) {
   if (const int name = fields.get("name"); name >= 0) {
     const std::string text = in.byte_text(name, what + ".name");
     if (text.size() > sizeof site.tail) {
-      in.fail(name, what + ".name is " + std::to_string(text.size()) + " characters; the tail holds 64");
+      in.fail(name,
+              what + ".name is " + std::to_string(text.size()) + " characters; the tail holds 64");
     } else if (std::any_of(text.begin(), text.end(), [](char c) { return c < 0x20 || c > 0x7E; })) {
-      in.fail(name, what + ".name holds a character that is not printable ASCII; give such a tail as tail: bytes");
+      in.fail(name, what +
+                        ".name holds a character that is not printable ASCII; give such a tail as "
+                        "tail: bytes");
     }
     std::memcpy(site.tail, text.data(), std::min(text.size(), sizeof site.tail));
   }
-  const std::string tail = fields.has("tail") ? sized_bytes(in, fields, "tail", sizeof site.tail, what)
-                                              : std::string();
+  const std::string tail =
+      fields.has("tail") ? sized_bytes(in, fields, "tail", sizeof site.tail, what) : std::string();
   if (!tail.empty()) std::memcpy(site.tail, tail.data(), sizeof site.tail);
   if (const int candidate = fields.get("objective_candidate"); candidate >= 0) {
     if (in.boolean(candidate, what + ".objective_candidate")) site.kind_bits |= 0x8000;
@@ -277,7 +284,8 @@ Site read_site(YamlReader& in, int node, const std::string& what) {
     for (size_t i = 0; i < bits.size(); ++i) {
       const long bit = in.number(bits[i], 0, 14, at_index(what + ".categories", i));
       if (!in.failed() && (site.kind_bits & (1u << bit))) {
-        in.fail(bits[i], at_index(what + ".categories", i) + ": category " + std::to_string(bit) + " given twice");
+        in.fail(bits[i], at_index(what + ".categories", i) + ": category " + std::to_string(bit) +
+                             " given twice");
       }
       site.kind_bits = static_cast<uint16_t>(site.kind_bits | (1u << bit));
     }
@@ -301,8 +309,8 @@ void read_sites(YamlReader& in, int node, ImportedYaml& imported) {
   std::vector<Site> sites;
   std::vector<int> nodes;
   if (const int list = in.required(fields, node, "sites", what); list >= 0) {
-    nodes = bounded_list(in, list, kMaxSites, what + ".sites",
-                         "the site file holds at most 100 sites");
+    nodes =
+        bounded_list(in, list, kMaxSites, what + ".sites", "the site file holds at most 100 sites");
     for (size_t i = 0; i < nodes.size(); ++i) {
       sites.push_back(read_site(in, nodes[i], at_index(what + ".sites", i)));
     }
@@ -317,7 +325,8 @@ void read_sites(YamlReader& in, int node, ImportedYaml& imported) {
   }
   if (const int kept = fields.get("kept_as_is"); kept >= 0) {
     const YamlMapping bytes = in.mapping(kept, {"trailing_bytes"}, what + ".kept_as_is");
-    imported.world.sites.trailing_bytes = optional_bytes(in, bytes, "trailing_bytes", what + ".kept_as_is");
+    imported.world.sites.trailing_bytes =
+        optional_bytes(in, bytes, "trailing_bytes", what + ".kept_as_is");
   }
 }
 
@@ -336,9 +345,14 @@ void read_row(YamlReader& in, int node, uint8_t* mask, const std::string& what) 
     const long first = in.number(ends[0], 0, 255, span + "[0]");
     const long to = in.number(ends[1], 0, 255, span + "[1]");
     if (in.failed()) return;
-    if (to < first) in.fail(spans[i], span + " ends at column " + std::to_string(to) + ", before its first " + std::to_string(first));
-    if (first <= last) in.fail(spans[i], span + " starts at column " + std::to_string(first) + ", not after the span before it");
-    for (long x = first; x <= to; ++x) mask[x / 8] = static_cast<uint8_t>(mask[x / 8] | (0x80 >> (x % 8)));
+    if (to < first)
+      in.fail(spans[i], span + " ends at column " + std::to_string(to) + ", before its first " +
+                            std::to_string(first));
+    if (first <= last)
+      in.fail(spans[i], span + " starts at column " + std::to_string(first) +
+                            ", not after the span before it");
+    for (long x = first; x <= to; ++x)
+      mask[x / 8] = static_cast<uint8_t>(mask[x / 8] | (0x80 >> (x % 8)));
     last = to;
   }
 }
@@ -348,7 +362,8 @@ RangeText read_range(YamlReader& in, int node, const std::string& what) {
   RangeText range;
   const int first = in.required(fields, node, "first_row", what);
   const int last = in.required(fields, node, "last_row", what);
-  if (first >= 0) range.first_row = static_cast<uint8_t>(in.number(first, 0, 255, what + ".first_row"));
+  if (first >= 0)
+    range.first_row = static_cast<uint8_t>(in.number(first, 0, 255, what + ".first_row"));
   if (last >= 0) range.last_row = static_cast<uint8_t>(in.number(last, 0, 255, what + ".last_row"));
   if (in.failed()) return range;
   if (range.last_row < range.first_row) {
@@ -370,7 +385,8 @@ RangeText read_range(YamlReader& in, int node, const std::string& what) {
     if (in.failed()) return range;
     if (y < range.first_row || y > range.last_row) {
       in.fail(key, what + ".rows: row " + std::to_string(y) + " lies outside first_row " +
-                       std::to_string(range.first_row) + " to last_row " + std::to_string(range.last_row));
+                       std::to_string(range.first_row) + " to last_row " +
+                       std::to_string(range.last_row));
       return range;
     }
     if (std::find(seen.begin(), seen.end(), y) != seen.end()) {
@@ -405,7 +421,8 @@ void read_ranges(YamlReader& in, int node, RangesText& ranges) {
   if (const int kept_node = fields.get("kept_as_is"); kept_node >= 0) {
     const YamlMapping kept =
         in.mapping(kept_node, {"unused_row_pairs", "trailing_bytes"}, what + ".kept_as_is");
-    ranges.unused_row_pairs = sized_bytes(in, kept, "unused_row_pairs", unused, what + ".kept_as_is");
+    ranges.unused_row_pairs =
+        sized_bytes(in, kept, "unused_row_pairs", unused, what + ".kept_as_is");
     ranges.trailing_bytes = optional_bytes(in, kept, "trailing_bytes", what + ".kept_as_is");
   }
 }
@@ -416,7 +433,8 @@ RealMissionsText read_real_missions(YamlReader& in, int node, size_t range_count
       in.mapping(node, {"last_group", "record_total", "groups", "kept_as_is"}, what);
   RealMissionsText real;
   if (const int last = in.required(fields, node, "last_group", what); last >= 0) {
-    real.last_group = static_cast<int16_t>(in.number(last, kInt16Low, kInt16High, what + ".last_group"));
+    real.last_group =
+        static_cast<int16_t>(in.number(last, kInt16Low, kInt16High, what + ".last_group"));
   }
   size_t records = 0;
   if (const int list = in.required(fields, node, "groups", what); list >= 0) {
@@ -442,17 +460,22 @@ RealMissionsText read_real_missions(YamlReader& in, int node, size_t range_count
               in.number(range, 1, static_cast<long>(std::max<size_t>(range_count, 1)),
                         item + ".range_number (a range of the range file)"));
         }
-        if (!in.failed() && range_count == 0) in.fail(items[k], item + " names a range, but the range file has none");
+        if (!in.failed() && range_count == 0)
+          in.fail(items[k], item + " names a range, but the range file has none");
         const int x = in.required(record, items[k], "cell_x", item);
         const int y = in.required(record, items[k], "cell_y", item);
-        if (x >= 0) added.cell_x = static_cast<int16_t>(in.number(x, 0, 255, item + ".cell_x (a map column)"));
-        if (y >= 0) added.cell_y = static_cast<int16_t>(in.number(y, 0, 255, item + ".cell_y (a map row)"));
+        if (x >= 0)
+          added.cell_x =
+              static_cast<int16_t>(in.number(x, 0, 255, item + ".cell_x (a map column)"));
+        if (y >= 0)
+          added.cell_y = static_cast<int16_t>(in.number(y, 0, 255, item + ".cell_y (a map row)"));
         out.push_back(added);
       }
     }
   }
-  real.record_total = static_cast<int16_t>(
-      in.number_or(fields, "record_total", record_sum(real), 1, record_sum(real) > 0 ? record_sum(real) : 1, what));
+  real.record_total =
+      static_cast<int16_t>(in.number_or(fields, "record_total", record_sum(real), 1,
+                                        record_sum(real) > 0 ? record_sum(real) : 1, what));
   if (const int kept_node = fields.get("kept_as_is"); kept_node >= 0) {
     const YamlMapping kept = in.mapping(kept_node, {"trailing_bytes"}, what + ".kept_as_is");
     real.trailing_bytes = optional_bytes(in, kept, "trailing_bytes", what + ".kept_as_is");
@@ -468,7 +491,8 @@ BalanceText read_balance(YamlReader& in, int node) {
   if (periods_node >= 0) {
     const std::vector<int> items = exact_list(in, fields, "periods", kListCount, what);
     for (size_t i = 0; i < items.size(); ++i) {
-      periods[i] = static_cast<int16_t>(in.number(items[i], 1, kInt16High, at_index(what + ".periods", i)));
+      periods[i] =
+          static_cast<int16_t>(in.number(items[i], 1, kInt16High, at_index(what + ".periods", i)));
     }
   }
   std::vector<std::string> after(kListCount);
@@ -476,19 +500,25 @@ BalanceText read_balance(YamlReader& in, int node) {
   BalanceText balance;
   const std::string kept_what = what + ".kept_as_is";
   const int kept_node = fields.get("kept_as_is");
-  const YamlMapping kept = kept_node < 0 ? YamlMapping()
-                                         : in.mapping(kept_node, {"text_after_numbers", "trailing_text", "file_text"}, kept_what);
+  const YamlMapping kept =
+      kept_node < 0
+          ? YamlMapping()
+          : in.mapping(kept_node, {"text_after_numbers", "trailing_text", "file_text"}, kept_what);
   if (const int text = kept.get("file_text"); text >= 0) {
     for (const char* other : {"text_after_numbers", "trailing_text"}) {
-      if (kept.has(other)) in.fail(kept.get(other), kept_what + "." + other + " is part of file_text; give one or the other");
+      if (kept.has(other))
+        in.fail(kept.get(other),
+                kept_what + "." + other + " is part of file_text; give one or the other");
     }
     balance.bytes = in.byte_text(text, kept_what + ".file_text");
   } else {
-    const std::vector<int> texts = exact_list(in, kept, "text_after_numbers", kListCount, kept_what);
+    const std::vector<int> texts =
+        exact_list(in, kept, "text_after_numbers", kListCount, kept_what);
     for (size_t i = 0; i < texts.size(); ++i) {
       after[i] = in.byte_text(texts[i], at_index(kept_what + ".text_after_numbers", i));
       if (!in.failed() && after[i].find('\r') != std::string::npos) {
-        in.fail(texts[i], at_index(kept_what + ".text_after_numbers", i) + " holds a CR, which would end its line");
+        in.fail(texts[i], at_index(kept_what + ".text_after_numbers", i) +
+                              " holds a CR, which would end its line");
       }
     }
     if (const int tail = kept.get("trailing_text"); tail >= 0) {
@@ -500,12 +530,13 @@ BalanceText read_balance(YamlReader& in, int node) {
   if (!in.failed() && periods_node >= 0 &&
       parse_balance_file(balance.bytes, read).kind == LoadStatus::kOk &&
       !std::equal(std::begin(read), std::end(read), std::begin(periods))) {
-    in.fail(periods_node, what + ".periods disagree with the text, which the generator reads as " +
-                              [&] {
-                                std::string list;
-                                for (int16_t p : read) list += (list.empty() ? "" : ", ") + std::to_string(p);
-                                return "[" + list + "]";
-                              }());
+    in.fail(
+        periods_node,
+        what + ".periods disagree with the text, which the generator reads as " + [&] {
+          std::string list;
+          for (int16_t p : read) list += (list.empty() ? "" : ", ") + std::to_string(p);
+          return "[" + list + "]";
+        }());
   }
   return balance;
 }
@@ -516,7 +547,8 @@ std::vector<std::string> read_copies(YamlReader& in, int node) {
   for (size_t i = 0; i < items.size(); ++i) {
     const std::string name = in.byte_text(items[i], at_index("copies", i));
     if (name.empty() || name.find('/') != std::string::npos || name == "." || name == "..") {
-      in.fail(items[i], at_index("copies", i) + " must name a file beside the YAML, without a folder");
+      in.fail(items[i],
+              at_index("copies", i) + " must name a file beside the YAML, without a folder");
     }
     names.push_back(name);
   }

@@ -70,8 +70,8 @@ void write_header(const WorldYamlFrame& frame, YamlText& out) {
   out.blank();
 }
 
-void write_theatre(const TheatreText& theatre, const WorldText& world,
-                   const WorldFileNames& names, YamlText& out) {
+void write_theatre(const TheatreText& theatre, const WorldText& world, const WorldFileNames& names,
+                   YamlText& out) {
   const int points = static_cast<int>(theatre.map_points.size());
   const int ranges = static_cast<int>(world.ranges.ranges.size());
   out.line(0, "theatre_data:", names.theatre);
@@ -83,8 +83,9 @@ void write_theatre(const TheatreText& theatre, const WorldText& world,
     const MapPoint& point = theatre.map_points[i];
     std::string role = "cell " + cell_of_coarse(point.x, point.y);
     if (i >= points - ranges) role += ", home base of range " + number(i - (points - ranges));
-    out.line(4, "- {x: " + number(point.x) + ", y: " + number(point.y) +
-                    ", rest: " + yaml_hex(bytes_of(point.rest, sizeof point.rest), 0) + "}",
+    out.line(4,
+             "- {x: " + number(point.x) + ", y: " + number(point.y) +
+                 ", rest: " + yaml_hex(bytes_of(point.rest, sizeof point.rest), 0) + "}",
              role);
   }
   out.comment(2, "The first waypoints and target slots; a mission overwrites all but the");
@@ -93,21 +94,24 @@ void write_theatre(const TheatreText& theatre, const WorldText& world,
   const char* const roles[4] = {"takeoff base", "primary", "secondary", "landing base"};
   for (int k = 0; k < 4; ++k) {
     const Waypoint& w = theatre.waypoints[k];
-    out.line(4, "- {x: " + number(w.x) + ", y: " + number(w.y) + ", fine_x: " + number(w.fine_x) +
-                    ", fine_y: " + number(w.fine_y) + "}",
+    out.line(4,
+             "- {x: " + number(w.x) + ", y: " + number(w.y) + ", fine_x: " + number(w.fine_x) +
+                 ", fine_y: " + number(w.fine_y) + "}",
              roles[k]);
   }
   out.line(2, "target_slots:", "primary and secondary; the tertiary is not in the file");
   for (int k = 0; k < 2; ++k) {
     const TargetSlot& s = theatre.target_slots[k];
-    out.line(4, "- {tag: " + number(s.tag) + ", site_index: " + number(s.site_index) +
-                    ", base_index: " + number(s.base_index) + ", fine_x: " + number(s.fine_x) +
-                    ", fine_y: " + number(s.fine_y) + "}",
+    out.line(4,
+             "- {tag: " + number(s.tag) + ", site_index: " + number(s.site_index) +
+                 ", base_index: " + number(s.base_index) + ", fine_x: " + number(s.fine_x) +
+                 ", fine_y: " + number(s.fine_y) + "}",
              roles[k + 1]);
   }
   out.line(2, "kept_as_is:");
-  out.line(4, "words_after_count: [" + number(theatre.words_after_count[0]) + ", " +
-                  number(theatre.words_after_count[1]) + "]",
+  out.line(4,
+           "words_after_count: [" + number(theatre.words_after_count[0]) + ", " +
+               number(theatre.words_after_count[1]) + "]",
            "two words after the map point count");
   out.line(4, "skipped_record_count: " + number(theatre.skipped_record_count),
            "records of 38 bytes passed over");
@@ -117,8 +121,9 @@ void write_theatre(const TheatreText& theatre, const WorldText& world,
            "bytes passed over before the last words");
   if (theatre.skip_length >= 0) {
     out.line(4, "skipped_bytes: " + yaml_hex(theatre.skipped_bytes, 6));
-    out.line(4, "last_words: [" + number(theatre.last_words[0]) + ", " +
-                    number(theatre.last_words[1]) + "]",
+    out.line(4,
+             "last_words: [" + number(theatre.last_words[0]) + ", " +
+                 number(theatre.last_words[1]) + "]",
              "two words not used");
   } else {
     out.comment(4, "a negative skip_length moves back: the last words are earlier bytes");
@@ -159,10 +164,10 @@ void write_map_key(const WorldText& world, YamlText& out) {
     std::string meaning;
     if (map_value(static_cast<uint8_t>(value)) >= kFirstTileCode) {
       const auto found = sites_of_code.find(value);
-      meaning = found == sites_of_code.end() ? "tile code of no site"
-                                             : std::string("tile code of site") +
-                                                   (found->second.size() > 1 ? "s " : " ") +
-                                                   site_list(found->second, world);
+      meaning = found == sites_of_code.end()
+                    ? "tile code of no site"
+                    : std::string("tile code of site") + (found->second.size() > 1 ? "s " : " ") +
+                          site_list(found->second, world);
     } else {
       meaning = value >= 128 ? "terrain (read as " + number(value - 256) + ")" : "terrain";
     }
@@ -211,8 +216,9 @@ std::string elements_after_end(const Site& site) {
 
 void write_site(const Site& site, int index, const WorldText& world, YamlText& out) {
   const std::string name = site_name(site);
-  const bool named = !name.empty() || bytes_of(site.tail, sizeof site.tail).find_first_not_of(
-                                          '\0') == std::string::npos;
+  const bool named =
+      !name.empty() ||
+      bytes_of(site.tail, sizeof site.tail).find_first_not_of('\0') == std::string::npos;
   if (named) {
     out.line(4, "- name: " + yaml_quoted(name), "site " + number(index));
   } else {
@@ -238,8 +244,8 @@ void write_site(const Site& site, int index, const WorldText& world, YamlText& o
   std::string elements;
   for (const Element& element : site.elements) {
     if (element.element_id == 0) break;
-    elements += std::string(elements.empty() ? "" : ", ") + "{element_id: " +
-                number(element.element_id) +
+    elements += std::string(elements.empty() ? "" : ", ") +
+                "{element_id: " + number(element.element_id) +
                 ", rest: " + yaml_hex(bytes_of(element.rest, sizeof element.rest), 0) + "}";
   }
   if (elements.empty()) {
@@ -320,7 +326,8 @@ void write_ranges(const WorldText& world, const WorldFileNames& names, YamlText&
     out.line(6, "last_row: " + number(range.last_row));
     std::string rows;
     for (int y = range.first_row; y <= range.last_row; ++y) {
-      const std::string row = spans(&range.masks[static_cast<size_t>(y - range.first_row) * kMaskBytes]);
+      const std::string row =
+          spans(&range.masks[static_cast<size_t>(y - range.first_row) * kMaskBytes]);
       if (!row.empty()) rows += "        " + number(y) + ": [" + row + "]\n";
     }
     out.line(6, "rows:" + std::string(rows.empty() ? " {}" : ""));
@@ -341,8 +348,7 @@ void write_ranges(const WorldText& world, const WorldFileNames& names, YamlText&
   out.blank();
 }
 
-void write_real_missions(const RealMissionsText& real, const WorldFileNames& names,
-                         YamlText& out) {
+void write_real_missions(const RealMissionsText& real, const WorldFileNames& names, YamlText& out) {
   out.line(0, "real_mission_file:", names.real_missions);
   out.comment(2, "At most 20 groups, 10923 records in all; each group with records holds at");
   out.comment(2, "least two. range_number: 1 to the range count, whose home base the mission");
@@ -419,7 +425,8 @@ std::string world_yaml(const WorldText& world, const WorldYamlFrame& frame) {
   if (world.balance) write_balance(*world.balance, out);
   if (!frame.copies.empty()) {
     std::string list;
-    for (const std::string& name : frame.copies) list += (list.empty() ? "" : ", ") + yaml_quoted(name);
+    for (const std::string& name : frame.copies)
+      list += (list.empty() ? "" : ", ") + yaml_quoted(name);
     out.line(0, "copies: [" + list + "]", "files beside this one, copied as they are");
   }
   return out.take();

@@ -68,7 +68,8 @@ YamlMapping YamlReader::mapping(int node, std::initializer_list<const char*> key
   for (const auto& [key, value] : at.pairs) {
     const YamlNode& name = tree_.node(key);
     bool known = false;
-    for (const char* allowed : keys) known = known || (name.kind == YamlNode::kScalar && name.text == allowed);
+    for (const char* allowed : keys)
+      known = known || (name.kind == YamlNode::kScalar && name.text == allowed);
     if (!known) {
       std::string list;
       for (const char* allowed : keys) list += std::string(list.empty() ? "" : ", ") + allowed;
@@ -143,8 +144,8 @@ std::string YamlReader::hex_bytes(int node, const std::string& what) {
     if (is_blank(c)) continue;
     const int digit = hex_digit(c);
     if (digit < 0) {
-      fail(node, what + " must be hexadecimal digits, two a byte; it holds \"" +
-                     std::string(1, c) + "\"");
+      fail(node, what + " must be hexadecimal digits, two a byte; it holds \"" + std::string(1, c) +
+                     "\"");
       return {};
     }
     if (high < 0) {
@@ -171,8 +172,9 @@ std::string YamlReader::byte_text(int node, const std::string& what) {
     } else if ((c == 0xC2 || c == 0xC3) && i + 1 < text.size()) {
       bytes.push_back(static_cast<char>(((c & 0x03) << 6) | (text[++i] & 0x3F)));
     } else {
-      fail(node, what + " holds a character beyond \\xFF; each character is one byte of the "
-                        "file, so write other bytes as \\xNN");
+      fail(node, what +
+                     " holds a character beyond \\xFF; each character is one byte of the "
+                     "file, so write other bytes as \\xNN");
       return {};
     }
   }

@@ -42,8 +42,8 @@ Result<YamlTree> YamlTree::parse(const std::string& text, const std::string& fil
   ParserHandle handle;
   yaml_parser_set_input_string(&handle.parser, reinterpret_cast<const unsigned char*>(text.data()),
                                text.size());
-  std::vector<int> open;       // collections not yet ended
-  std::vector<int> keys;       // per open mapping: its pending key, or -1
+  std::vector<int> open;  // collections not yet ended
+  std::vector<int> keys;  // per open mapping: its pending key, or -1
   int documents = 0;
   for (;;) {
     EventHandle event;

@@ -16,12 +16,12 @@ namespace kit {
 struct YamlNode {
   enum Kind { kScalar, kSequence, kMapping };
   Kind kind = kScalar;
-  std::string text;  // a scalar's characters, UTF-8
-  bool plain = false;  // a scalar written without quotes
-  std::vector<int> items;                   // a sequence's nodes
-  std::vector<std::pair<int, int>> pairs;   // a mapping's key and value nodes
-  int line = 0;                             // from 1
-  int column = 0;                           // from 1
+  std::string text;                        // a scalar's characters, UTF-8
+  bool plain = false;                      // a scalar written without quotes
+  std::vector<int> items;                  // a sequence's nodes
+  std::vector<std::pair<int, int>> pairs;  // a mapping's key and value nodes
+  int line = 0;                            // from 1
+  int column = 0;                          // from 1
 };
 
 class YamlTree {

@@ -28,7 +28,8 @@ std::string yaml_hex(std::string_view bytes, int indent) {
   constexpr size_t kPerLine = 16;
   std::string out = "\"";
   for (size_t i = 0; i < bytes.size(); ++i) {
-    if (i > 0) out += i % kPerLine == 0 ? "\n" + std::string(static_cast<size_t>(indent), ' ') : " ";
+    if (i > 0)
+      out += i % kPerLine == 0 ? "\n" + std::string(static_cast<size_t>(indent), ' ') : " ";
     char pair[3];
     std::snprintf(pair, sizeof pair, "%02x", static_cast<unsigned char>(bytes[i]));
     out += pair;
