@@ -31,7 +31,7 @@ const char* const kSoundYaml =
 std::string sound_picture() {
   std::vector<uint8_t> cells(kMapCells, 2);
   cells[1 * 256 + 15] = 40;
-  return map_picture(cells, "test");
+  return map_picture(cells, "test").value();
 }
 
 std::string replaced(std::string text, const std::string& from, const std::string& to) {
@@ -198,6 +198,13 @@ TEST(Import, AcceptsTheSoundWorldAndItsValues) {
   EXPECT_EQ(bytes.theatre->size(), 100u);  // 90 bytes of an empty theatre and one map point
   EXPECT_EQ(bytes.map[256 + 15], 40);
   EXPECT_FALSE(bytes.real_missions.has_value());
+  // Exported again, the YAML gives the same values, so the same files.
+  MemoryFiles again = exported_store(bytes, "w");
+  Result<ImportedWorld> reimported = import_store(again, "w");
+  ASSERT_TRUE(reimported.ok()) << reimported.failure().message;
+  EXPECT_EQ(reimported.value().bytes.theatre, bytes.theatre);
+  EXPECT_EQ(reimported.value().bytes.sites, bytes.sites);
+  EXPECT_EQ(reimported.value().bytes.ranges, bytes.ranges);
 }
 
 // The formats hold these, and the generator uses them badly: accepted, with

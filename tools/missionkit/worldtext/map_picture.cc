@@ -91,12 +91,16 @@ bool read_png(png_structp png, png_infop info, png_bytep* rows, char* what, size
 
 }  // namespace
 
-std::string map_picture(const std::vector<uint8_t>& cells, const std::string& software) {
+Result<std::string> map_picture(const std::vector<uint8_t>& cells, const std::string& software) {
   std::string out;
   PngContext context;
   context.output = &out;
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &context, on_error, on_warning);
-  png_infop info = png_create_info_struct(png);
+  png_infop info = png ? png_create_info_struct(png) : nullptr;
+  if (info == nullptr) {
+    png_destroy_write_struct(&png, nullptr);
+    return Failure{"no memory to write the map picture", KeyWait::kNo, 1};
+  }
   std::vector<uint8_t> copy = cells;
   std::vector<png_bytep> rows = row_pointers(copy.data());
   png_color palette[256];
@@ -109,7 +113,8 @@ std::string map_picture(const std::vector<uint8_t>& cells, const std::string& so
   text.text = value.data();
   const bool written = write_png(png, info, rows.data(), palette, &text);
   png_destroy_write_struct(&png, &info);
-  return written ? out : std::string();
+  if (!written) return Failure{std::string("the map picture: ") + context.error, KeyWait::kNo, 1};
+  return out;
 }
 
 Result<std::vector<uint8_t>> read_map_picture(const std::string& bytes, const std::string& name) {
@@ -119,7 +124,11 @@ Result<std::vector<uint8_t>> read_map_picture(const std::string& bytes, const st
     return Failure{name + ": not a PNG file", KeyWait::kNo, 1};
   }
   png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &context, on_error, on_warning);
-  png_infop info = png_create_info_struct(png);
+  png_infop info = png ? png_create_info_struct(png) : nullptr;
+  if (info == nullptr) {
+    png_destroy_read_struct(&png, nullptr, nullptr);
+    return Failure{name + ": no memory to read the picture", KeyWait::kNo, 1};
+  }
   std::vector<uint8_t> cells(kMapCells, 0);
   std::vector<png_bytep> rows = row_pointers(cells.data());
   char shape[120] = "";

@@ -12,8 +12,9 @@ namespace mg {
 
 namespace kit {
 
-// The PNG file's bytes, with map_palette() and the program named in it.
-std::string map_picture(const std::vector<uint8_t>& cells, const std::string& software);
+// The PNG file's bytes, with map_palette() and the program named in it;
+// fails only when libpng does.
+Result<std::string> map_picture(const std::vector<uint8_t>& cells, const std::string& software);
 
 // The 65,536 cells of a PNG that is 256 x 256, 8-bit and indexed; anything
 // else fails with one line naming the picture, exit code 1.

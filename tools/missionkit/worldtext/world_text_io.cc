@@ -70,10 +70,10 @@ Result<ExportedText> export_text(const WorldBytes& bytes, const std::string& lab
     return refusal("missionkit: export: " + decoded.failure().message +
                    " (the generator refuses it, so it is not exported)");
   }
+  Result<std::string> picture = map_picture(decoded.value().map.cells, program);
+  if (!picture.ok()) return refusal("missionkit: export: " + picture.failure().message);
   const WorldYamlFrame frame{world, program, picture_file_name(world), copies};
-  ExportedText text{world_yaml(decoded.value(), frame),
-                    map_picture(decoded.value().map.cells, program)};
-  return text;
+  return ExportedText{world_yaml(decoded.value(), frame), std::move(picture.value())};
 }
 
 Result<ImportedWorld> import_text(FileStore& store, const std::string& label,
