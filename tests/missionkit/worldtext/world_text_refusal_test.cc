@@ -167,6 +167,10 @@ std::vector<RefusalCase> refusal_cases() {
        "in/w.yaml:5:41: an alias: a world file spells every value out"},
       {"two_documents", yaml + "---\n" + yaml, picture,
        "in/w.yaml:9:1: a second document: a world file holds one"},
+      {"copy_missing", yaml + "copies: [ds.sav]\n", picture,
+       "in/w.yaml:9:9: copies names in/ds.sav, which cannot be read"},
+      {"copy_of_a_world_file", yaml + "copies: [w.mis]\n", picture,
+       "in/w.yaml:9:9: copies names w.mis, a file the YAML itself gives; it cannot be a copy too"},
       {"picture_not_png", yaml, "GIF89a", "in/w-map.png: not a PNG file"},
       {"picture_too_small", yaml, png_of(16, 16, PNG_FORMAT_GRAY),
        "in/w-map.png: the map picture must be 256 x 256 pixels, 8 bits, indexed; it is 16 x 16 "

@@ -2,6 +2,7 @@
 // takes them from.
 #pragma once
 
+#include <array>
 #include <string>
 
 #include "campaign/balance_file.h"
@@ -17,6 +18,14 @@ struct WorldFileNames {
   std::string ranges;
   std::string real_missions;
   std::string balance = kBalanceFileName;
+
+  // In the order of the YAML's sections.
+  std::array<std::string*, 6> all() {
+    return {&theatre, &map, &sites, &ranges, &real_missions, &balance};
+  }
+  std::array<const std::string*, 6> all() const {
+    return {&theatre, &map, &sites, &ranges, &real_missions, &balance};
+  }
 };
 
 inline WorldFileNames world_file_names(const std::string& world) {

@@ -1,5 +1,7 @@
 #include "worldtext/world_text_io.h"
 
+#include <algorithm>
+
 #include "missionkit/kit_files.h"
 #include "worldtext/map_picture.h"
 #include "worldtext/value_notes.h"
@@ -14,11 +16,14 @@ namespace {
 
 WorldFileNames labelled(const std::string& label, const std::string& world) {
   WorldFileNames names = world_file_names(world);
-  for (std::string* name : {&names.theatre, &names.map, &names.sites, &names.ranges,
-                            &names.real_missions, &names.balance}) {
-    *name = join_path(label, *name);
-  }
+  for (std::string* name : names.all()) *name = join_path(label, *name);
   return names;
+}
+
+bool is_world_file(const std::string& name, const WorldFileNames& names) {
+  const auto files = names.all();
+  return std::any_of(files.begin(), files.end(),
+                     [&name](const std::string* file) { return *file == name; });
 }
 
 Failure refusal(const std::string& problem) {
@@ -27,9 +32,8 @@ Failure refusal(const std::string& problem) {
 
 // Which section of the YAML holds a file's fields.
 int section_of(const std::string& file, const WorldFileNames& names, const ImportedYaml& yaml) {
-  const std::string* const files[6] = {&names.theatre, &names.map,           &names.sites,
-                                       &names.ranges,  &names.real_missions, &names.balance};
-  for (int i = 0; i < 6; ++i) {
+  const auto files = names.all();
+  for (size_t i = 0; i < files.size(); ++i) {
     if (file == *files[i]) return yaml.section_nodes[i];
   }
   return 0;
@@ -106,10 +110,16 @@ Result<ImportedWorld> import_text(FileStore& store, const std::string& label,
                                       problem->problem + " (the generator would refuse the file)"));
   }
   for (const std::string& name : imported.copies) {
+    if (is_world_file(name, names) || is_world_file(name, world_file_names(from_world))) {
+      return refusal(tree.value().where(
+          imported.copies_node,
+          "copies names " + name + ", a file the YAML itself gives; it cannot be a copy too"));
+    }
     std::optional<FileContent> copy = store.read(name, kWholeFile);
     if (!copy) {
-      return refusal("missionkit: import: " + join_path(label, name) +
-                     ": cannot be read, and the YAML lists it under copies");
+      return refusal(
+          tree.value().where(imported.copies_node,
+                             "copies names " + join_path(label, name) + ", which cannot be read"));
     }
     result.copies.emplace_back(name, std::move(copy->bytes));
   }

@@ -35,6 +35,7 @@ struct ImportedYaml {
   int map_node = 0;
   std::vector<int> site_nodes;  // of each site of world.sites, once sorted
   int section_nodes[6] = {};    // theatre, map, sites, ranges, real missions, balance
+  int copies_node = 0;
 };
 
 // Reads the tree; the first value the files cannot hold fails, naming its

@@ -586,7 +586,10 @@ ImportedYaml read_world_yaml(YamlReader& in, const std::string& default_picture)
         read_real_missions(in, top.get("real_mission_file"), world.ranges.ranges.size());
   }
   if (top.has("balance_file")) world.balance = read_balance(in, top.get("balance_file"));
-  if (top.has("copies")) imported.copies = read_copies(in, top.get("copies"));
+  if (top.has("copies")) {
+    imported.copies_node = top.get("copies");
+    imported.copies = read_copies(in, imported.copies_node);
+  }
   return imported;
 }
 
