@@ -15,6 +15,8 @@ std::string yaml_quoted(std::string_view bytes) {
       out += c;
     } else if (byte >= 0x20 && byte < 0x7F) {
       out += c;
+    } else if (c == '\r' || c == '\n' || c == '\t') {
+      out += c == '\r' ? "\\r" : c == '\n' ? "\\n" : "\\t";
     } else {
       char escape[5];
       std::snprintf(escape, sizeof escape, "\\x%02X", byte);

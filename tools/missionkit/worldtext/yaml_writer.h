@@ -10,7 +10,7 @@ namespace mg {
 namespace kit {
 
 // A double-quoted string whose characters are the bytes: printable ASCII as
-// it is, everything else escaped (\xNN, \", \\).
+// it is, everything else escaped (\r, \n, \t, \xNN, \", \\).
 std::string yaml_quoted(std::string_view bytes);
 
 // The bytes as hexadecimal pairs in a double-quoted string, 16 to a line;
