@@ -6,6 +6,19 @@ namespace mg {
 
 namespace kit {
 
+void YamlText::line(int indent, const std::string& text, const std::string& comment) {
+  std::string out = std::string(static_cast<size_t>(indent), ' ') + text;
+  if (!comment.empty()) {
+    if (out.size() < kCommentColumn) out.resize(kCommentColumn, ' ');
+    out += (out.back() == ' ' ? "# " : "  # ") + comment;
+  }
+  text_ += out + "\n";
+}
+
+void YamlText::comment(int indent, const std::string& text) {
+  text_ += std::string(static_cast<size_t>(indent), ' ') + "# " + text + "\n";
+}
+
 std::string yaml_quoted(std::string_view bytes) {
   std::string out = "\"";
   for (char c : bytes) {

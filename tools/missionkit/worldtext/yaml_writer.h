@@ -9,6 +9,19 @@ namespace mg {
 
 namespace kit {
 
+// Lines of YAML with their comments lined up after the values.
+class YamlText {
+ public:
+  void line(int indent, const std::string& text, const std::string& comment = "");
+  void comment(int indent, const std::string& text);
+  void blank() { text_ += "\n"; }
+  std::string take() { return std::move(text_); }
+
+ private:
+  static constexpr size_t kCommentColumn = 44;
+  std::string text_;
+};
+
 // A double-quoted string whose characters are the bytes: printable ASCII as
 // it is, everything else escaped (\r, \n, \t, \xNN, \", \\).
 std::string yaml_quoted(std::string_view bytes);
