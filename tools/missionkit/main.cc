@@ -31,11 +31,15 @@ struct Verb {
 };
 
 const Verb kVerbs[] = {
-    {"add-loss", kit::run_add_loss},         {"check", kit::run_check},
-    {"explain", kit::run_explain},           {"render", kit::run_render},
-    {"sample-world", kit::run_sample_world}, {"show", kit::run_show},
+    {"add-loss", kit::run_add_loss},
+    {"check", kit::run_check},
+    {"explain", kit::run_explain},
+    {"export", kit::run_export},
+    {"import", kit::run_import},
+    {"render", kit::run_render},
+    {"sample-world", kit::run_sample_world},
+    {"show", kit::run_show},
     {"survey", kit::run_survey_command},
-    {"export", kit::run_export},             {"import", kit::run_import},
 };
 
 bool is_help(const std::string& arg) {
