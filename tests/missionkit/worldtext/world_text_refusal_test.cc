@@ -28,10 +28,15 @@ const char* const kSoundYaml =
     "  ranges:\n"
     "    - {first_row: 0, last_row: 3, rows: {1: [[10, 20]]}}\n";
 
-std::string sound_picture() {
+std::string picture_with(uint8_t code_at_16_1) {
   std::vector<uint8_t> cells(kMapCells, 2);
   cells[1 * 256 + 15] = 40;
+  cells[1 * 256 + 16] = code_at_16_1;
   return map_picture(cells, "test").value();
+}
+
+std::string sound_picture() {
+  return picture_with(40);
 }
 
 std::string replaced(std::string text, const std::string& from, const std::string& to) {
@@ -216,7 +221,7 @@ TEST(Import, AcceptsTheSoundWorldAndItsValues) {
 TEST(Import, AcceptsValuesTheGeneratorUsesBadlyWithANote) {
   const std::string yaml = replaced(replaced(kSoundYaml, "group: 1", "group: 7"), "    - {stmp: 40",
                                     "    - {stmp: 41, group: 2, offset_x: 5000}\n    - {stmp: 40");
-  Result<ImportedWorld> imported = import_yaml(yaml, sound_picture());
+  Result<ImportedWorld> imported = import_yaml(yaml, picture_with(99));
   ASSERT_TRUE(imported.ok()) << imported.failure().message;
   const std::vector<std::string> expected = {
       "in/w.yaml:6:7: note: site 0 (stmp 40) has group 7, outside 1 to 6: the mission writer "
@@ -225,6 +230,7 @@ TEST(Import, AcceptsValuesTheGeneratorUsesBadlyWithANote) {
       "draw can choose it",
       "in/w.yaml:5:7: note: site 1 (stmp 41) stands at offset (5000, 0) in its cell, outside 0 "
       "to 4095: a mission places its target outside the site's cell",
+      "in/w.yaml:1:1: note: tile codes no site has: 99",
       "in/w.yaml:4:3: note: the sites are written sorted by stmp, as the generator's search "
       "needs; sites that share one keep their order"};
   EXPECT_EQ(imported.value().notes, expected);

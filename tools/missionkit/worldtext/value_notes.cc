@@ -45,6 +45,15 @@ std::vector<std::string> value_notes(const ImportedYaml& imported, YamlReader& r
   for (size_t i = 0; i < world.sites.sites.size(); ++i) {
     note_site(world.sites.sites[i], static_cast<int>(i), imported.site_nodes[i], on_map, reader);
   }
+  std::array<bool, 256> of_a_site{};
+  for (const Site& site : world.sites.sites) of_a_site[site.stmp] = true;
+  std::string orphans;
+  for (int code = kFirstTileCode; code < 128; ++code) {
+    if (on_map[code] && !of_a_site[code]) {
+      orphans += (orphans.empty() ? "" : ", ") + std::to_string(code);
+    }
+  }
+  if (!orphans.empty()) reader.note(imported.map_node, "tile codes no site has: " + orphans);
   for (size_t i = 1; i < imported.site_nodes.size(); ++i) {
     if (imported.site_nodes[i] < imported.site_nodes[i - 1]) {
       reader.note(imported.section_nodes[2],
