@@ -171,6 +171,44 @@ foreach(survey "08-survey-free-missions;-1" "09-survey-historical-missions;-5")
   drew(${name})
 endforeach()
 
+# The world as text: exported to YAML and a map picture, one site moved to
+# another group by a one-line edit of the YAML, imported into a new folder,
+# judged there and flown with the seed of the first free mission.
+function(free_mission_targets folder result)
+  execute_process(COMMAND "${MISSIONGEN}" ${world} -1 1001 WORKING_DIRECTORY "${folder}"
+                  OUTPUT_QUIET INPUT_FILE /dev/null)
+  execute_process(COMMAND "${MISSIONKIT}" show --json missions.qvr WORKING_DIRECTORY "${folder}"
+                  OUTPUT_VARIABLE json)
+  set(text "")
+  foreach(slot 0 1 2)
+    string(JSON site GET "${json}" target_slots ${slot} site_index)
+    string(JSON group GET "${json}" sites ${slot} group)
+    list(APPEND text "site ${site} (group ${group})")
+  endforeach()
+  string(JSON primary GET "${json}" target_slots 0 site_index)
+  string(JSON primary_group GET "${json}" sites 0 group)
+  list(JOIN text ", " text)
+  set(${result} "${text}" PARENT_SCOPE)
+  set(primary ${primary} PARENT_SCOPE)
+  set(primary_group ${primary_group} PARENT_SCOPE)
+endfunction()
+
+banner("world as text: missionkit export . ${world} text --copies")
+run_in_world("${MISSIONKIT}" export . ${world} text --copies)
+free_mission_targets("${DEMO_DIR}" before)
+math(EXPR new_group "${primary_group} % 6 + 1")
+file(READ "${DEMO_DIR}/text/${world}.yaml" yaml)
+# The one-line edit: the group of site ${primary}, the primary of free mission 1001.
+string(REGEX REPLACE "(# site ${primary}\n[^\n]*\n      group: )${primary_group}\n" "\\1${new_group}\n" yaml "${yaml}")
+file(WRITE "${DEMO_DIR}/text/${world}.yaml" "${yaml}")
+say("text/${world}.yaml edited: site ${primary} moves from group ${primary_group} to group ${new_group}")
+run_in_world("${MISSIONKIT}" import text edited)
+run_in_world("${MISSIONKIT}" check edited ${world} --seeds ${DEMO_SEEDS})
+free_mission_targets("${DEMO_DIR}/edited" after)
+say("free mission 1001 before the edit: ${before}")
+say("free mission 1001 after the edit:  ${after}")
+say("the edited world is ${DEMO_DIR}/edited, its text in ${DEMO_DIR}/text")
+
 banner("done")
 say("the demo world is ${DEMO_DIR}. Its pictures, to open in a browser (01-free-mission.svg first):")
 get_property(drawn GLOBAL PROPERTY demo_pictures)

@@ -24,6 +24,8 @@ const VerbHelp kVerbHelp[] = {
      "tell the run missiongen would make on DIR, draw by draw"},
     {"survey", "DIR WORLD --mode M [--campaign NAME] [--seeds A-B] [--jobs N] [--json] [--svg FILE]",
      "run every seed of a mode on WORLD and tell what they give"},
+    {"export", "DIR WORLD OUTDIR [--copies]", "write WORLD as YAML and a map picture into OUTDIR"},
+    {"import", "INDIR DIR [--name WORLD]", "write the world of INDIR's YAML and picture into DIR"},
 };
 
 const VerbHelp* find_verb(std::string_view verb) {

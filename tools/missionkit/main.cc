@@ -15,6 +15,7 @@
 #include "missionkit/sample_world.h"
 #include "missionkit/show.h"
 #include "missionkit/survey.h"
+#include "worldtext/world_text_verbs.h"
 
 #ifndef MISSIONKIT_VERSION
 #error "the build defines MISSIONKIT_VERSION, the project's version"
@@ -30,9 +31,14 @@ struct Verb {
 };
 
 const Verb kVerbs[] = {
-    {"add-loss", kit::run_add_loss},         {"check", kit::run_check},
-    {"explain", kit::run_explain},           {"render", kit::run_render},
-    {"sample-world", kit::run_sample_world}, {"show", kit::run_show},
+    {"add-loss", kit::run_add_loss},
+    {"check", kit::run_check},
+    {"explain", kit::run_explain},
+    {"export", kit::run_export},
+    {"import", kit::run_import},
+    {"render", kit::run_render},
+    {"sample-world", kit::run_sample_world},
+    {"show", kit::run_show},
     {"survey", kit::run_survey_command},
 };
 

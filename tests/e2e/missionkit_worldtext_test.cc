@@ -1,0 +1,89 @@
+// missionkit export and import as programs: the round trip through folders,
+// a refusal that leaves the folder untouched, and the command lines refused.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+
+#include "support/run_binary.h"
+#include "support/world_files.h"
+
+namespace mg {
+
+namespace {
+
+const char* const kWorldFiles[] = {"ds.dat", "ds.wld",      "ds.mis", "ds.rng",
+                                   "ds.rel", "balance.cmp", "ds.sav"};
+
+class WorldTextTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_.make_directory("w");
+    const RunResult made = run_missionkit(dir_.file("w"), {"sample-world", ".", "--seed", "9"});
+    ASSERT_EQ(made.exit_code, 0) << made.console;
+    const RunResult exported =
+        run_missionkit(dir_.path(), {"export", "w", "ds", "text", "--copies"});
+    ASSERT_EQ(exported.exit_code, 0) << exported.console;
+  }
+  TempDir dir_;
+};
+
+TEST_F(WorldTextTest, ImportIntoANewFolderGivesEveryFileBack) {
+  EXPECT_TRUE(dir_.exists("text/ds.yaml") && dir_.exists("text/ds-map.png") &&
+              dir_.exists("text/ds.sav"));
+  const RunResult imported = run_missionkit(dir_.path(), {"import", "text", "new/world"});
+  ASSERT_EQ(imported.exit_code, 0) << imported.console;
+  EXPECT_EQ(imported.console, "world ds imported from text/ds.yaml into new/world: 7 files\n");
+  for (const char* name : kWorldFiles) {
+    EXPECT_EQ(dir_.read(std::string("new/world/") + name), dir_.read(std::string("w/") + name))
+        << name;
+  }
+  // Under another name the world's own files take it; ds.sav stays ds.sav.
+  ASSERT_EQ(run_missionkit(dir_.path(), {"import", "text", "other", "--name", "ab"}).exit_code, 0);
+  EXPECT_EQ(dir_.read("other/ab.mis"), dir_.read("w/ds.mis"));
+  EXPECT_TRUE(dir_.exists("other/ds.sav"));
+}
+
+TEST_F(WorldTextTest, ARefusedImportWritesNothing) {
+  std::string yaml = dir_.read("text/ds.yaml");
+  const std::string group = "\n      group: 1\n";
+  yaml.replace(yaml.find(group), group.size(), "\n      group: 999\n");
+  dir_.write("text/ds.yaml", yaml);
+  dir_.make_directory("target");
+  const RunResult refused = run_missionkit(dir_.path(), {"import", "text", "target"});
+  EXPECT_EQ(refused.exit_code, 1);
+  EXPECT_NE(refused.console.find("text/ds.yaml:"), std::string::npos) << refused.console;
+  EXPECT_NE(refused.console.find(": site_file.sites[0].group is 999, outside 0 to 255"),
+            std::string::npos)
+      << refused.console;
+  EXPECT_EQ(std::count(refused.console.begin(), refused.console.end(), '\n'), 1);
+  EXPECT_FALSE(dir_.exists("target/ds.mis"));
+}
+
+TEST_F(WorldTextTest, ExportRefusesAWorldTheGeneratorRefuses) {
+  std::string sites = dir_.read("w/ds.mis");
+  sites[2] = static_cast<char>(200);  // the first site's stmp, now above the second's
+  dir_.write("w/ds.mis", sites);
+  const RunResult refused = run_missionkit(dir_.path(), {"export", "w", "ds", "again"});
+  EXPECT_EQ(refused.exit_code, 1);
+  EXPECT_EQ(refused.console,
+            "missionkit: export: w/ds.mis: site 1 (stmp 33) is out of order: the sites must be "
+            "sorted by tile code (the generator refuses it, so it is not exported)\n");
+  EXPECT_FALSE(dir_.exists("again"));
+}
+
+TEST_F(WorldTextTest, WrongCommandLinesAreUsageErrors) {
+  for (const std::vector<std::string>& args :
+       std::vector<std::vector<std::string>>{{"export", "w", "ds"},
+                                             {"export", "w", "ds", "o", "--name", "x"},
+                                             {"import", "text"},
+                                             {"import", "text", "d", "--name"}}) {
+    const RunResult run = run_missionkit(dir_.path(), args);
+    EXPECT_EQ(run.exit_code, 2) << args[0] << " " << args.size();
+    EXPECT_NE(run.console.find("usage: missionkit " + args[0]), std::string::npos) << run.console;
+  }
+}
+
+}  // namespace
+
+}  // namespace mg

@@ -1,0 +1,243 @@
+// What import refuses, with the exact line it refuses with, and what it
+// accepts with check's note: a table of small YAML worlds written by hand,
+// each one edit away from a sound one.
+#include <gtest/gtest.h>
+#include <png.h>
+
+#include <string>
+#include <vector>
+
+#include "world_text_support.h"
+#include "worldtext/map_picture.h"
+
+namespace mg {
+
+namespace kit {
+
+namespace {
+
+// One site of tile code 40 on cell (15, 1), inside the one range, whose
+// home base is the one map point.
+const char* const kSoundYaml =
+    "theatre_data:\n"
+    "  map_points: [{x: 1920, y: 128}]\n"
+    "site_file:\n"
+    "  sites:\n"
+    "    - {stmp: 40, group: 1, name: \"Depot\", cell_x: 15, cell_y: 1}\n"
+    "range_file:\n"
+    "  ranges:\n"
+    "    - {first_row: 0, last_row: 3, rows: {1: [[10, 20]]}}\n";
+
+std::string picture_with(uint8_t code_at_16_1) {
+  std::vector<uint8_t> cells(kMapCells, 2);
+  cells[1 * 256 + 15] = 40;
+  cells[1 * 256 + 16] = code_at_16_1;
+  return map_picture(cells, "test").value();
+}
+
+std::string sound_picture() {
+  return picture_with(40);
+}
+
+std::string replaced(std::string text, const std::string& from, const std::string& to) {
+  const size_t at = text.find(from);
+  EXPECT_NE(at, std::string::npos) << from;
+  if (at != std::string::npos) text.replace(at, from.size(), to);
+  return text;
+}
+
+std::string repeated(const std::string& item, int count) {
+  std::string out;
+  for (int i = 0; i < count; ++i) out += item;
+  return out;
+}
+
+Result<ImportedWorld> import_yaml(const std::string& yaml, const std::string& picture) {
+  MemoryFiles store({{"w.yaml", yaml}, {"w-map.png", picture}});
+  return import_store(store, "w");
+}
+
+// A PNG of the given shape, by libpng's simplified writer.
+std::string png_of(int width, int height, uint32_t format) {
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  image.width = static_cast<png_uint_32>(width);
+  image.height = static_cast<png_uint_32>(height);
+  image.format = format;
+  const std::vector<uint8_t> pixels(PNG_IMAGE_SIZE(image), 7);
+  png_alloc_size_t size = 0;
+  png_image_write_to_memory(&image, nullptr, &size, 0, pixels.data(), 0, nullptr);
+  std::string bytes(size, '\0');
+  png_image_write_to_memory(&image, bytes.data(), &size, 0, pixels.data(), 0, nullptr);
+  return bytes;
+}
+
+struct RefusalCase {
+  std::string name;
+  std::string yaml;
+  std::string picture;
+  std::string line;  // the one line import refuses with
+};
+
+std::vector<RefusalCase> refusal_cases() {
+  const std::string yaml = kSoundYaml, picture = sound_picture();
+  const std::string site = "    - {stmp: 40, group: 1}\n";
+  const std::string range = "    - {first_row: 0, last_row: 0}\n";
+  auto edit = [&](const std::string& name, const std::string& from, const std::string& to,
+                  const std::string& line) {
+    return RefusalCase{name, replaced(yaml, from, to), picture, line};
+  };
+  return {
+      edit("group_too_wide", "group: 1", "group: 300",
+           "in/w.yaml:5:25: site_file.sites[0].group is 300, outside 0 to 255, what its field "
+           "holds"),
+      edit("unknown_key", "group: 1", "grup: 1",
+           "in/w.yaml:5:18: unknown key \"grup\" in site_file.sites[0] (its keys are name, tail, "
+           "stmp, group, objective_candidate, categories, cell_x, cell_y, offset_x, offset_y, "
+           "aux_word, mark_bits, elements, kept_as_is)"),
+      edit("key_twice", "group: 1", "group: 1, group: 2",
+           "in/w.yaml:5:28: key \"group\" given twice in site_file.sites[0]"),
+      edit("missing_key", "stmp: 40, ", "",
+           "in/w.yaml:5:7: site_file.sites[0] needs the key \"stmp\""),
+      edit("cell_off_the_map", "cell_x: 15", "cell_x: 256",
+           "in/w.yaml:5:51: site_file.sites[0].cell_x is 256, outside 0 to 255, what its field "
+           "holds"),
+      edit("not_a_number", "cell_y: 1", "cell_y: one",
+           "in/w.yaml:5:63: site_file.sites[0].cell_y must be a whole number, not \"one\""),
+      edit("name_too_long", "\"Depot\"", "\"" + std::string(65, 'D') + "\"",
+           "in/w.yaml:5:34: site_file.sites[0].name is 65 characters; the tail holds 64"),
+      edit("element_id_zero", "cell_y: 1}", "cell_y: 1, elements: [{element_id: 0}]}",
+           "in/w.yaml:5:90: site_file.sites[0].elements[0].element_id 0 ends the list; leave the "
+           "element out"),
+      edit("odd_hex", "name: \"Depot\"", "tail: \"0\"",
+           "in/w.yaml:5:34: site_file.sites[0].tail holds an odd number of hexadecimal digits"),
+      edit("row_outside_range", "{1: [[10, 20]]}", "{4: [[10, 20]]}",
+           "in/w.yaml:8:42: range_file.ranges[0].rows: row 4 lies outside first_row 0 to last_row "
+           "3"),
+      edit("spans_overlap", "[[10, 20]]", "[[10, 20], [15, 30]]",
+           "in/w.yaml:8:56: range_file.ranges[0].rows.1[1] starts at column 15, not after the span "
+           "before it"),
+      edit("span_backwards", "[[10, 20]]", "[[20, 10]]",
+           "in/w.yaml:8:46: range_file.ranges[0].rows.1[0] ends at column 10, before its first 20"),
+      edit("last_row_before_first", "first_row: 0, last_row: 3", "first_row: 5, last_row: 3",
+           "in/w.yaml:8:32: range_file.ranges[0].last_row 3 is before first_row 5"),
+      {"site_101", replaced(yaml, "  sites:\n", "  sites:\n" + repeated(site, 100)), picture,
+       "in/w.yaml:105:7: site_file.sites[100]: the site file holds at most 100 sites"},
+      {"range_17", replaced(yaml, "  ranges:\n", "  ranges:\n" + repeated(range, 16)), picture,
+       "in/w.yaml:24:7: range_file.ranges[16]: the range file holds at most 16 ranges"},
+      {"mask_rows_2048",
+       replaced(yaml, "  ranges:\n",
+                "  ranges:\n" + repeated("    - {first_row: 0, last_row: 255}\n", 8)),
+       picture,
+       "in/w.yaml:15:7: range_file.ranges[7] brings the ranges to 2048 rows, more than the 2047 "
+       "the file holds"},
+      {"map_point_111",
+       replaced(yaml, "  map_points: [{x: 1920, y: 128}]\n",
+                "  map_points:\n" + repeated("    - {x: 1, y: 1}\n", 111)),
+       picture,
+       "in/w.yaml:113:7: theatre_data.map_points[110]: the theatre data file holds at most 110 map "
+       "points"},
+      {"real_mission_single_record",
+       yaml + "real_mission_file:\n  last_group: -1\n  groups:\n"
+              "    - [{range_number: 1, cell_x: 1, cell_y: 1}]\n",
+       picture,
+       "in/w.yaml:12:7: real_mission_file.groups[0] holds a single record: a mission draws two "
+       "different ones"},
+      {"real_mission_range_unknown",
+       yaml + "real_mission_file:\n  last_group: -1\n  groups:\n"
+              "    - [{range_number: 2, cell_x: 1, cell_y: 1}, {range_number: 1, cell_x: 1, "
+              "cell_y: 1}]\n",
+       picture,
+       "in/w.yaml:12:23: real_mission_file.groups[0][0].range_number (a range of the range file) "
+       "is 2, outside 1 to 1, what its field holds"},
+      {"real_mission_no_other_group",
+       yaml + "real_mission_file:\n  last_group: 0\n  groups:\n"
+              "    - [{range_number: 1, cell_x: 1, cell_y: 1}, {range_number: 1, cell_x: 2, "
+              "cell_y: 1}]\n",
+       picture,
+       "in/w.yaml:10:3: w.rel: no group other than last group 0 can be drawn (the generator would "
+       "refuse the file)"},
+      {"balance_text_disagrees",
+       yaml + "balance_file:\n  periods: [1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1]\n"
+              "  kept_as_is: {file_text: \"2\\r\\n\"}\n",
+       picture,
+       "in/w.yaml:10:12: balance_file.periods disagree with the text, which the generator reads as "
+       "[2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2]"},
+      {"balance_period_zero",
+       yaml + "balance_file:\n  periods: [1, 1, 1, 0, 1, 1, 1, 1, 1, 1, 1]\n", picture,
+       "in/w.yaml:10:22: balance_file.periods[3] is 0, outside 1 to 32767, what its field holds"},
+      {"not_yaml", replaced(yaml, "cell_y: 1}", "cell_y: [1}"), picture,
+       "in/w.yaml:5:65: did not find expected ',' or ']' while parsing a flow sequence"},
+      {"alias", replaced(yaml, "group: 1,", "group: &g 1, aux_word: *g,"), picture,
+       "in/w.yaml:5:41: an alias: a world file spells every value out"},
+      {"two_documents", yaml + "---\n" + yaml, picture,
+       "in/w.yaml:9:1: a second document: a world file holds one"},
+      {"copy_missing", yaml + "copies: [ds.sav]\n", picture,
+       "in/w.yaml:9:9: copies names in/ds.sav, which cannot be read"},
+      {"copy_of_a_world_file", yaml + "copies: [w.mis]\n", picture,
+       "in/w.yaml:9:9: copies names w.mis, a file the YAML itself gives; it cannot be a copy too"},
+      {"picture_not_png", yaml, "GIF89a", "in/w-map.png: not a PNG file"},
+      {"picture_too_small", yaml, png_of(16, 16, PNG_FORMAT_GRAY),
+       "in/w-map.png: the map picture must be 256 x 256 pixels, 8 bits, indexed; it is 16 x 16 "
+       "pixels, 8 bits, not indexed"},
+      {"picture_not_indexed", yaml, png_of(256, 256, PNG_FORMAT_RGB),
+       "in/w-map.png: the map picture must be 256 x 256 pixels, 8 bits, indexed; it is 256 x 256 "
+       "pixels, 8 bits, not indexed"},
+      {"picture_cut_short", yaml, picture.substr(0, picture.size() / 2),
+       "in/w-map.png: not a readable PNG: the file ends early"},
+  };
+}
+
+class Refusal : public testing::TestWithParam<RefusalCase> {};
+
+TEST_P(Refusal, NamesWhereAndWhatInOneLine) {
+  EXPECT_EQ(refusal_line(import_yaml(GetParam().yaml, GetParam().picture)), GetParam().line);
+}
+
+INSTANTIATE_TEST_SUITE_P(Inputs, Refusal, testing::ValuesIn(refusal_cases()),
+                         [](const testing::TestParamInfo<RefusalCase>& param) {
+                           return param.param.name;
+                         });
+
+TEST(Import, AcceptsTheSoundWorldAndItsValues) {
+  Result<ImportedWorld> imported = import_yaml(kSoundYaml, sound_picture());
+  ASSERT_TRUE(imported.ok()) << imported.failure().message;
+  EXPECT_TRUE(imported.value().notes.empty());
+  const WorldBytes& bytes = imported.value().bytes;
+  EXPECT_EQ(bytes.theatre->size(), 100u);  // 90 bytes of an empty theatre and one map point
+  EXPECT_EQ(bytes.map[256 + 15], 40);
+  EXPECT_FALSE(bytes.real_missions.has_value());
+  // Exported again, the YAML gives the same values, so the same files.
+  MemoryFiles again = exported_store(bytes, "w");
+  Result<ImportedWorld> reimported = import_store(again, "w");
+  ASSERT_TRUE(reimported.ok()) << reimported.failure().message;
+  EXPECT_EQ(reimported.value().bytes.theatre, bytes.theatre);
+  EXPECT_EQ(reimported.value().bytes.sites, bytes.sites);
+  EXPECT_EQ(reimported.value().bytes.ranges, bytes.ranges);
+}
+
+// The formats hold these, and the generator uses them badly: accepted, with
+// check's note at the value's place.
+TEST(Import, AcceptsValuesTheGeneratorUsesBadlyWithANote) {
+  const std::string yaml = replaced(replaced(kSoundYaml, "group: 1", "group: 7"), "    - {stmp: 40",
+                                    "    - {stmp: 41, group: 2, offset_x: 5000}\n    - {stmp: 40");
+  Result<ImportedWorld> imported = import_yaml(yaml, picture_with(99));
+  ASSERT_TRUE(imported.ok()) << imported.failure().message;
+  const std::vector<std::string> expected = {
+      "in/w.yaml:6:7: note: site 0 (stmp 40) has group 7, outside 1 to 6: the mission writer "
+      "refuses it as a primary",
+      "in/w.yaml:5:7: note: site 1 (stmp 41): no cell of the map carries its tile code, so no "
+      "draw can choose it",
+      "in/w.yaml:5:7: note: site 1 (stmp 41) stands at offset (5000, 0) in its cell, outside 0 "
+      "to 4095: a mission places its target outside the site's cell",
+      "in/w.yaml:1:1: note: tile codes no site has: 99",
+      "in/w.yaml:4:3: note: the sites are written sorted by stmp, as the generator's search "
+      "needs; sites that share one keep their order"};
+  EXPECT_EQ(imported.value().notes, expected);
+}
+
+}  // namespace
+
+}  // namespace kit
+
+}  // namespace mg

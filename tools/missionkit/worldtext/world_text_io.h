@@ -1,0 +1,57 @@
+// Export and import on file stores: a world's files turned into its YAML
+// and map picture, and back. The verbs hand them directories; the tests
+// hand them memory.
+#pragma once
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "base/status.h"
+#include "base/file_store.h"
+#include "worldtext/world_file_names.h"
+#include "worldtext/world_text.h"
+
+namespace mg {
+
+namespace kit {
+
+using NamedFile = std::pair<std::string, std::string>;  // name, bytes
+
+// The world's files in store; label is how problems name the directory.
+// The map, site and range files must be there, the others may be missing.
+Result<WorldBytes> read_world_bytes(FileStore& store, const std::string& label,
+                                    const std::string& world);
+
+struct ExportedText {
+  std::string yaml;
+  std::string picture;
+};
+
+// The YAML and map picture of files the generator's readers accept. copies
+// names the files export puts beside them as they are.
+Result<ExportedText> export_text(const WorldBytes& bytes, const std::string& label,
+                                 const std::string& world, const std::string& program,
+                                 const std::vector<std::string>& copies);
+
+struct ImportedWorld {
+  WorldBytes bytes;
+  std::vector<NamedFile> copies;
+  // "FILE:LINE:COLUMN: note: ..." for each value the generator uses badly.
+  std::vector<std::string> notes;
+};
+
+// The files of the YAML named yaml_name in store and the picture beside it,
+// for the world named world; the first thing they cannot hold fails with
+// one line naming where it stands, exit code 1.
+Result<ImportedWorld> import_text(FileStore& store, const std::string& label,
+                                  const std::string& yaml_name, const std::string& world);
+
+// The files an import writes, named for the world: its own files, then the
+// copies (a copy named for the world the YAML came from takes the new name).
+std::vector<NamedFile> files_to_write(const ImportedWorld& imported, const std::string& from_world,
+                                      const std::string& world);
+
+}  // namespace kit
+
+}  // namespace mg

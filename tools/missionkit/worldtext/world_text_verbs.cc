@@ -1,0 +1,222 @@
+#include "worldtext/world_text_verbs.h"
+
+#include <dirent.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+#include "base/console.h"
+#include "base/directory_files.h"
+#include "missionkit/command_line.h"
+#include "missionkit/kit_files.h"
+#include "worldtext/world_file_names.h"
+#include "worldtext/world_text_io.h"
+
+#ifndef WORLDTEXT_PROGRAM
+#error "the build defines WORLDTEXT_PROGRAM, \"missionkit\" and the project's version"
+#endif
+
+namespace mg {
+
+namespace kit {
+
+namespace {
+
+constexpr size_t kMaxWorldName = 40;  // as sample-world allows
+
+struct Arguments {
+  std::vector<std::string> positional;
+  bool copies = false;
+  std::string name;
+};
+
+Failure usage(const std::string& verb, const std::string& problem) {
+  return Failure{"missionkit: " + problem + "\n" + verb_usage(verb).value_or(""), KeyWait::kNo, 2};
+}
+
+Failure trouble(const std::string& problem) {
+  return Failure{"missionkit: " + problem, KeyWait::kNo, 1};
+}
+
+Result<Arguments> parse(const std::string& verb, const std::vector<std::string>& args) {
+  Arguments parsed;
+  for (size_t i = 0; i < args.size(); ++i) {
+    if (verb == "export" && args[i] == "--copies") {
+      parsed.copies = true;
+    } else if (verb == "import" && args[i] == "--name") {
+      if (i + 1 >= args.size()) return usage(verb, verb + ": --name needs a world name");
+      parsed.name = args[++i];
+    } else if (args[i].rfind("--", 0) == 0) {
+      return usage(verb, verb + ": unknown option " + args[i]);
+    } else {
+      parsed.positional.push_back(args[i]);
+    }
+  }
+  const size_t wanted = verb == "export" ? 3 : 2;
+  if (parsed.positional.size() != wanted) {
+    return usage(verb, verb + " takes " + std::to_string(wanted) + " arguments, not " +
+                           std::to_string(parsed.positional.size()));
+  }
+  return parsed;
+}
+
+bool is_world_name(const std::string& name) {
+  return !name.empty() && name.size() <= kMaxWorldName &&
+         std::none_of(name.begin(), name.end(),
+                      [](char c) { return c == '/' || static_cast<unsigned char>(c) <= ' '; });
+}
+
+bool has_suffix(const std::string& name, const std::string& suffix) {
+  return name.size() > suffix.size() &&
+         name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0;
+}
+
+// The names in the directory, sorted, that pass the test.
+template <typename Test>
+std::vector<std::string> names_in(const std::string& dir, Test test) {
+  std::vector<std::string> names;
+  if (DIR* listing = opendir(dir.c_str())) {
+    while (const dirent* entry = readdir(listing)) {
+      if (test(std::string(entry->d_name))) names.emplace_back(entry->d_name);
+    }
+    closedir(listing);
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// ds.sav and the world's campaign and losses files, which are copies or the
+// state of runs.
+std::vector<std::string> copy_names(const std::string& dir, const std::string& world) {
+  return names_in(dir, [&world](const std::string& name) {
+    const bool campaign = name.rfind(world, 0) == 0 && name.size() > world.size() + 4 &&
+                          (has_suffix(name, ".cmp") || has_suffix(name, ".exp"));
+    return name == kSavedMapName || campaign;
+  });
+}
+
+// Why a directory could not be held, in one line.
+Failure not_held(const std::string& dir, const Status& held) {
+  const Failure& failure = held.failure();
+  if (failure.code == Code::kBusy)
+    return trouble(dir + ": another run held the directory too long");
+  return trouble(dir + ": the directory cannot be read (" + std::strerror(failure.os_error) + ")");
+}
+
+Status write_files(const std::string& dir, const std::vector<NamedFile>& files, bool hold) {
+  if (!make_directories(dir)) return trouble(dir + ": cannot create the directory");
+  DirectoryFiles store(dir, console_lock_waiting("missionkit"));
+  // No run of the generator sees the world half written.
+  const Status held = hold ? store.hold(Hold::kExclusive) : Status();
+  if (!held.ok()) return not_held(dir, held);
+  Status written;
+  for (const auto& [name, bytes] : files) {
+    written = store.replace(name, bytes);
+    if (!written.ok()) {
+      const std::string reason =
+          written.failure().os_error == 0
+              ? ""
+              : std::string(" (") + std::strerror(written.failure().os_error) + ")";
+      written = trouble(join_path(dir, name) + ": cannot be written" + reason);
+      break;
+    }
+  }
+  if (hold) store.let_go();
+  return written;
+}
+
+Status export_world(const Arguments& args) {
+  const std::string& dir = args.positional[0];
+  const std::string& world = args.positional[1];
+  const std::string& out = args.positional[2];
+  if (!is_directory(dir)) return trouble("export: " + dir + " is not a directory");
+  if (!is_world_name(world)) return trouble("export: " + world + " is not a world name");
+  std::vector<NamedFile> files;
+  const std::vector<std::string> copies =
+      args.copies ? copy_names(dir, world) : std::vector<std::string>{};
+  {
+    // Read while no run of the generator rewrites a file.
+    DirectoryFiles store(dir, console_lock_waiting("missionkit"));
+    if (const Status held = store.hold(Hold::kShared); !held.ok()) return not_held(dir, held);
+    Result<WorldBytes> bytes = read_world_bytes(store, dir, world);
+    for (const std::string& name : copies) {
+      Result<FileContent> copy = store.read(name, kWholeFile);
+      if (copy.ok()) files.emplace_back(name, std::move(copy->bytes));
+    }
+    store.let_go();
+    if (!bytes.ok()) return bytes.failure();
+    std::vector<std::string> copied;
+    for (const auto& [name, content] : files) copied.push_back(name);
+    Result<ExportedText> text = export_text(bytes.value(), dir, world, WORLDTEXT_PROGRAM, copied);
+    if (!text.ok()) return text.failure();
+    files.emplace_back(yaml_file_name(world), std::move(text.value().yaml));
+    files.emplace_back(picture_file_name(world), std::move(text.value().picture));
+  }
+  MG_RETURN_IF_FAILED(write_files(out, files, false));
+  std::printf(
+      "world %s of %s exported to %s: %s, %s%s\n", world.c_str(), dir.c_str(), out.c_str(),
+      yaml_file_name(world).c_str(), picture_file_name(world).c_str(),
+      files.size() > 2 ? (" and " + std::to_string(files.size() - 2) + " copies").c_str() : "");
+  return {};
+}
+
+// The YAML of INDIR to read: WORLD.yaml when --name names one, else the one
+// YAML file there.
+Result<std::string> yaml_to_read(const std::string& dir, const std::string& name) {
+  const std::vector<std::string> yamls =
+      names_in(dir, [](const std::string& file) { return has_suffix(file, ".yaml"); });
+  if (!name.empty() && std::find(yamls.begin(), yamls.end(), yaml_file_name(name)) != yamls.end()) {
+    return yaml_file_name(name);
+  }
+  if (yamls.size() == 1) return yamls[0];
+  std::string listed;
+  for (const std::string& file : yamls) listed += " " + file;
+  return trouble("import: " + dir +
+                 (yamls.empty() ? " holds no .yaml file"
+                                : " holds several .yaml files:" + listed + "; --name says which"));
+}
+
+Status import_world(const Arguments& args) {
+  const std::string& in = args.positional[0];
+  const std::string& dir = args.positional[1];
+  if (!is_directory(in)) return trouble("import: " + in + " is not a directory");
+  Result<std::string> yaml = yaml_to_read(in, args.name);
+  if (!yaml.ok()) return yaml.failure();
+  const std::string from_world = yaml.value().substr(0, yaml.value().size() - 5);
+  const std::string world = args.name.empty() ? from_world : args.name;
+  if (!is_world_name(world)) return trouble("import: " + world + " is not a world name");
+  DirectoryFiles store(in);
+  Result<ImportedWorld> imported = import_text(store, in, yaml.value(), world);
+  if (!imported.ok()) return imported.failure();
+  for (const std::string& note : imported.value().notes) std::fprintf(stderr, "%s\n", note.c_str());
+  const std::vector<NamedFile> files = files_to_write(imported.value(), from_world, world);
+  MG_RETURN_IF_FAILED(write_files(dir, files, true));
+  std::printf("world %s imported from %s into %s: %zu files\n", world.c_str(),
+              join_path(in, yaml.value()).c_str(), dir.c_str(), files.size());
+  return {};
+}
+
+int exit_code(const Status& status) {
+  if (status.ok()) return 0;
+  std::fflush(stdout);
+  std::fprintf(stderr, "%s%s", status.failure().message.c_str(),
+               status.failure().message.back() == '\n' ? "" : "\n");
+  return status.failure().exit_code;
+}
+
+}  // namespace
+
+int run_export(const std::vector<std::string>& args) {
+  Result<Arguments> parsed = parse("export", args);
+  return exit_code(parsed.ok() ? export_world(parsed.value()) : parsed.status());
+}
+
+int run_import(const std::vector<std::string>& args) {
+  Result<Arguments> parsed = parse("import", args);
+  return exit_code(parsed.ok() ? import_world(parsed.value()) : parsed.status());
+}
+
+}  // namespace kit
+
+}  // namespace mg
