@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <string>
 
+#include "world/world_files.h"
+
 namespace mg {
 
 namespace {
@@ -86,7 +88,9 @@ LoadStatus parse_balance_file(std::string_view bytes, int16_t (&balance)[kListCo
 
 Status read_balance_file(FileStore& files, int16_t (&balance)[kListCount]) {
   const std::optional<FileContent> file = files.read(kBalanceFileName, kBalanceBytesRead);
-  if (!file) return Failure{"Error opening balance file balance.cmp", KeyWait::kNo, 2};
+  if (!file) {
+    return Failure{std::string("Error opening balance file ") + kBalanceFileName, KeyWait::kNo, 2};
+  }
   if (LoadStatus status = parse_balance_file(file->bytes, balance);
       status.kind != LoadStatus::kOk) {
     return Failure{"Bad Balance File Specified --> " + status.problem + "\r\n", KeyWait::kNo, 2};

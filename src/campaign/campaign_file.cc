@@ -5,7 +5,8 @@
 #include "base/byte_reader.h"
 #include "base/fixed_field.h"
 #include "campaign/losses_file.h"
-#include "world/theatre_data.h"
+#include "world/theatre_file.h"
+#include "world/world_files.h"
 
 namespace mg {
 
@@ -76,10 +77,6 @@ void store_campaign_state(const CampaignHeader& header, const CampaignLists& lis
 }
 
 }  // namespace
-
-std::string campaign_file_name(const std::string& world_name, const std::string& campaign_name) {
-  return world_name + campaign_name + ".cmp";
-}
 
 Failure bad_campaign_file(const std::string& problem) {
   return {"Bad Campaign File Specified --> " + problem + "\r\n", KeyWait::kYes, 2};

@@ -50,8 +50,6 @@ constexpr size_t kSavedStateEnd = offsetof(CampaignHeader, list_counts);
 constexpr size_t kCampaignFileLimit =
     sizeof(CampaignHeader) + sizeof(ListEntry) * kListCount * kListCapacity;
 
-std::string campaign_file_name(const std::string& world_name, const std::string& campaign_name);
-
 // "Bad Campaign File Specified --> <problem>", where the problem starts with
 // the file's name.
 Failure bad_campaign_file(const std::string& problem);

@@ -1,6 +1,7 @@
 #include "campaign/losses_file.h"
 
 #include "base/byte_reader.h"
+#include "world/world_files.h"
 
 namespace mg {
 
@@ -24,10 +25,6 @@ bool loss_hits(const ListEntry& entry, const LossRecord& loss, int16_t element_i
 }
 
 }  // namespace
-
-std::string losses_file_name(const std::string& world_name, const std::string& campaign_name) {
-  return world_name + campaign_name + ".exp";
-}
 
 void apply_loss(const LossRecord& loss, const SiteTable& sites, CampaignState& campaign) {
   // The sum is a 16-bit word: 32767 + 1 wraps to -32768.

@@ -16,10 +16,7 @@
 #include "model/run_state.h"
 #include "output/mission_file.h"
 #include "output/run_report.h"
-#include "world/ranges.h"
-#include "world/sites.h"
-#include "world/theatre_data.h"
-#include "world/world_map.h"
+#include "world/world_files.h"
 
 namespace mg {
 
@@ -27,8 +24,6 @@ namespace {
 
 // A composed file name holds at most 63 characters.
 constexpr size_t kMaxFileName = 63;
-constexpr const char* kSavedMap = "ds.sav";
-constexpr const char* kRestoredMap = "ds.wld";
 
 Failure improper_invocation() {
   return {"Improper invocation", KeyWait::kNo, 1};
@@ -54,10 +49,10 @@ Result<Invocation> parse_invocation(const std::vector<std::string>& arguments) {
 // Mode -5 flies on the saved map: ds.sav is copied over ds.wld, whole or not
 // at all, before any world file is read.
 Status restore_saved_map(FileStore& files) {
-  const std::optional<FileContent> saved = files.read(kSavedMap, kWholeFile);
-  if (!saved) return Failure{"Could not ds.sav:EXITING\r\n", KeyWait::kNo, 1};
-  if (!files.replace(kRestoredMap, saved->bytes)) {
-    return Failure{"Could not ds.wld:EXITING\r\n", KeyWait::kNo, 1};
+  const std::optional<FileContent> saved = files.read(kSavedMapName, kWholeFile);
+  if (!saved) return Failure{std::string("Could not ") + kSavedMapName + ":EXITING\r\n", KeyWait::kNo, 1};
+  if (!files.replace(kRestoredMapName, saved->bytes)) {
+    return Failure{std::string("Could not ") + kRestoredMapName + ":EXITING\r\n", KeyWait::kNo, 1};
   }
   return {};
 }
@@ -126,16 +121,13 @@ Status Run::execute() {
   }
 }
 
-// In the order of the files' messages; the run log is written anew by every
-// run that gets past the site file.
+// The run log is written anew by every run that gets past the site file.
 Status Run::load_world() {
-  const std::string& world = invocation_.world_name;
-  MG_RETURN_IF_FAILED(load_theatre_data(files_, world, state_.theatre));
-  MG_RETURN_IF_FAILED(load_world_map(files_, world, state_.map));
-  MG_RETURN_IF_FAILED(load_sites(files_, world, state_.sites));
-  run_log_ = files_.create(world + ".all");
-  if (run_log_ == nullptr) return Failure{"Error opening .all file:EXITING", KeyWait::kYes, 2};
-  return load_ranges(files_, world, state_.ranges);
+  Result<std::unique_ptr<OutputFile>> run_log =
+      mg::load_world(files_, invocation_.world_name, state_);
+  if (!run_log.ok()) return run_log.failure();
+  run_log_ = std::move(run_log.value());
+  return {};
 }
 
 template <typename SaveState>

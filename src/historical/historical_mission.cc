@@ -2,7 +2,8 @@
 
 #include "model/placement.h"
 #include "model/units.h"
-#include "world/sites.h"
+#include "world/site_file.h"
+#include "world/world_files.h"
 
 namespace mg {
 
@@ -79,7 +80,7 @@ Result<LastGroupUpdate> make_historical_mission(const std::string& world_name, c
                                                 const RangeSet& ranges, Random& rng,
                                                 SiteTable& sites, Theatre& theatre,
                                                 FileStore& files, RunObserver* observer) {
-  const std::string file_name = world_name + ".rel";
+  const std::string file_name = real_mission_file_name(world_name);
   std::unique_ptr<UpdatableFile> file = files.open_for_update(file_name);
   if (file == nullptr) {
     return Failure{"Could not open real mission file:EXITING\r\n", KeyWait::kNo, 1};

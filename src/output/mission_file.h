@@ -16,7 +16,6 @@
 namespace mg {
 
 constexpr int kMissionFileSize = 664;
-constexpr const char* kMissionFileName = "missions.qvr";
 constexpr int16_t kMissionCount = 3;  // the same on every path
 
 #pragma pack(push, 1)

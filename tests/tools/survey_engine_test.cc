@@ -13,6 +13,7 @@
 #include "output/mission_file.h"
 #include "support/run_binary.h"
 #include "survey_worlds.h"
+#include "world/world_files.h"
 
 namespace mg {
 

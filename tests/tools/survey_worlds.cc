@@ -9,6 +9,7 @@
 #include "campaign/losses_file.h"
 #include "model/records.h"
 #include "support/run_binary.h"
+#include "world/world_files.h"
 
 namespace mg {
 

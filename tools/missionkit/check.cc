@@ -11,6 +11,7 @@
 #include "missionkit/command_line.h"
 #include "missionkit/decoders.h"
 #include "missionkit/kit_files.h"
+#include "world/world_files.h"
 
 namespace mg {
 
@@ -31,9 +32,9 @@ std::vector<std::string> campaign_file_names(const LoadedWorld& loaded) {
   if (dir == nullptr) return names;
   while (const dirent* entry = readdir(dir)) {
     const std::string name = entry->d_name;
-    if (name.rfind(loaded.name, 0) != 0 || name == "balance.cmp") continue;
+    if (name.rfind(loaded.name, 0) != 0 || name == kBalanceFileName) continue;
     if (name.size() <= loaded.name.size() + 4) continue;
-    if (has_suffix(name, ".cmp") || has_suffix(name, ".exp")) names.push_back(name);
+    if (has_suffix(name, kCampaignExtension) || has_suffix(name, kLossesExtension)) names.push_back(name);
   }
   closedir(dir);
   std::sort(names.begin(), names.end());
@@ -63,7 +64,7 @@ std::string harmless(const std::string& path, const std::string& problem) {
   if (problem.find("is not the sum of the list counts") != std::string::npos) {
     return "the generator never reads entry_total back";
   }
-  if (has_suffix(path, ".exp")) {
+  if (has_suffix(path, kLossesExtension)) {
     const std::optional<std::string> bytes = read_whole_file(path);
     uint16_t count = 0;
     if (bytes && bytes->size() >= sizeof count) {
@@ -141,14 +142,14 @@ std::vector<ModeRun> world_modes(const LoadedWorld& loaded) {
   std::vector<ModeRun> modes = {
       {"free mission", "free missions", kModeFree, "", world, std::nullopt},
       {"new campaign", "new campaigns", kModeNewCampaign, kCheckCampaign,
-       with({join_path(loaded.dir, "balance.cmp")}), std::nullopt},
+       with({join_path(loaded.dir, kBalanceFileName)}), std::nullopt},
       {"historical mission", "historical missions", kModeHistorical, "",
-       with({join_path(loaded.dir, "ds.sav"), loaded.path(".rel")}), std::nullopt}};
+       with({join_path(loaded.dir, kSavedMapName), loaded.path(kRealMissionExtension)}), std::nullopt}};
   for (const std::string& name : campaign_file_names(loaded)) {
-    if (!has_suffix(name, ".cmp")) continue;
+    if (!has_suffix(name, kCampaignExtension)) continue;
     const std::string campaign = campaign_name(loaded, name);
     const std::vector<std::string> files =
-        with({join_path(loaded.dir, name), join_path(loaded.dir, loaded.name + campaign + ".exp")});
+        with({join_path(loaded.dir, name), join_path(loaded.dir, losses_file_name(loaded.name, campaign))});
     for (const int16_t mode : {kModeCampaign, kModeCampaignObjective}) {
       const std::string kind = mode == kModeCampaign ? "campaign mission" : "objective mission";
       modes.push_back(
@@ -167,18 +168,18 @@ void judge_world(const LoadedWorld& loaded, const std::vector<ModeRun>& modes,
     if (run.survey) surveys.push_back(&*run.survey);
   }
   const std::set<int> refused = refused_primaries(surveys);
-  judge_file(report, loaded.path(".dat"), [&] { check_theatre_file(loaded, report); });
-  judge_file(report, loaded.path(".wld"), [&] { check_world_map_file(loaded, report); });
-  judge_file(report, loaded.path(".mis"),
+  judge_file(report, loaded.path(kTheatreExtension), [&] { check_theatre_file(loaded, report); });
+  judge_file(report, loaded.path(kWorldMapExtension), [&] { check_world_map_file(loaded, report); });
+  judge_file(report, loaded.path(kSiteExtension),
              [&] { check_site_file(loaded, surveys.empty() ? nullptr : &refused, report); });
-  judge_file(report, loaded.path(".rng"), [&] { check_range_file(loaded, report); });
+  judge_file(report, loaded.path(kRangeExtension), [&] { check_range_file(loaded, report); });
   check_world_notes(loaded, report);
   check_free_mode(loaded, modes[0].result(), report);
-  judge_file(report, join_path(loaded.dir, "balance.cmp"),
+  judge_file(report, join_path(loaded.dir, kBalanceFileName),
              [&] { check_balance_file(loaded, report); });
   check_campaign_mode(loaded, modes[1].result(), report);
-  judge_file(report, join_path(loaded.dir, "ds.sav"), [&] { check_saved_map(loaded, report); });
-  judge_file(report, loaded.path(".rel"), [&] { check_real_mission_file(loaded, report); });
+  judge_file(report, join_path(loaded.dir, kSavedMapName), [&] { check_saved_map(loaded, report); });
+  judge_file(report, loaded.path(kRealMissionExtension), [&] { check_real_mission_file(loaded, report); });
   check_historical_mode(loaded, modes[2].result(), report);
   std::vector<std::string> every_file;
   for (const ModeRun& run : modes) {
@@ -233,7 +234,7 @@ void CheckReport::note_not_judged() {
 }
 
 std::vector<std::string> world_file_paths(const LoadedWorld& loaded) {
-  return {loaded.path(".dat"), loaded.path(".wld"), loaded.path(".mis"), loaded.path(".rng")};
+  return {loaded.path(kTheatreExtension), loaded.path(kWorldMapExtension), loaded.path(kSiteExtension), loaded.path(kRangeExtension)};
 }
 
 void check_campaign_files(const LoadedWorld& loaded, CheckReport& report) {
@@ -241,7 +242,7 @@ void check_campaign_files(const LoadedWorld& loaded, CheckReport& report) {
     const std::string path = join_path(loaded.dir, name);
     judge_file(report, path, [&] {
       report_problems(
-          path, has_suffix(name, ".cmp") ? decode_campaign_file(path) : decode_losses_file(path),
+          path, has_suffix(name, kCampaignExtension) ? decode_campaign_file(path) : decode_losses_file(path),
           report);
     });
   }

@@ -5,8 +5,9 @@
 #include "model/placement.h"
 #include "model/run_state.h"
 #include "output/mission_file.h"
-#include "world/ranges.h"
-#include "world/sites.h"
+#include "world/range_file.h"
+#include "world/site_file.h"
+#include "world/world_files.h"
 
 namespace mg {
 
@@ -48,7 +49,7 @@ bool site_in_some_range(const Site& site, const RunState& state) {
 }
 
 void check_theatre_file(const LoadedWorld& loaded, CheckReport& report) {
-  const std::string path = loaded.path(".dat");
+  const std::string path = loaded.path(kTheatreExtension);
   if (loaded.theatre.kind == LoadStatus::kNotFound) {
     report.note(path + ": missing: the theatre has no map points, so no range has a home base");
     return;
@@ -67,7 +68,7 @@ void check_theatre_file(const LoadedWorld& loaded, CheckReport& report) {
 }
 
 void check_world_map_file(const LoadedWorld& loaded, CheckReport& report) {
-  const std::string path = loaded.path(".wld");
+  const std::string path = loaded.path(kWorldMapExtension);
   if (reported_unreadable(loaded.map, path, "every run ends with \"Bad World Map Specified\"",
                           report)) {
     return;
@@ -82,7 +83,7 @@ void check_world_map_file(const LoadedWorld& loaded, CheckReport& report) {
 
 void check_site_file(const LoadedWorld& loaded, const std::set<int>* refused_primaries,
                      CheckReport& report) {
-  const std::string path = loaded.path(".mis");
+  const std::string path = loaded.path(kSiteExtension);
   if (reported_unreadable(loaded.sites, path, "every run ends with \"Bad World Specified\"",
                           report)) {
     return;
@@ -91,7 +92,7 @@ void check_site_file(const LoadedWorld& loaded, const std::set<int>* refused_pri
   const int faults = report.faults();
   // Which sites a draw can meet is known only from a sound map and ranges.
   const bool ranges_known =
-      !report.is_broken(loaded.path(".wld")) && !report.is_broken(loaded.path(".rng"));
+      !report.is_broken(loaded.path(kWorldMapExtension)) && !report.is_broken(loaded.path(kRangeExtension));
   std::vector<int> unmeasured;  // sites of a bad group, when no mode was run
   for (int16_t i = 0; i < sites.count; ++i) {
     const Site& site = sites[i];
@@ -136,7 +137,7 @@ void check_site_file(const LoadedWorld& loaded, const std::set<int>* refused_pri
 }
 
 void check_range_file(const LoadedWorld& loaded, CheckReport& report) {
-  const std::string path = loaded.path(".rng");
+  const std::string path = loaded.path(kRangeExtension);
   if (reported_unreadable(loaded.ranges, path, "every run ends with \"Bad Range File Specified\"",
                           report)) {
     return;
@@ -145,7 +146,7 @@ void check_range_file(const LoadedWorld& loaded, CheckReport& report) {
   const Theatre& theatre = loaded.state.theatre;
   if (theatre.map_point_count < ranges.count) {
     report.fault(path + ": " + std::to_string(ranges.count) + " ranges need as many home " +
-                 "bases, but " + loaded.path(".dat") + " holds " +
+                 "bases, but " + loaded.path(kTheatreExtension) + " holds " +
                  std::to_string(theatre.map_point_count) + " map points");
     return;
   }
@@ -170,8 +171,8 @@ void check_range_file(const LoadedWorld& loaded, CheckReport& report) {
 }
 
 void check_world_notes(const LoadedWorld& loaded, CheckReport& report) {
-  const std::string map = loaded.path(".wld");
-  if (!report.can_judge("tile codes no site has", {map, loaded.path(".mis")})) return;
+  const std::string map = loaded.path(kWorldMapExtension);
+  if (!report.can_judge("tile codes no site has", {map, loaded.path(kSiteExtension)})) return;
   std::set<int> orphan_codes;
   for (uint8_t value : loaded.state.map.cells) {
     if (map_value(value) >= kFirstTileCode &&

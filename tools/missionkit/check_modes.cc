@@ -8,7 +8,8 @@
 #include "missionkit/check.h"
 #include "missionkit/decoders.h"
 #include "missionkit/kit_files.h"
-#include "world/sites.h"
+#include "world/site_file.h"
+#include "world/world_files.h"
 
 namespace mg {
 
@@ -30,7 +31,12 @@ std::vector<int> records_without_site(const RealMission& mission, const uint8_t*
 }
 
 std::string saved_map_path(const LoadedWorld& loaded) {
-  return join_path(loaded.dir, "ds.sav");
+  return join_path(loaded.dir, kSavedMapName);
+}
+
+// The world whose map the mode -5 restore replaces.
+bool flies_on_saved_map(const LoadedWorld& loaded) {
+  return world_map_file_name(loaded.name) == kRestoredMapName;
 }
 
 }  // namespace
@@ -57,20 +63,23 @@ void check_saved_map(const LoadedWorld& loaded, CheckReport& report) {
   const std::string path = saved_map_path(loaded);
   const std::optional<std::string> saved = read_whole_file(path);
   if (!saved) {
-    report.fault(path + ": cannot be read: every historical run ends with \"Could not ds.sav\"");
+    report.fault(path + ": cannot be read: every historical run ends with \"Could not " +
+                 kSavedMapName + "\"");
     return;
   }
-  if (loaded.name == "ds" && saved->size() != kMapCells) {
+  if (flies_on_saved_map(loaded) && saved->size() != kMapCells) {
     report.fault(path + ": a world map file is 65536 bytes, this one " +
                  std::to_string(saved->size()));
     return;
   }
   report.ok(path + ": " + std::to_string(saved->size()) + " bytes" +
-            (loaded.name == "ds" ? ", restored over ds.wld by every historical run" : ""));
+            (flies_on_saved_map(loaded)
+                 ? std::string(", restored over ") + kRestoredMapName + " by every historical run"
+                 : ""));
 }
 
 void check_real_mission_file(const LoadedWorld& loaded, CheckReport& report) {
-  const std::string path = loaded.path(".rel");
+  const std::string path = loaded.path(kRealMissionExtension);
   PathFiles files;
   const std::optional<FileContent> file = files.read(path, kRealMissionFileLimit);
   if (!file) {
@@ -85,7 +94,7 @@ void check_real_mission_file(const LoadedWorld& loaded, CheckReport& report) {
   Theatre theatre = state.theatre;
   int16_t range_count = state.ranges.count;
   if (!report.can_judge("the ranges of real mission records",
-                        {loaded.path(".dat"), loaded.path(".rng")})) {
+                        {loaded.path(kTheatreExtension), loaded.path(kRangeExtension)})) {
     theatre.map_point_count = kMaxMapPoints;
     range_count = kMaxRanges;
   }
@@ -98,12 +107,12 @@ void check_real_mission_file(const LoadedWorld& loaded, CheckReport& report) {
   }
   report.ok(path + ": " + std::to_string(mission.header.group_count) + " groups, " +
             std::to_string(mission.records.size()) + " records");
-  const std::string map_path = loaded.name == "ds" ? saved_map_path(loaded) : loaded.path(".wld");
-  if (!report.can_judge("real mission records without a site", {map_path, loaded.path(".mis")})) {
+  const std::string map_path = flies_on_saved_map(loaded) ? saved_map_path(loaded) : loaded.path(kWorldMapExtension);
+  if (!report.can_judge("real mission records without a site", {map_path, loaded.path(kSiteExtension)})) {
     return;
   }
   const std::optional<std::string> saved =
-      loaded.name == "ds" ? read_whole_file(map_path) : std::nullopt;
+      flies_on_saved_map(loaded) ? read_whole_file(map_path) : std::nullopt;
   const uint8_t* map = saved && saved->size() == kMapCells
                            ? reinterpret_cast<const uint8_t*>(saved->data())
                            : state.map.cells.data();
@@ -120,7 +129,7 @@ void check_historical_mode(const LoadedWorld& loaded, const SurveyResult* survey
                            CheckReport& report) {
   std::vector<std::string> files = world_file_paths(loaded);
   files.push_back(saved_map_path(loaded));
-  files.push_back(loaded.path(".rel"));
+  files.push_back(loaded.path(kRealMissionExtension));
   if (report.can_judge("historical missions", files) && survey != nullptr) {
     report.mode("historical mission", *survey);
   }
@@ -129,12 +138,12 @@ void check_historical_mode(const LoadedWorld& loaded, const SurveyResult* survey
 // The balance file by the generator's reader: each line runs to its next CR
 // and the two characters after the CR are skipped, whatever they are.
 void check_balance_file(const LoadedWorld& loaded, CheckReport& report) {
-  const std::string path = join_path(loaded.dir, "balance.cmp");
+  const std::string path = join_path(loaded.dir, kBalanceFileName);
   const std::optional<std::string> bytes = read_whole_file(path);
   if (!bytes) {
     report.fault(path +
-                 ": cannot be read: every new campaign ends with \"Error opening balance "
-                 "file balance.cmp\"");
+                 ": cannot be read: every new campaign ends with \"Error opening balance file " +
+                 kBalanceFileName + "\"");
     return;
   }
   int16_t periods[kListCount] = {};
@@ -164,7 +173,7 @@ void check_balance_file(const LoadedWorld& loaded, CheckReport& report) {
 void check_campaign_mode(const LoadedWorld& loaded, const SurveyResult* survey,
                          CheckReport& report) {
   std::vector<std::string> files = world_file_paths(loaded);
-  files.push_back(join_path(loaded.dir, "balance.cmp"));
+  files.push_back(join_path(loaded.dir, kBalanceFileName));
   if (!report.can_judge("new campaigns", files) || survey == nullptr) return;
   const std::string name = "new campaign";
   report.mode(name, *survey);

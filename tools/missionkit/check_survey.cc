@@ -6,6 +6,7 @@
 #include "missionkit/kit_files.h"
 #include "model/placement.h"
 #include "model/run_state.h"
+#include "world/world_files.h"
 
 namespace mg {
 
@@ -41,7 +42,8 @@ void CheckReport::mode(const std::string& name, const SurveyResult& survey) {
 }
 
 std::set<int> refused_primaries(const std::vector<const SurveyResult*>& surveys) {
-  static const std::string kRefusal = "missions.qvr not written: the primary, site ";
+  static const std::string kRefusal =
+      std::string(kMissionFileName) + " not written: the primary, site ";
   std::set<int> sites;
   for (const SurveyResult* survey : surveys) {
     for (const MessageTally& message : survey->messages) {
@@ -79,7 +81,7 @@ void report_unused(const LoadedWorld& loaded, const std::vector<const SurveyResu
   }
   if (!unused.empty()) {
     std::string text =
-        loaded.path(".mis") + ": sites no seed of any mode chose: " + join_numbers(unused);
+        loaded.path(kSiteExtension) + ": sites no seed of any mode chose: " + join_numbers(unused);
     if (!outside.empty()) {
       text += " (tile code in no range: " + join_numbers(outside) + ")";
     }
@@ -92,7 +94,7 @@ void report_unused(const LoadedWorld& loaded, const std::vector<const SurveyResu
     if (missions == 0) idle.push_back(r);
   }
   if (!idle.empty()) {
-    report.note(loaded.path(".rng") +
+    report.note(loaded.path(kRangeExtension) +
                 ": ranges no seed of any mode flew from: " + join_numbers(idle));
   }
 }

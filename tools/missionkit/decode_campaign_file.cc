@@ -4,8 +4,9 @@
 #include "missionkit/decoders.h"
 #include "missionkit/kit_files.h"
 #include "missionkit/record_nodes.h"
-#include "world/sites.h"
-#include "world/theatre_data.h"
+#include "world/site_file.h"
+#include "world/theatre_file.h"
+#include "world/world_files.h"
 
 namespace mg {
 
@@ -39,7 +40,7 @@ bool load_theatre_sites(FileStore& files, const std::string& path, const Campaig
   const std::string world_name = theatre.substr(0, theatre.size() - suffix.size());
   // The folder with its slash ("/" for a file at the root), empty for a bare name.
   const std::string dir = path.substr(0, path.find_last_of('/') + 1);
-  return read_site_file(files, join_path(dir, world_name + ".mis"), sites).kind == LoadStatus::kOk;
+  return read_site_file(files, join_path(dir, site_file_name(world_name)), sites).kind == LoadStatus::kOk;
 }
 
 // The campaign file judged as a campaign run judges it: opened for reading

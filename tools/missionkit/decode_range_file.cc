@@ -1,6 +1,6 @@
 #include "missionkit/decoders.h"
 #include "missionkit/kit_files.h"
-#include "world/ranges.h"
+#include "world/range_file.h"
 
 namespace mg {
 

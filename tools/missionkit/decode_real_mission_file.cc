@@ -4,8 +4,9 @@
 #include "missionkit/decoders.h"
 #include "missionkit/kit_files.h"
 #include "missionkit/record_nodes.h"
-#include "world/ranges.h"
-#include "world/theatre_data.h"
+#include "world/range_file.h"
+#include "world/theatre_file.h"
+#include "world/world_files.h"
 
 namespace mg {
 
@@ -63,8 +64,8 @@ LoadStatus judge(const std::string& path, const std::string& bytes) {
   const std::string stem = path.substr(0, path.size() - 4);
   Theatre theatre;
   RangeSet ranges;
-  read_theatre_data(files, stem + ".dat", theatre);
-  read_range_file(files, stem + ".rng", ranges);
+  read_theatre_data(files, theatre_file_name(stem), theatre);
+  read_range_file(files, range_file_name(stem), ranges);
   RealMission mission{};
   return parse_real_mission_file(std::string_view(bytes).substr(0, kRealMissionFileLimit), path,
                                  ranges.count, theatre, mission);

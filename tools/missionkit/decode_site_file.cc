@@ -1,7 +1,7 @@
 #include "missionkit/decoders.h"
 #include "missionkit/kit_files.h"
 #include "missionkit/record_nodes.h"
-#include "world/sites.h"
+#include "world/site_file.h"
 
 namespace mg {
 

@@ -1,8 +1,9 @@
 #include "missionkit/decoders.h"
 #include "missionkit/kit_files.h"
 #include "missionkit/record_nodes.h"
-#include "world/ranges.h"
-#include "world/theatre_data.h"
+#include "world/range_file.h"
+#include "world/theatre_file.h"
+#include "world/world_files.h"
 
 namespace mg {
 
@@ -17,7 +18,7 @@ const char* const kWaypointRoles[4] = {"takeoff base", "primary", "secondary", "
 int sibling_range_count(FileStore& files, const std::string& path) {
   const std::string stem = path.substr(0, path.size() - 4);
   RangeSet ranges;
-  if (read_range_file(files, stem + ".rng", ranges).kind != LoadStatus::kOk) return -1;
+  if (read_range_file(files, range_file_name(stem), ranges).kind != LoadStatus::kOk) return -1;
   return ranges.count;
 }
 

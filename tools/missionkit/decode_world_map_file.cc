@@ -4,7 +4,7 @@
 #include "missionkit/decoders.h"
 #include "missionkit/kit_files.h"
 #include "missionkit/record_nodes.h"
-#include "world/world_map.h"
+#include "world/world_map_file.h"
 
 namespace mg {
 

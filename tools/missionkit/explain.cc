@@ -7,6 +7,7 @@
 #include "missionkit/survey_engine.h"
 #include "model/run_modes.h"
 #include "output/mission_file.h"
+#include "world/world_files.h"
 
 namespace mg {
 
@@ -38,7 +39,7 @@ bool ExplainedRun::mission_written() const {
 
 bool ExplainedRun::map_restored() const {
   for (const FileWrite& write : writes) {
-    if (write.name == "ds.wld" && write.how == FileWrite::kReplaced) return true;
+    if (write.name == kRestoredMapName && write.how == FileWrite::kReplaced) return true;
   }
   return false;
 }

@@ -11,7 +11,8 @@
 #include "missionkit/explain_words.h"
 #include "missionkit/record_nodes.h"
 #include "model/run_modes.h"
-#include "world/ranges.h"
+#include "world/range_file.h"
+#include "world/world_files.h"
 
 namespace mg {
 
@@ -284,7 +285,7 @@ void tell_campaign_creation(const ExplainedRun& run, StoryLines& story) {
   MemoryFiles files(run.before);
   int16_t periods[kListCount] = {};
   if (read_balance_file(files, periods).ok()) {
-    story.line("balance.cmp: periods " + numbers_text(periods, kListCount));
+    story.line(std::string(kBalanceFileName) + ": periods " + numbers_text(periods, kListCount));
   }
   std::vector<const Event*> builds;
   for (const Event& event : run_events(run)) {

@@ -3,6 +3,7 @@
 #include "missionkit/explain_story.h"
 #include "missionkit/explain_words.h"
 #include "missionkit/record_nodes.h"
+#include "world/world_files.h"
 
 namespace mg {
 
@@ -40,7 +41,7 @@ std::string record_text(const RunRecorder& recorder, int16_t group, int16_t inde
 
 void tell_historical_mission(const ExplainedRun& run, StoryLines& story) {
   const RunRecorder& recorder = *run.recorder;
-  const std::string file = recorder.invocation->world_name + ".rel";
+  const std::string file = real_mission_file_name(recorder.invocation->world_name);
   if (!recorder.real_mission) {
     story.line("real mission file " + file + ": missing or refused, nothing drawn");
     return;

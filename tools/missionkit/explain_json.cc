@@ -7,6 +7,7 @@
 #include "missionkit/explain.h"
 #include "missionkit/explain_words.h"
 #include "output/mission_file.h"
+#include "world/world_files.h"
 
 namespace mg {
 

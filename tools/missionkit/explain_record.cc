@@ -4,6 +4,7 @@
 
 #include "model/placement.h"
 #include "model/run_modes.h"
+#include "world/world_files.h"
 
 namespace mg {
 
@@ -92,7 +93,7 @@ void RunRecorder::world_loaded(const RunState& state) {
   }
   // The historical path reads the real mission file next, as it is now.
   if (invocation && invocation->mode == kModeHistorical) {
-    const std::string name = invocation->world_name + ".rel";
+    const std::string name = real_mission_file_name(invocation->world_name);
     if (const std::optional<FileContent> file = files_.read(name, kRealMissionFileLimit)) {
       RealMission mission{};
       if (parse_real_mission_file(file->bytes, name, range_count, state.theatre, mission).kind ==

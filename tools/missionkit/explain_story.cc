@@ -9,6 +9,7 @@
 #include "missionkit/record_nodes.h"
 #include "model/run_modes.h"
 #include "output/mission_file.h"
+#include "world/world_files.h"
 
 namespace mg {
 
@@ -71,18 +72,18 @@ std::string fine_cell_text(int32_t fine_x, int32_t fine_y) {
 void tell_mission_file(const ExplainedRun& run, StoryLines& story) {
   if (!run.mission_written()) {
     story.line(
-        std::string("missions.qvr: not written") +
+        std::string(kMissionFileName) + ": not written" +
         (run.before.count(kMissionFileName) ? "; the one in the folder stays as it is" : ""));
     return;
   }
   const std::string bytes = run.after_content(kMissionFileName);
   MissionFile mission{};
   if (bytes.size() != sizeof mission) {
-    story.line("missions.qvr: written, " + counted(bytes.size(), "byte"));
+    story.line(std::string(kMissionFileName) + ": written, " + counted(bytes.size(), "byte"));
     return;
   }
   std::memcpy(&mission, bytes.data(), sizeof mission);
-  story.line("missions.qvr: written, " + counted(bytes.size(), "byte") + ": group " +
+  story.line(std::string(kMissionFileName) + ": written, " + counted(bytes.size(), "byte") + ": group " +
              std::to_string(group_of_row(mission.group_row)) + ", mode " +
              std::to_string(mission.mode) + ", seed " + std::to_string(mission.seed) +
              ", mission number " + std::to_string(mission.mission_number));
@@ -142,7 +143,7 @@ std::string campaign_changes(const std::string& before_bytes, const std::string&
 std::string file_state(const ExplainedRun& run, const FileWrite& write) {
   const std::string before = run.before_content(write.name);
   const std::string after = run.after_content(write.name);
-  const bool campaign = write.name.size() > 4 && write.name.ends_with(".cmp");
+  const bool campaign = write.name.size() > 4 && write.name.ends_with(kCampaignExtension);
   switch (write.how) {
     case FileWrite::kRemoved:
       return write.name + " removed";
@@ -165,7 +166,7 @@ std::string file_state(const ExplainedRun& run, const FileWrite& write) {
       RealMissionHeader real_before{};
       RealMissionHeader real_after{};
       if (campaign) return text + ": " + campaign_changes(before, after);
-      if (write.name.ends_with(".rel") && record_of(before, real_before) &&
+      if (write.name.ends_with(kRealMissionExtension) && record_of(before, real_before) &&
           record_of(after, real_after)) {
         return text + ": last group " + std::to_string(real_before.last_group) + " -> " +
                std::to_string(real_after.last_group);
@@ -177,12 +178,12 @@ std::string file_state(const ExplainedRun& run, const FileWrite& write) {
 }
 
 void tell_files_written(const ExplainedRun& run, StoryLines& story) {
-  const std::string run_log = run.recorder->invocation->world_name + ".all";
+  const std::string run_log = run_log_name(run.recorder->invocation->world_name);
   std::vector<std::string> state;
   std::string others;
   for (const FileWrite& write : run.writes) {
     // The restored map is told before the world is loaded.
-    if (write.name == kMissionFileName || write.name == "ds.wld") continue;
+    if (write.name == kMissionFileName || write.name == kRestoredMapName) continue;
     if (write.name == run_log) {
       others += std::string(others.empty() ? "" : ", ") + run_log + " (" +
                 counted(run.after_content(run_log).size(), "byte") + ")";
@@ -254,11 +255,12 @@ std::string story_text(const ExplainedRun& run) {
   tell_invocation(run, story);
   const int16_t mode = recorder.invocation->mode;
   if (mode == kModeHistorical && run.map_restored()) {
-    story.line("restored: ds.wld from ds.sav, " +
-               counted(run.after_content("ds.wld").size(), "byte"));
+    story.line(std::string("restored: ") + kRestoredMapName + " from " + kSavedMapName + ", " +
+               counted(run.after_content(kRestoredMapName).size(), "byte"));
   }
   if (mode == kModeHistorical && !run.map_restored()) {
-    story.line("restore: ds.sav could not be copied over ds.wld; no world file is read");
+    story.line(std::string("restore: ") + kSavedMapName + " could not be copied over " +
+               kRestoredMapName + "; no world file is read");
   } else if (!recorder.loaded) {
     story.line("loading: stopped before the world was loaded, before any draw");
   } else {

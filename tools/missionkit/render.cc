@@ -11,6 +11,7 @@
 #include "missionkit/svg_legend.h"
 #include "missionkit/world_load.h"
 #include "model/placement.h"
+#include "world/world_files.h"
 
 namespace mg {
 
@@ -61,10 +62,10 @@ const char* const kSampleTerrain[6] = {"water",  "coast", "grassland",
 void describe_mission(Legend& legend, const std::optional<MissionFile>& mission,
                       const std::string& world_name) {
   if (!mission) {
-    legend.line("no whole missions.qvr in the directory", "font-size:12px;font-style:italic");
+    legend.line(std::string("no whole ") + kMissionFileName + " in the directory", "font-size:12px;font-style:italic");
     return;
   }
-  legend.line("last mission (missions.qvr)", "font-size:14px;font-weight:bold");
+  legend.line(std::string("last mission (") + kMissionFileName + ")", "font-size:14px;font-weight:bold");
   legend.line("mode " + std::to_string(mission->mode) + ", seed " + std::to_string(mission->seed) +
               ", mission number " + std::to_string(mission->mission_number));
   if (std::strncmp(mission->world_name_3, world_name.c_str(), 3) != 0) {
@@ -159,7 +160,7 @@ std::string picture(const LoadedWorld& loaded, const std::optional<MissionFile>&
 int run_render(const std::vector<std::string>& args) {
   const Options options = parse_options(args);
   const LoadedWorld loaded = load_world(options.dir, options.world_name);
-  if (loaded.map.kind != LoadStatus::kOk) give_up(loaded.path(".wld") + ": cannot be read");
+  if (loaded.map.kind != LoadStatus::kOk) give_up(loaded.path(kWorldMapExtension) + ": cannot be read");
   for (const LoadStatus* status : {&loaded.theatre, &loaded.sites, &loaded.ranges}) {
     if (status->kind == LoadStatus::kBad) {
       std::fprintf(stderr, "missionkit: render: %s (drawn without it)\n", status->problem.c_str());

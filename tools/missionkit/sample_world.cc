@@ -4,6 +4,7 @@
 
 #include "missionkit/command_line.h"
 #include "missionkit/kit_files.h"
+#include "world/world_files.h"
 
 namespace mg {
 
@@ -76,13 +77,13 @@ int run_sample_world(const std::vector<std::string>& args) {
   const SampleWorld sample = make_sample_world(options.seed);
   const std::string map(sample.map.begin(), sample.map.end());
   const std::pair<std::string, std::string> files[] = {
-      {options.name + ".dat", theatre_file_bytes(sample)},
-      {options.name + ".wld", map},
-      {options.name + ".mis", site_file_bytes(sample)},
-      {options.name + ".rng", range_file_bytes(sample)},
-      {options.name + ".rel", real_mission_file_bytes(sample)},
-      {"balance.cmp", balance_file_bytes(sample)},
-      {"ds.sav", map},
+      {theatre_file_name(options.name), theatre_file_bytes(sample)},
+      {world_map_file_name(options.name), map},
+      {site_file_name(options.name), site_file_bytes(sample)},
+      {range_file_name(options.name), range_file_bytes(sample)},
+      {real_mission_file_name(options.name), real_mission_file_bytes(sample)},
+      {kBalanceFileName, balance_file_bytes(sample)},
+      {kSavedMapName, map},
   };
   if (!make_directories(options.dir)) give_up(options.dir + ": cannot create the directory");
   // No run of the generator sees the world half written.

@@ -5,6 +5,7 @@
 #include "missionkit/command_line.h"
 #include "missionkit/decoders.h"
 #include "missionkit/kit_files.h"
+#include "world/world_files.h"
 
 namespace mg {
 
@@ -22,17 +23,22 @@ bool ends_with(const std::string& text, const std::string& suffix) {
 // Files are told apart by their fixed names and extensions.
 Decoder decoder_for(const std::string& path) {
   const std::string name = lower_case(base_name(path));
-  if (name == "balance.cmp") return decode_balance_file;
-  if (name == "ds.sav") return decode_world_map_file;
+  if (name == kBalanceFileName) return decode_balance_file;
+  if (name == kSavedMapName) return decode_world_map_file;
   static const struct {
     const char* extension;
     Decoder decoder;
   } kByExtension[] = {
-      {".qvr", decode_mission_file},   {".cmp", decode_campaign_file},
-      {".exp", decode_losses_file},    {".rel", decode_real_mission_file},
-      {".rng", decode_range_file},     {".mis", decode_site_file},
-      {".dat", decode_theatre_file},   {".wld", decode_world_map_file},
-      {".sav", decode_world_map_file}, {".all", decode_run_log},
+      {kMissionExtension, decode_mission_file},
+      {kCampaignExtension, decode_campaign_file},
+      {kLossesExtension, decode_losses_file},
+      {kRealMissionExtension, decode_real_mission_file},
+      {kRangeExtension, decode_range_file},
+      {kSiteExtension, decode_site_file},
+      {kTheatreExtension, decode_theatre_file},
+      {kWorldMapExtension, decode_world_map_file},
+      {kSavedMapExtension, decode_world_map_file},
+      {kRunLogExtension, decode_run_log},
   };
   for (const auto& entry : kByExtension) {
     if (ends_with(name, entry.extension)) return entry.decoder;

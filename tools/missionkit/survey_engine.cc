@@ -21,6 +21,7 @@
 #include "campaign/losses_file.h"
 #include "model/run_observer.h"
 #include "output/mission_file.h"
+#include "world/world_files.h"
 
 namespace mg {
 
@@ -28,36 +29,17 @@ namespace kit {
 
 namespace {
 
-constexpr const char* kSavedMap = "ds.sav";
-constexpr const char* kRestoredMap = "ds.wld";
-constexpr const char* kBalanceFile = "balance.cmp";
 // Seeds a worker takes at a time: few enough that the threads end together,
 // and fewer still when there are few seeds for each thread.
 constexpr uint32_t kMaxChunk = 16;
 constexpr auto kProgressPeriod = std::chrono::milliseconds(100);
 
-// The names the mode reads. Only these are copied for each run: what a run
-// only writes needs no copy, and the mode -5 restore replaces ds.wld before
-// anything reads it.
-std::vector<std::string> names_read(const SurveyRequest& request) {
-  const std::string& world = request.world;
-  const std::string campaign = request.campaign.value_or("");
-  std::vector<std::string> names = {world + ".dat", world + ".wld", world + ".mis", world + ".rng"};
-  if (request.mode == kModeHistorical) {
-    std::erase(names, std::string(kRestoredMap));
-    names.insert(names.end(), {kSavedMap, world + ".rel"});
-  } else if (request.mode == kModeNewCampaign) {
-    names.insert(names.end(), {kBalanceFile, losses_file_name(world, campaign)});
-  } else if (is_campaign_mode(request.mode)) {
-    names.insert(names.end(),
-                 {campaign_file_name(world, campaign), losses_file_name(world, campaign)});
-  }
-  return names;
-}
-
 MemoryFiles::Contents files_read(const SurveyFiles& files, const SurveyRequest& request) {
   MemoryFiles::Contents read;
-  for (const std::string& name : names_read(request)) {
+  // Only the files the mode reads are copied for each run: what a run only
+  // writes needs no copy.
+  for (const std::string& name :
+       files_read_by_mode(request.world, request.mode, request.campaign.value_or(""))) {
     const auto found = files.files.find(name);
     if (found != files.files.end()) read.insert(*found);
   }
@@ -334,11 +316,9 @@ std::vector<std::string> SurveyRequest::arguments(uint16_t seed) const {
 }
 
 std::vector<std::string> survey_file_names(const std::string& world, const std::string& campaign) {
-  std::vector<std::string> names;
-  for (const char* extension : {".dat", ".wld", ".mis", ".rng", ".all", ".rel"}) {
-    names.push_back(world + extension);
-  }
-  names.insert(names.end(), {kSavedMap, kRestoredMap, kBalanceFile, kMissionFileName});
+  std::vector<std::string> names = world_file_names(world);
+  names.insert(names.end(), {run_log_name(world), real_mission_file_name(world), kSavedMapName,
+                             kRestoredMapName, kBalanceFileName, kMissionFileName});
   if (!campaign.empty()) {
     names.insert(names.end(),
                  {campaign_file_name(world, campaign), losses_file_name(world, campaign)});

@@ -8,10 +8,11 @@
 #include "campaign/losses_file.h"
 #include "free/free_index.h"
 #include "output/mission_file.h"
-#include "world/ranges.h"
-#include "world/sites.h"
-#include "world/theatre_data.h"
-#include "world/world_map.h"
+#include "world/range_file.h"
+#include "world/site_file.h"
+#include "world/theatre_file.h"
+#include "world/world_files.h"
+#include "world/world_map_file.h"
 
 namespace mg {
 
@@ -263,16 +264,14 @@ SurveyWorld load_survey_world(const SurveyFiles& files, const SurveyRequest& req
   SurveyWorld world;
   MemoryFiles store(files.files);
   const std::string& name = request.world;
-  if (request.mode == kModeHistorical && store.exists("ds.sav")) {
-    store.write("ds.wld", store.content("ds.sav"));
+  if (request.mode == kModeHistorical && store.exists(kSavedMapName)) {
+    store.write(kRestoredMapName, store.content(kSavedMapName));
   }
   RunState& state = world.state;
-  Status status = load_theatre_data(store, name, state.theatre);
-  if (status.ok()) status = load_world_map(store, name, state.map);
-  if (status.ok()) status = load_sites(store, name, state.sites);
-  if (status.ok()) status = load_ranges(store, name, state.ranges);
-  if (!status.ok()) {
-    world.problem = status.failure().message;
+  // The store is a copy, so the run log load_world opens in it goes with it.
+  if (const Result<std::unique_ptr<OutputFile>> loaded = load_world(store, name, state);
+      !loaded.ok()) {
+    world.problem = loaded.failure().message;
     return world;
   }
   world.loads = true;
@@ -290,9 +289,10 @@ SurveyWorld load_survey_world(const SurveyFiles& files, const SurveyRequest& req
       }
     }
   }
-  if (request.mode == kModeHistorical && store.exists(name + ".rel")) {
+  const std::string real_mission = real_mission_file_name(name);
+  if (request.mode == kModeHistorical && store.exists(real_mission)) {
     world.has_real_mission =
-        parse_real_mission_file(store.content(name + ".rel"), name + ".rel", state.ranges.count,
+        parse_real_mission_file(store.content(real_mission), real_mission, state.ranges.count,
                                 state.theatre, world.real_mission)
             .kind == LoadStatus::kOk;
   }

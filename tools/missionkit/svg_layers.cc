@@ -7,8 +7,8 @@
 #include "missionkit/record_nodes.h"
 #include "missionkit/svg_text.h"
 #include "model/placement.h"
-#include "world/ranges.h"
-#include "world/sites.h"
+#include "world/range_file.h"
+#include "world/site_file.h"
 
 namespace mg {
 

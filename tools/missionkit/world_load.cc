@@ -1,9 +1,10 @@
 #include "missionkit/world_load.h"
 
 #include "missionkit/kit_files.h"
-#include "world/ranges.h"
-#include "world/sites.h"
-#include "world/world_map.h"
+#include "world/range_file.h"
+#include "world/site_file.h"
+#include "world/world_files.h"
+#include "world/world_map_file.h"
 
 namespace mg {
 
@@ -19,13 +20,13 @@ LoadedWorld load_world(const std::string& dir, const std::string& name) {
   loaded.dir = dir;
   loaded.name = name;
   RunState& state = loaded.state;
-  loaded.theatre = read_theatre_data(files, loaded.path(".dat"), state.theatre, &loaded.framing);
-  loaded.map = read_world_map(files, loaded.path(".wld"), state.map);
-  if (const std::optional<FileContent> file = files.read(loaded.path(".wld"), 0)) {
+  loaded.theatre = read_theatre_data(files, loaded.path(kTheatreExtension), state.theatre, &loaded.framing);
+  loaded.map = read_world_map(files, loaded.path(kWorldMapExtension), state.map);
+  if (const std::optional<FileContent> file = files.read(loaded.path(kWorldMapExtension), 0)) {
     loaded.map_size = static_cast<long>(file->size);
   }
-  loaded.sites = read_site_file(files, loaded.path(".mis"), state.sites);
-  loaded.ranges = read_range_file(files, loaded.path(".rng"), state.ranges);
+  loaded.sites = read_site_file(files, loaded.path(kSiteExtension), state.sites);
+  loaded.ranges = read_range_file(files, loaded.path(kRangeExtension), state.ranges);
   return loaded;
 }
 

@@ -6,7 +6,7 @@
 
 #include "base/load_status.h"
 #include "model/run_state.h"
-#include "world/theatre_data.h"
+#include "world/theatre_file.h"
 
 namespace mg {
 

@@ -1,7 +1,9 @@
-#include "world/world_map.h"
+#include "world/world_map_file.h"
 
 #include <algorithm>
 #include <cstring>
+
+#include "world/world_files.h"
 
 namespace mg {
 
@@ -16,7 +18,7 @@ LoadStatus read_world_map(FileStore& files, const std::string& file_name, WorldM
 }
 
 Status load_world_map(FileStore& files, const std::string& world_name, WorldMap& map) {
-  if (read_world_map(files, world_name + ".wld", map).kind != LoadStatus::kOk) {
+  if (read_world_map(files, world_map_file_name(world_name), map).kind != LoadStatus::kOk) {
     return Failure{"Bad World Map Specified --> " + world_name, KeyWait::kYes, 2};
   }
   return {};

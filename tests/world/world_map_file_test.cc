@@ -1,4 +1,4 @@
-#include "world/world_map.h"
+#include "world/world_map_file.h"
 
 #include <gtest/gtest.h>
 

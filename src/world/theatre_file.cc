@@ -1,6 +1,7 @@
-#include "world/theatre_data.h"
+#include "world/theatre_file.h"
 
 #include "base/byte_reader.h"
+#include "world/world_files.h"
 
 namespace mg {
 

@@ -1,4 +1,4 @@
-#include "world/sites.h"
+#include "world/site_file.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "world/theatre_data.h"
+#include "world/theatre_file.h"
 
 #include <gtest/gtest.h>
 
@@ -6,6 +6,7 @@
 
 #include "base/memory_files.h"
 #include "support/world_files.h"
+#include "world/world_files.h"
 
 namespace mg {
 

@@ -1,9 +1,10 @@
-#include "world/ranges.h"
+#include "world/range_file.h"
 
 #include <new>
 
 #include "base/byte_reader.h"
 #include "world/cell_ranges.h"
+#include "world/world_files.h"
 
 namespace mg {
 
@@ -82,7 +83,7 @@ LoadStatus read_range_file(FileStore& files, const std::string& file_name, Range
 Status load_ranges(FileStore& files, const std::string& world_name, RangeSet& ranges) {
   LoadStatus status;
   try {
-    status = read_range_file(files, world_name + ".rng", ranges);
+    status = read_range_file(files, range_file_name(world_name), ranges);
   } catch (const std::bad_alloc&) {
     return Failure{"Could not allocate enough memory for Range Array", KeyWait::kYes, 1};
   }

@@ -1,4 +1,4 @@
-#include "world/ranges.h"
+#include "world/range_file.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,7 @@
-#include "world/sites.h"
+#include "world/site_file.h"
 
 #include "base/byte_reader.h"
+#include "world/world_files.h"
 
 namespace mg {
 
@@ -46,7 +47,7 @@ LoadStatus read_site_file(FileStore& files, const std::string& file_name, SiteTa
 }
 
 Status load_sites(FileStore& files, const std::string& world_name, SiteTable& sites) {
-  const LoadStatus status = read_site_file(files, world_name + ".mis", sites);
+  const LoadStatus status = read_site_file(files, site_file_name(world_name), sites);
   if (status.kind == LoadStatus::kNotFound) {
     return Failure{"Bad World Specified --> " + world_name, KeyWait::kYes, 2};
   }

@@ -26,11 +26,6 @@ struct TheatreDataFraming {
 LoadStatus read_theatre_data(FileStore& files, const std::string& file_name, Theatre& theatre,
                              TheatreDataFraming* framing = nullptr);
 
-// The theatre data file's name; the campaign file's header keeps it too.
-inline std::string theatre_file_name(const std::string& world_name) {
-  return world_name + ".dat";
-}
-
 // A file that cannot be opened is not an error: the theatre keeps its empty
 // start. A map point count outside the table fails the run.
 Status load_theatre_data(FileStore& files, const std::string& world_name, Theatre& theatre);
