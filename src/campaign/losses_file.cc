@@ -1,6 +1,7 @@
 #include "campaign/losses_file.h"
 
 #include "base/byte_reader.h"
+#include "campaign/usable_entries.h"
 #include "world/world_files.h"
 
 namespace mg {
@@ -37,18 +38,6 @@ void apply_loss(const LossRecord& loss, const SiteTable& sites, CampaignState& c
   }
   if (loss_hits(campaign.objective, loss, element_id, sites)) campaign.objective.site_index = -1;
 }
-
-namespace {
-
-int usable_entries(const CampaignState& campaign) {
-  int usable = 0;
-  for (int i = 0; i < kListCount; ++i) {
-    for (int j = 0; j < campaign.list_counts[i]; ++j) usable += !is_struck(campaign.lists[i][j]);
-  }
-  return usable;
-}
-
-}  // namespace
 
 void apply_losses(FileStore& files, const std::string& file_name, const SiteTable& sites,
                   CampaignState& campaign, RunObserver* observer) {

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "campaign/usable_entries.h"
 #include "model/placement.h"
 #include "model/run_modes.h"
 #include "world/world_files.h"
@@ -57,12 +58,6 @@ bool WatchedFiles::remove(const std::string& name) {
   const bool removed = files_.remove(name);
   if (removed) note({name, FileWrite::kRemoved});
   return removed;
-}
-
-int16_t usable_entries(const CampaignState& campaign, int c) {
-  int16_t usable = 0;
-  for (int j = 0; j < campaign.list_counts[c]; ++j) usable += !is_struck(campaign.lists[c][j]);
-  return usable;
 }
 
 void RunRecorder::add(EventPayload what) {

@@ -186,9 +186,6 @@ class RunRecorder : public RunObserver {
   uint8_t primary_group_ = 0;
 };
 
-// Usable (not struck) entries of campaign list c.
-int16_t usable_entries(const CampaignState& campaign, int c);
-
 }  // namespace kit
 
 }  // namespace mg

@@ -176,7 +176,7 @@ std::vector<std::string> creation_reasons(const RunState& state) {
 }
 
 // How many usable entries of the lists name each site.
-std::vector<int> usable_entries(const CampaignState& campaign, int16_t site_count) {
+std::vector<int> usable_entries_by_site(const CampaignState& campaign, int16_t site_count) {
   std::vector<int> usable(static_cast<size_t>(site_count));
   for (int c = 0; c < kListCount; ++c) {
     for (int j = 0; j < campaign.list_counts[c]; ++j) {
@@ -198,8 +198,8 @@ std::vector<std::string> campaign_reasons(const SurveyWorld& world, int16_t mode
   std::vector<std::string> reasons(static_cast<size_t>(count));
   if (!world.has_campaign) return reasons;
   const CampaignState& campaign = world.campaign;
-  const std::vector<int> filed = usable_entries(world.filed, count);
-  const std::vector<int> usable = usable_entries(campaign, count);
+  const std::vector<int> filed = usable_entries_by_site(world.filed, count);
+  const std::vector<int> usable = usable_entries_by_site(campaign, count);
   const int16_t objective = campaign.objective.site_index;
   const bool objective_mission =
       objective >= 0 && mode == kModeCampaignObjective && campaign.objective_issued == 0;
