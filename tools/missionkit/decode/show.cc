@@ -1,0 +1,94 @@
+#include "missionkit/decode/show.h"
+
+#include <cstdio>
+
+#include "missionkit/kit/command_line.h"
+#include "missionkit/decode/decoders.h"
+#include "missionkit/kit/kit_files.h"
+#include "world/world_files.h"
+
+namespace mg {
+
+namespace kit {
+
+namespace {
+
+using Decoder = std::optional<Node> (*)(const std::string&);
+
+bool ends_with(const std::string& text, const std::string& suffix) {
+  return text.size() >= suffix.size() &&
+         text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
+}
+
+// Files are told apart by their fixed names and extensions.
+Decoder decoder_for(const std::string& path) {
+  const std::string name = lower_case(base_name(path));
+  if (name == kBalanceFileName) return decode_balance_file;
+  if (name == kSavedMapName) return decode_world_map_file;
+  static const struct {
+    const char* extension;
+    Decoder decoder;
+  } kByExtension[] = {
+      {kMissionExtension, decode_mission_file},
+      {kCampaignExtension, decode_campaign_file},
+      {kLossesExtension, decode_losses_file},
+      {kRealMissionExtension, decode_real_mission_file},
+      {kRangeExtension, decode_range_file},
+      {kSiteExtension, decode_site_file},
+      {kTheatreExtension, decode_theatre_file},
+      {kWorldMapExtension, decode_world_map_file},
+      {kSavedMapExtension, decode_world_map_file},
+      {kRunLogExtension, decode_run_log},
+  };
+  for (const auto& entry : kByExtension) {
+    if (ends_with(name, entry.extension)) return entry.decoder;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+int run_show(const std::vector<std::string>& args) {
+  bool json = false;
+  std::vector<std::string> files;
+  for (const std::string& arg : args) {
+    if (arg == "--json") {
+      json = true;
+    } else {
+      files.push_back(arg);
+    }
+  }
+  if (files.empty()) usage_error("show", "show needs at least one file");
+  Node all = Node::array();
+  int exit_code = 0;
+  int shown = 0;
+  for (const std::string& file : files) {
+    const Decoder decoder = decoder_for(file);
+    std::optional<Node> node;
+    if (decoder == nullptr) {
+      std::fprintf(stderr, "missionkit: %s: not a file of the generator (by its name)\n",
+                   file.c_str());
+    } else if (!(node = decoder(file))) {
+      std::fprintf(stderr, "missionkit: %s: cannot be read\n", file.c_str());
+    }
+    if (!node) {
+      exit_code = 1;
+      continue;
+    }
+    if (json) {
+      all.push(std::move(*node));
+    } else {
+      if (shown++ > 0) std::fputs("\n", stdout);
+      std::fputs(to_text(*node).c_str(), stdout);
+    }
+  }
+  // One file gives its object, several an array of them.
+  if (json && files.size() > 1) std::fputs(to_json(all).c_str(), stdout);
+  if (json && files.size() == 1 && !all.items.empty())
+    std::fputs(to_json(all.items[0]).c_str(), stdout);
+  return exit_code;
+}
+
+}  // namespace kit
+
+}  // namespace mg
