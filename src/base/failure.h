@@ -55,3 +55,15 @@ class [[nodiscard]] Result {
       return status_.failure();                               \
     }                                                         \
   } while (false)
+
+// Declares (or assigns) lhs from the value of a Result expression, or
+// returns its failure from the enclosing function:
+//   MG_ASSIGN_OR_RETURN(const long x, number_argument(...));
+#define MG_ASSIGN_OR_RETURN(lhs, expression) \
+  MG_ASSIGN_OR_RETURN_WITH(MG_JOIN_NAME(assigned_result_, __LINE__), lhs, expression)
+#define MG_ASSIGN_OR_RETURN_WITH(result, lhs, expression) \
+  auto result = (expression);                             \
+  if (!result.ok()) return result.failure();              \
+  lhs = std::move(result.value())
+#define MG_JOIN_NAME(a, b) MG_JOIN_NAME_AGAIN(a, b)
+#define MG_JOIN_NAME_AGAIN(a, b) a##b
