@@ -48,20 +48,20 @@ struct BadArguments {
   const char* problem;
 };
 
-TEST_F(SurveyCommand, BadArgumentsGiveOneLineAndExitCode2) {
+TEST_F(SurveyCommand, BadArgumentsGiveOneLineAndExitCode2AMissingFolderExitCode1) {
   const BadArguments cases[] = {
       {{}, "needs --mode M"},
       {{"--mode"}, "--mode needs a value"},
-      {{"--mode", "x"}, "--mode takes a whole number"},
-      {{"--mode", "40000"}, "--mode takes a whole number"},
+      {{"--mode", "x"}, "--mode must be a whole number"},
+      {{"--mode", "40000"}, "--mode must be a whole number"},
       {{"--mode", "-3"}, "give its name with --campaign"},
       {{"--mode", "7", "--campaign", ""}, "--campaign needs a name"},
       {{"--mode", "-1", "--seeds", "5-2"}, "--seeds takes A-B"},
       {{"--mode", "-1", "--seeds", "0-65536"}, "--seeds takes A-B"},
       {{"--mode", "-1", "--seeds", "a-b"}, "--seeds takes A-B"},
-      {{"--mode", "-1", "--jobs", "0"}, "--jobs takes"},
+      {{"--mode", "-1", "--jobs", "0"}, "--jobs must be a whole number from 1 to 1024"},
       {{"--mode", "-1", "--frobnicate"}, "unknown option --frobnicate"},
-      {{"--mode", "-1", "extra"}, "needs DIR and WORLD"},
+      {{"--mode", "-1", "extra"}, "takes DIR WORLD, not 3 arguments"},
   };
   for (const BadArguments& c : cases) {
     const WatchedRunResult run = survey(c.args);
@@ -76,8 +76,10 @@ TEST_F(SurveyCommand, BadArgumentsGiveOneLineAndExitCode2) {
   options.capture_errors = true;
   const WatchedRunResult missing = run_program_watched(
       dir_.path(), {"survey", dir_.file("nowhere"), "ds", "--mode", "-1"}, options);
-  EXPECT_EQ(missing.exit_code, 2);
-  EXPECT_NE(missing.errors.find("is not a directory"), std::string::npos) << missing.errors;
+  EXPECT_EQ(missing.exit_code, 1);
+  EXPECT_NE(missing.errors.find("nowhere: cannot open the directory: No such file or directory"),
+            std::string::npos)
+      << missing.errors;
 }
 
 TEST_F(SurveyCommand, ReportsOutcomesDrawsSitesAndRangesAndLeavesTheDirectory) {

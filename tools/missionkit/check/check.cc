@@ -107,18 +107,6 @@ std::string campaign_name(const LoadedWorld& loaded, const std::string& file) {
   return file.substr(loaded.name.size(), file.size() - loaded.name.size() - 4);
 }
 
-SeedSpan seed_span(const std::string& text) {
-  const size_t dash = text.find('-');
-  const std::string first = text.substr(0, dash);
-  const std::string last = dash == std::string::npos ? first : text.substr(dash + 1);
-  const auto a = parse_bounded_number(first, 0, 65535);
-  const auto b = parse_bounded_number(last, 0, 65535);
-  if (!a || !b || *a > *b) {
-    usage_error("check", "--seeds takes A-B with 0 <= A <= B <= 65535, not " + text);
-  }
-  return {static_cast<uint16_t>(*a), static_cast<uint16_t>(*b)};
-}
-
 // One mode of the world: what check calls it, the judgement its verdict is,
 // the files its runs read, and its survey once run.
 struct ModeRun {
@@ -250,7 +238,7 @@ void check_campaign_files(const LoadedWorld& loaded, CheckReport& report) {
 
 std::string check_world(const std::string& dir, const std::string& world, SeedSpan seeds,
                         int& faults) {
-  const LoadedWorld loaded = load_world(dir, world);
+  const LoadedWorld loaded = read_world(dir, world);
   // The files first, with no run: a mode that reads a broken file is not run.
   std::vector<ModeRun> modes = world_modes(loaded);
   CheckReport files;
@@ -266,27 +254,19 @@ std::string check_world(const std::string& dir, const std::string& world, SeedSp
   return report.text();
 }
 
-int run_check(const std::vector<std::string>& args) {
+Result<int> run_check(const Arguments& arguments) {
+  const std::vector<std::string>& positional = arguments.operands;
   SeedSpan seeds;
-  std::vector<std::string> positional;
-  for (size_t i = 0; i < args.size(); ++i) {
-    if (args[i] == "--seeds") {
-      if (i + 1 >= args.size()) usage_error("check", "--seeds needs A-B");
-      seeds = seed_span(args[++i]);
-    } else {
-      positional.push_back(args[i]);
-    }
+  if (const std::optional<std::string> span = arguments.value("seeds")) {
+    MG_ASSIGN_OR_RETURN(seeds, seed_span_argument("check", *span));
   }
-  if (positional.size() != 2) {
-    usage_error("check", "check takes 2 arguments, not " + std::to_string(positional.size()));
-  }
-  if (!is_directory(positional[0])) give_up("check: " + positional[0] + " is not a directory", 2);
+  MG_RETURN_IF_FAILED(require_directory(positional[0]));
   int faults = 0;
   const std::string text = check_world(positional[0], positional[1], seeds, faults);
   std::fputs(text.c_str(), stdout);
   if (faults == 0) {
     const std::string span =
-        seeds.first == 0 && seeds.last == 65535
+        seeds.every_seed()
             ? "every seed"
             : "seeds " + std::to_string(seeds.first) + " to " + std::to_string(seeds.last);
     std::printf("world %s is sound: no fault, and every mode completes on %s\n",

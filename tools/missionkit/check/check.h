@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "missionkit/kit/command_line.h"
 #include "missionkit/survey/survey_engine.h"
 #include "missionkit/kit/world_load.h"
 
@@ -100,12 +101,6 @@ void check_historical_mode(const LoadedWorld& loaded, const SurveyResult* survey
 // Campaign and losses files of the world found in the directory.
 void check_campaign_files(const LoadedWorld& loaded, CheckReport& report);
 
-// The seeds check runs of every mode.
-struct SeedSpan {
-  uint16_t first = 0;
-  uint16_t last = 65535;
-};
-
 // The survey of one mode of the world over the files of its directory.
 SurveyResult survey_mode(const LoadedWorld& loaded, int16_t mode, const std::string& campaign,
                          SeedSpan seeds);
@@ -138,7 +133,7 @@ constexpr const char* kCheckCampaign = "c";
 std::string check_world(const std::string& dir, const std::string& world, SeedSpan seeds,
                         int& faults);
 
-int run_check(const std::vector<std::string>& args);
+Result<int> run_check(const Arguments& arguments);
 
 }  // namespace kit
 

@@ -19,7 +19,7 @@ std::string one_line(const std::string& message) {
 }
 
 void CheckReport::mode(const std::string& name, const SurveyResult& survey) {
-  const std::string of = " of " + count_text(survey.seeds_run) + " seeds";
+  const std::string of = " of " + counted(survey.seeds_run, "seed");
   if (survey.errors == 0) {
     std::string detail = "completes on " + count_text(survey.seeds_run) + of;
     if (survey.no_missions > 0) {

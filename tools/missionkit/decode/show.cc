@@ -5,6 +5,7 @@
 #include "missionkit/kit/command_line.h"
 #include "missionkit/decode/decoders.h"
 #include "missionkit/kit/kit_files.h"
+#include "missionkit/kit/version.h"
 #include "world/world_files.h"
 
 namespace mg {
@@ -48,17 +49,9 @@ Decoder decoder_for(const std::string& path) {
 
 }  // namespace
 
-int run_show(const std::vector<std::string>& args) {
-  bool json = false;
-  std::vector<std::string> files;
-  for (const std::string& arg : args) {
-    if (arg == "--json") {
-      json = true;
-    } else {
-      files.push_back(arg);
-    }
-  }
-  if (files.empty()) usage_error("show", "show needs at least one file");
+Result<int> run_show(const Arguments& arguments) {
+  const bool json = arguments.has("json");
+  const std::vector<std::string>& files = arguments.operands;
   Node all = Node::array();
   int exit_code = 0;
   int shown = 0;
@@ -69,14 +62,14 @@ int run_show(const std::vector<std::string>& args) {
       std::fprintf(stderr, "missionkit: %s: not a file of the generator (by its name)\n",
                    file.c_str());
     } else if (!(node = decoder(file))) {
-      std::fprintf(stderr, "missionkit: %s: cannot be read\n", file.c_str());
+      std::fprintf(stderr, "missionkit: %s\n", cannot_read(file).c_str());
     }
     if (!node) {
       exit_code = 1;
       continue;
     }
     if (json) {
-      all.push(std::move(*node));
+      all.push(with_version(std::move(*node)));
     } else {
       if (shown++ > 0) std::fputs("\n", stdout);
       std::fputs(to_text(*node).c_str(), stdout);

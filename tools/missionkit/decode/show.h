@@ -1,14 +1,13 @@
 // missionkit show FILE... [--json]: every file the generator touches, decoded.
 #pragma once
 
-#include <string>
-#include <vector>
+#include "missionkit/kit/command_line.h"
 
 namespace mg {
 
 namespace kit {
 
-int run_show(const std::vector<std::string>& args);
+Result<int> run_show(const Arguments& arguments);
 
 }  // namespace kit
 

@@ -4,6 +4,7 @@
 
 #include "missionkit/kit/command_line.h"
 #include "missionkit/kit/kit_files.h"
+#include "missionkit/kit/version.h"
 #include "missionkit/survey/survey_engine.h"
 #include "model/run_modes.h"
 #include "output/mission_file.h"
@@ -63,29 +64,18 @@ ExplainedRun explain_run(const std::string& dir, const std::vector<std::string>&
   return run;
 }
 
-int run_explain(const std::vector<std::string>& args) {
-  bool json = false;
-  std::vector<std::string> positional;
-  for (const std::string& arg : args) {
-    if (arg == "--json") {
-      json = true;
-    } else {
-      positional.push_back(arg);
-    }
-  }
-  if (positional.size() < 4 || positional.size() > 5) {
-    usage_error("explain", "explain takes a folder and the generator's command line, not " +
-                               std::to_string(positional.size()) + " arguments");
-  }
+Result<int> run_explain(const Arguments& arguments) {
+  const bool json = arguments.has("json");
+  const std::vector<std::string>& positional = arguments.operands;
   const std::string dir = positional[0];
-  if (!is_directory(dir)) give_up(dir + ": not a folder");
+  MG_RETURN_IF_FAILED(require_directory(dir));
   // The files a run may use, read as a run reads them, while no run changes them.
   const SurveyFiles loaded =
       load_survey_files(dir, positional[1], positional.size() == 5 ? positional[4] : "");
   const ExplainedRun run =
       explain_run(dir, std::vector<std::string>(positional.begin() + 1, positional.end()),
                   memory_store(loaded, loaded.files));
-  const std::string out = json ? to_json(story_json(run)) : story_text(run);
+  const std::string out = json ? to_json(with_version(story_json(run))) : story_text(run);
   std::fwrite(out.data(), 1, out.size(), stdout);
   return 0;
 }

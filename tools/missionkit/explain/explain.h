@@ -10,6 +10,7 @@
 #include "base/memory_files.h"
 #include "driver/missiongen.h"
 #include "missionkit/explain/explain_record.h"
+#include "missionkit/kit/command_line.h"
 #include "missionkit/kit/node_tree.h"
 
 namespace mg {
@@ -48,7 +49,7 @@ std::string story_text(const ExplainedRun& run);
 // Every event, the mission file's bytes and fields, and the summary.
 Node story_json(const ExplainedRun& run);
 
-int run_explain(const std::vector<std::string>& args);
+Result<int> run_explain(const Arguments& arguments);
 
 }  // namespace kit
 

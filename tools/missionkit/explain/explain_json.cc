@@ -229,7 +229,7 @@ const char* how_text(FileWrite::How how) {
 Node story_json(const ExplainedRun& run) {
   const RunRecorder& recorder = *run.recorder;
   Node root = Node::object();
-  root.add("dir", Node::string(run.dir));
+  root.add("directory", Node::string(run.dir));
   Node& arguments = root.add("arguments", Node::array());
   for (const std::string& argument : run.arguments) arguments.push(Node::string(argument));
   Node& loaded = root.add("files_loaded", Node::array());

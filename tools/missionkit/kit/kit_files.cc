@@ -1,9 +1,12 @@
 #include "missionkit/kit/kit_files.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cctype>
 #include <cerrno>
+#include <cstring>
 
 namespace mg {
 
@@ -43,7 +46,9 @@ bool make_directories(const std::string& dir) {
     if (mkdir(prefix.c_str(), 0777) != 0 && errno != EEXIST) return false;
     if (slash == std::string::npos) break;
   }
-  return is_directory(dir);
+  if (is_directory(dir)) return true;
+  errno = ENOTDIR;  // a file stands where a directory would
+  return false;
 }
 
 bool make_parent_directories(const std::string& path) {
@@ -66,8 +71,58 @@ std::string lower_case(std::string_view text) {
   return out;
 }
 
-void give_up(const std::string& problem, int exit_code) {
-  throw GiveUp{problem, exit_code, ""};
+std::string with_reason(const std::string& problem) {
+  return errno != 0 ? problem + ": " + std::strerror(errno) : problem;
+}
+
+std::string cannot_read(const std::string& path) {
+  // Opened again to learn why: the readers tell only whether.
+  errno = 0;
+  const int fd = open(path.c_str(), O_RDONLY);
+  if (fd >= 0) {
+    close(fd);
+    errno = is_directory(path) ? EISDIR : 0;
+  }
+  return with_reason(path + ": cannot be read");
+}
+
+Status require_directory(const std::string& dir) {
+  struct stat info {};
+  errno = 0;
+  // An empty name is the current directory, as in join_path.
+  if (stat(dir.empty() ? "." : dir.c_str(), &info) == 0 && !S_ISDIR(info.st_mode)) errno = ENOTDIR;
+  if (errno != 0) return Failure{with_reason(dir + ": cannot open the directory"), KeyWait::kNo, 1};
+  return {};
+}
+
+namespace {
+
+// Why the file cannot be put in place, as an errno value, or 0.
+int write_refusal(const std::string& path) {
+  if (is_directory(path)) return EISDIR;
+  if (access(parent_directory(path).c_str(), W_OK) != 0) return errno;
+  if (file_exists(path) && access(path.c_str(), W_OK) != 0) return errno;
+  return 0;
+}
+
+}  // namespace
+
+Status prepare_output(const std::string& path, const std::string& what) {
+  errno = 0;
+  if (!make_parent_directories(path)) {
+    if (errno == 0) errno = ENOTDIR;
+    return Failure{with_reason(path + ": cannot create the directory for " + what), KeyWait::kNo,
+                   1};
+  }
+  errno = write_refusal(path);
+  if (errno == 0) return {};
+  return Failure{with_reason(path + ": cannot write " + what), KeyWait::kNo, 1};
+}
+
+Status write_output(const std::string& path, std::string_view content, const std::string& what) {
+  errno = 0;
+  if (replace_whole_file(path, content)) return {};
+  return Failure{with_reason(path + ": cannot write " + what), KeyWait::kNo, 1};
 }
 
 }  // namespace kit

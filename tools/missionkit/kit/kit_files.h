@@ -1,5 +1,6 @@
 // Files as missionkit sees them: whole byte strings, paths joined from a
-// directory and a name, and the one way the tool gives up.
+// directory and a name, and why a file could not be used, in the operating
+// system's words.
 #pragma once
 
 #include <optional>
@@ -7,6 +8,7 @@
 #include <string_view>
 
 #include "base/directory_files.h"
+#include "base/failure.h"
 
 namespace mg {
 
@@ -58,16 +60,23 @@ std::string join_path(const std::string& dir, const std::string& name);
 std::string base_name(const std::string& path);
 std::string lower_case(std::string_view text);
 
-// Why missionkit stops: main prints "missionkit: <problem>" and then the
-// usage, if any, on standard error, and exits with the code.
-struct GiveUp {
-  std::string problem;
-  int exit_code = 1;
-  std::string usage;
-};
+// "<path>: cannot be read", and the operating system's reason when it
+// gives one.
+std::string cannot_read(const std::string& path);
 
-// Ends missionkit with the one line "missionkit: <problem>" on standard error.
-[[noreturn]] void give_up(const std::string& problem, int exit_code = 1);
+// The problem, and ": <reason>" when the last call that failed set errno.
+std::string with_reason(const std::string& problem);
+
+// The directory a verb works on, or the failure naming it and the reason.
+Status require_directory(const std::string& dir);
+
+// A file a verb is to write once its work is done (what: "the picture"),
+// made ready before the work starts: its directory made, and writable.
+Status prepare_output(const std::string& path, const std::string& what);
+
+// Puts the content in place of the file whole, or fails naming the file,
+// what it is and the reason.
+Status write_output(const std::string& path, std::string_view content, const std::string& what);
 
 }  // namespace kit
 

@@ -14,7 +14,7 @@ std::string LoadedWorld::path(const std::string& extension) const {
   return join_path(dir, name + extension);
 }
 
-LoadedWorld load_world(const std::string& dir, const std::string& name) {
+LoadedWorld read_world(const std::string& dir, const std::string& name) {
   PathFiles files;
   LoadedWorld loaded;
   loaded.dir = dir;

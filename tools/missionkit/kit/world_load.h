@@ -27,7 +27,7 @@ struct LoadedWorld {
   std::string path(const std::string& extension) const;
 };
 
-LoadedWorld load_world(const std::string& dir, const std::string& name);
+LoadedWorld read_world(const std::string& dir, const std::string& name);
 
 }  // namespace kit
 

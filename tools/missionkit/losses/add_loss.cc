@@ -1,5 +1,6 @@
 #include "missionkit/losses/add_loss.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 
@@ -15,47 +16,54 @@ namespace {
 
 // The records of an existing losses file; a file that is not one exactly is
 // left alone rather than made worse.
-std::string existing_records(const std::string& path, uint16_t& count) {
+Result<std::string> existing_records(const std::string& path, uint16_t& count) {
   count = 0;
-  if (!file_exists(path)) return {};
+  if (!file_exists(path)) return std::string();
   const std::optional<std::string> bytes = read_whole_file(path);
-  if (!bytes) give_up(path + ": cannot be read; not changed");
+  if (!bytes) return work_failure(cannot_read(path) + "; not changed");
   if (bytes->size() < sizeof count) {
-    give_up(path + ": too short to hold a record count; not changed");
+    return work_failure(path + ": too short to hold a record count; not changed");
   }
   std::memcpy(&count, bytes->data(), sizeof count);
   if (bytes->size() != sizeof count + sizeof(LossRecord) * count) {
-    give_up(path + ": the count announces " + std::to_string(count) +
-            " records of 6 bytes, the file holds " + std::to_string(bytes->size() - sizeof count) +
-            " bytes after it; not changed");
+    return work_failure(path + ": the count announces " + std::to_string(count) +
+                        " records of 6 bytes, the file holds " +
+                        std::to_string(bytes->size() - sizeof count) +
+                        " bytes after it; not changed");
   }
-  if (count == 0xFFFF) give_up(path + ": holds 65535 records, as many as the count can say");
+  if (count == 0xFFFF) {
+    return work_failure(path + ": holds 65535 records, as many as the count can say");
+  }
   return bytes->substr(sizeof count);
 }
 
 }  // namespace
 
-int run_add_loss(const std::vector<std::string>& args) {
-  if (args.size() != 4) {
-    usage_error("add-loss", "add-loss takes 4 arguments, not " + std::to_string(args.size()));
-  }
+Result<int> run_add_loss(const Arguments& arguments) {
+  const std::vector<std::string>& args = arguments.operands;
   const std::string& path = args[0];
-  LossRecord record{};
-  record.cell_x = static_cast<uint8_t>(number_argument("add-loss", "X", args[1], 0, 255));
-  record.cell_y = static_cast<uint8_t>(number_argument("add-loss", "Y", args[2], 0, 255));
+  MG_ASSIGN_OR_RETURN(const long x, number_argument("add-loss", "X", args[1], 0, 255));
+  MG_ASSIGN_OR_RETURN(const long y, number_argument("add-loss", "Y", args[2], 0, 255));
   // An element_id of 0 ends a site's element list, so no loss can name it.
-  const long element_id = number_argument("add-loss", "ELEMENT (an element_id)", args[3], 1, 32767);
+  MG_ASSIGN_OR_RETURN(const long element_id,
+                      number_argument("add-loss", "ELEMENT (an element_id)", args[3], 1, 32767));
+  LossRecord record{};
+  record.cell_x = static_cast<uint8_t>(x);
+  record.cell_y = static_cast<uint8_t>(y);
   record.element_number = static_cast<int16_t>(element_id - 1);
 
   // Read, extended and replaced while no run of the generator reads it.
   const HeldDirectory held(parent_directory(path));
   uint16_t count = 0;
-  std::string records = existing_records(path, count);
+  MG_ASSIGN_OR_RETURN(std::string records, existing_records(path, count));
   ++count;
   records.append(reinterpret_cast<const char*>(&record), sizeof record);
   const std::string content =
       std::string(reinterpret_cast<const char*>(&count), sizeof count) + records;
-  if (!replace_whole_file(path, content)) give_up(path + ": cannot be written; not changed");
+  errno = 0;
+  if (!replace_whole_file(path, content)) {
+    return work_failure(with_reason(path + ": cannot be written") + "; not changed");
+  }
   std::printf("%s: loss %u recorded: cell (%u, %u), element_id %ld (element_number %d)\n",
               path.c_str(), count, record.cell_x, record.cell_y, element_id, record.element_number);
   return 0;

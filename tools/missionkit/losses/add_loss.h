@@ -3,14 +3,13 @@
 // sites on cell (X, Y) was destroyed.
 #pragma once
 
-#include <string>
-#include <vector>
+#include "missionkit/kit/command_line.h"
 
 namespace mg {
 
 namespace kit {
 
-int run_add_loss(const std::vector<std::string>& args);
+Result<int> run_add_loss(const Arguments& arguments);
 
 }  // namespace kit
 

@@ -28,22 +28,12 @@ struct Options {
   std::string output;
 };
 
-Options parse_options(const std::vector<std::string>& args) {
+Options read_options(const Arguments& arguments) {
   Options options;
-  std::vector<std::string> positional;
-  for (size_t i = 0; i < args.size(); ++i) {
-    if (args[i] == "-o" && i + 1 < args.size()) {
-      options.output = args[++i];
-    } else {
-      positional.push_back(args[i]);
-    }
-  }
-  if (positional.size() != 2) {
-    usage_error("render", "render takes DIR and WORLD, and -o with a file name");
-  }
-  options.dir = positional[0];
-  options.world_name = positional[1];
-  if (options.output.empty()) options.output = join_path(options.dir, options.world_name + ".svg");
+  options.dir = arguments.operands[0];
+  options.world_name = arguments.operands[1];
+  options.output =
+      arguments.value("output").value_or(join_path(options.dir, options.world_name + ".svg"));
   return options;
 }
 
@@ -157,22 +147,21 @@ std::string picture(const LoadedWorld& loaded, const std::optional<MissionFile>&
 
 }  // namespace
 
-int run_render(const std::vector<std::string>& args) {
-  const Options options = parse_options(args);
-  const LoadedWorld loaded = load_world(options.dir, options.world_name);
-  if (loaded.map.kind != LoadStatus::kOk) give_up(loaded.path(kWorldMapExtension) + ": cannot be read");
+Result<int> run_render(const Arguments& arguments) {
+  const Options options = read_options(arguments);
+  MG_RETURN_IF_FAILED(require_directory(options.dir));
+  MG_RETURN_IF_FAILED(prepare_output(options.output, "the picture"));
+  const LoadedWorld loaded = read_world(options.dir, options.world_name);
+  if (loaded.map.kind != LoadStatus::kOk) {
+    return work_failure(cannot_read(loaded.path(kWorldMapExtension)));
+  }
   for (const LoadStatus* status : {&loaded.theatre, &loaded.sites, &loaded.ranges}) {
     if (status->kind == LoadStatus::kBad) {
       std::fprintf(stderr, "missionkit: render: %s (drawn without it)\n", status->problem.c_str());
     }
   }
   const std::optional<MissionFile> mission = last_mission(options.dir);
-  if (!make_parent_directories(options.output)) {
-    give_up(options.output + ": cannot create the directory for the picture");
-  }
-  if (!replace_whole_file(options.output, picture(loaded, mission))) {
-    give_up(options.output + ": cannot write the picture");
-  }
+  MG_RETURN_IF_FAILED(write_output(options.output, picture(loaded, mission), "the picture"));
   std::printf("%s\n", options.output.c_str());
   return 0;
 }

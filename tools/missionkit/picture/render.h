@@ -2,14 +2,13 @@
 // and home bases and the last mission's route and targets, as an SVG picture.
 #pragma once
 
-#include <string>
-#include <vector>
+#include "missionkit/kit/command_line.h"
 
 namespace mg {
 
 namespace kit {
 
-int run_render(const std::vector<std::string>& args);
+Result<int> run_render(const Arguments& arguments);
 
 }  // namespace kit
 

@@ -1,5 +1,6 @@
 #include "missionkit/sample/sample_world.h"
 
+#include <cerrno>
 #include <cstdio>
 
 #include "missionkit/kit/command_line.h"
@@ -33,26 +34,17 @@ bool is_plain_name(const std::string& name) {
   return true;
 }
 
-Options parse_options(const std::vector<std::string>& args) {
+Result<Options> read_options(const Arguments& arguments) {
   Options options;
-  for (size_t i = 0; i < args.size(); ++i) {
-    if ((args[i] == "--name" || args[i] == "--seed") && i + 1 >= args.size()) {
-      usage_error("sample-world", "sample-world: " + args[i] + " needs a value");
-    }
-    if (args[i] == "--name") {
-      options.name = args[++i];
-    } else if (args[i] == "--seed") {
-      options.seed =
-          static_cast<uint16_t>(number_argument("sample-world", "--seed", args[++i], 0, 65535));
-    } else if (options.dir.empty() && args[i].rfind("--", 0) != 0) {
-      options.dir = args[i];
-    } else {
-      usage_error("sample-world", "sample-world: unexpected argument " + args[i]);
-    }
+  options.dir = arguments.operands[0];
+  options.name = arguments.value("name").value_or(options.name);
+  if (const std::optional<std::string> seed = arguments.value("seed")) {
+    MG_ASSIGN_OR_RETURN(const long value, number_argument("sample-world", "--seed", *seed, 0, 65535));
+    options.seed = static_cast<uint16_t>(value);
   }
-  if (options.dir.empty()) usage_error("sample-world", "sample-world: no directory given");
   if (!is_plain_name(options.name)) {
-    give_up("sample-world: the world name must be 1 to 40 characters without blanks or slashes", 2);
+    return usage_failure("sample-world",
+                         "the world name must be 1 to 40 characters without blanks or slashes");
   }
   return options;
 }
@@ -72,8 +64,8 @@ SampleWorld make_sample_world(uint16_t seed) {
 }
 
 // Writes only new files: a world someone built by hand is never overwritten.
-int run_sample_world(const std::vector<std::string>& args) {
-  const Options options = parse_options(args);
+Result<int> run_sample_world(const Arguments& arguments) {
+  MG_ASSIGN_OR_RETURN(const Options options, read_options(arguments));
   const SampleWorld sample = make_sample_world(options.seed);
   const std::string map(sample.map.begin(), sample.map.end());
   const std::pair<std::string, std::string> files[] = {
@@ -85,18 +77,22 @@ int run_sample_world(const std::vector<std::string>& args) {
       {kBalanceFileName, balance_file_bytes(sample)},
       {kSavedMapName, map},
   };
-  if (!make_directories(options.dir)) give_up(options.dir + ": cannot create the directory");
+  errno = 0;
+  if (!make_directories(options.dir)) {
+    return work_failure(with_reason(options.dir + ": cannot create the directory"));
+  }
   // No run of the generator sees the world half written.
   const HeldDirectory held(options.dir);
   for (const auto& [name, bytes] : files) {
     const std::string path = join_path(options.dir, name);
     if (file_exists(path)) {
-      give_up(path + " exists: sample-world writes only new files (choose another directory)");
+      return work_failure(path +
+                          " exists: sample-world writes only new files (choose another directory)");
     }
   }
   for (const auto& [name, bytes] : files) {
     const std::string path = join_path(options.dir, name);
-    if (!replace_whole_file(path, bytes)) give_up(path + ": cannot write the file");
+    MG_RETURN_IF_FAILED(write_output(path, bytes, "the file"));
   }
   std::printf("sample world %s (seed %u) written to %s: %zu sites, %zu ranges, %zu map points\n",
               options.name.c_str(), options.seed, options.dir.c_str(), sample.sites.size(),

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "base/random.h"
+#include "missionkit/kit/command_line.h"
 #include "historical/real_mission_file.h"
 #include "model/records.h"
 #include "model/units.h"
@@ -62,7 +63,7 @@ std::string site_file_bytes(const SampleWorld& sample);
 std::string real_mission_file_bytes(const SampleWorld& sample);
 std::string balance_file_bytes(const SampleWorld& sample);
 
-int run_sample_world(const std::vector<std::string>& args);
+Result<int> run_sample_world(const Arguments& arguments);
 
 }  // namespace kit
 

@@ -6,7 +6,9 @@
 #include <cstdio>
 #include <optional>
 
+#include "missionkit/kit/command_line.h"
 #include "missionkit/kit/kit_files.h"
+#include "missionkit/kit/version.h"
 
 namespace mg {
 
@@ -14,9 +16,6 @@ namespace kit {
 
 namespace {
 
-constexpr const char* kUsage =
-    "usage: missionkit survey DIR WORLD --mode M [--campaign NAME] [--seeds A-B] [--jobs N] "
-    "[--json] [--svg FILE]";
 constexpr unsigned kMaxJobs = 1024;
 constexpr int kExitInterrupted = 130;
 
@@ -27,86 +26,37 @@ struct Options {
   std::string svg;
 };
 
-// A whole decimal number from low to high, or nothing.
-std::optional<long> whole_number(const std::string& text, long low, long high) {
-  if (text.empty() || text.size() > 9) return std::nullopt;
-  size_t i = text[0] == '-' ? 1 : 0;
-  if (i == text.size()) return std::nullopt;
-  long value = 0;
-  for (; i < text.size(); ++i) {
-    if (text[i] < '0' || text[i] > '9') return std::nullopt;
-    value = value * 10 + (text[i] - '0');
+Result<Options> read_options(const Arguments& arguments) {
+  Options options;
+  options.dir = arguments.operands[0];
+  SurveyRequest& request = options.request;
+  request.world = arguments.operands[1];
+  MG_ASSIGN_OR_RETURN(const long mode,
+                      number_argument("survey", "--mode", *arguments.value("mode"), -32768, 32767));
+  request.mode = static_cast<int16_t>(mode);
+  if (const std::optional<std::string> campaign = arguments.value("campaign")) {
+    if (campaign->empty()) return usage_failure("survey", "--campaign needs a name");
+    request.campaign = *campaign;
   }
-  if (text[0] == '-') value = -value;
-  if (value < low || value > high) return std::nullopt;
-  return value;
-}
-
-// "A-B" or "A", seeds 0 to 65535.
-bool parse_seeds(const std::string& text, SurveyRequest& request) {
-  const size_t dash = text.find('-');
-  const std::optional<long> first = whole_number(text.substr(0, dash), 0, 65535);
-  const std::optional<long> last =
-      dash == std::string::npos ? first : whole_number(text.substr(dash + 1), 0, 65535);
-  if (!first || !last || *last < *first) return false;
-  request.first_seed = static_cast<uint16_t>(*first);
-  request.last_seed = static_cast<uint16_t>(*last);
-  return true;
-}
-
-// What is wrong with the command line, or empty.
-std::string parse_options(const std::vector<std::string>& args, Options& options) {
-  std::vector<std::string> positional;
-  bool has_mode = false;
-  for (size_t i = 0; i < args.size(); ++i) {
-    const std::string& arg = args[i];
-    if (arg == "--json") {
-      options.json = true;
-      continue;
-    }
-    if (arg.rfind("--", 0) != 0) {
-      positional.push_back(arg);
-      continue;
-    }
-    if (arg != "--mode" && arg != "--campaign" && arg != "--seeds" && arg != "--jobs" &&
-        arg != "--svg") {
-      return "unknown option " + arg;
-    }
-    if (i + 1 >= args.size()) return arg + " needs a value";
-    const std::string& value = args[++i];
-    if (arg == "--mode") {
-      const std::optional<long> mode = whole_number(value, -32768, 32767);
-      if (!mode) return "--mode takes a whole number from -32768 to 32767, not \"" + value + "\"";
-      options.request.mode = static_cast<int16_t>(*mode);
-      has_mode = true;
-    } else if (arg == "--campaign") {
-      if (value.empty()) return "--campaign needs a name";
-      options.request.campaign = value;
-    } else if (arg == "--seeds") {
-      if (!parse_seeds(value, options.request)) {
-        return "--seeds takes A-B with 0 <= A <= B <= 65535, not \"" + value + "\"";
-      }
-    } else if (arg == "--jobs") {
-      const std::optional<long> jobs = whole_number(value, 1, kMaxJobs);
-      if (!jobs) return "--jobs takes a number of threads from 1 to 1024, not \"" + value + "\"";
-      options.request.jobs = static_cast<unsigned>(*jobs);
-    } else {
-      options.svg = value;
-    }
+  if (const std::optional<std::string> span = arguments.value("seeds")) {
+    MG_ASSIGN_OR_RETURN(const SeedSpan seeds, seed_span_argument("survey", *span));
+    request.first_seed = seeds.first;
+    request.last_seed = seeds.last;
   }
-  if (positional.size() != 2) return "needs DIR and WORLD";
-  options.dir = positional[0];
-  options.request.world = positional[1];
-  if (!has_mode) return "needs --mode M";
-  if (!is_directory(options.dir)) return options.dir + " is not a directory";
-  if (options.request.world.empty() || options.request.world.find('/') != std::string::npos) {
-    return "the world name must be a file name without a slash";
+  if (const std::optional<std::string> jobs = arguments.value("jobs")) {
+    MG_ASSIGN_OR_RETURN(const long count, number_argument("survey", "--jobs", *jobs, 1, kMaxJobs));
+    request.jobs = static_cast<unsigned>(count);
   }
-  if (is_campaign_mode(options.request.mode) && !options.request.campaign) {
-    return "mode " + std::to_string(options.request.mode) +
-           " runs on a campaign: give its name with --campaign NAME";
+  options.json = arguments.has("json");
+  options.svg = arguments.value("svg").value_or("");
+  if (request.world.empty() || request.world.find('/') != std::string::npos) {
+    return usage_failure("survey", "the world name must be a file name without a slash");
   }
-  return {};
+  if (is_campaign_mode(request.mode) && !request.campaign) {
+    return usage_failure("survey", "mode " + std::to_string(request.mode) +
+                                       " runs on a campaign: give its name with --campaign NAME");
+  }
+  return options;
 }
 
 // Set by SIGINT while a survey runs; the workers look at it between seeds.
@@ -150,12 +100,10 @@ void draw_progress(uint32_t done, uint32_t asked) {
 
 }  // namespace
 
-int run_survey_command(const std::vector<std::string>& args) {
-  Options options;
-  if (const std::string problem = parse_options(args, options); !problem.empty()) {
-    std::fprintf(stderr, "missionkit: survey: %s (%s)\n", problem.c_str(), kUsage);
-    return 2;
-  }
+Result<int> run_survey_command(const Arguments& arguments) {
+  MG_ASSIGN_OR_RETURN(const Options options, read_options(arguments));
+  MG_RETURN_IF_FAILED(require_directory(options.dir));
+  if (!options.svg.empty()) MG_RETURN_IF_FAILED(prepare_output(options.svg, "the picture"));
   const SurveyRequest& request = options.request;
   const SurveyFiles files =
       load_survey_files(options.dir, request.world, request.campaign.value_or(""));
@@ -170,17 +118,15 @@ int run_survey_command(const std::vector<std::string>& args) {
   if (result->stopped) std::fputs("\n", stderr);
   const SurveyWorld world = load_survey_world(files, request);
   const SurveyReport report{options.dir, *result, world, never_chosen_reasons(world, request.mode)};
-  const std::string out = options.json ? to_json(survey_json(report)) : survey_text(report);
+  const std::string out =
+      options.json ? to_json(with_version(survey_json(report))) : survey_text(report);
   std::fwrite(out.data(), 1, out.size(), stdout);
   if (!options.svg.empty()) {
     if (!world.loads) {
       std::fprintf(stderr, "missionkit: survey: no picture: the world does not load\n");
-    } else if (!replace_whole_file(options.svg, survey_svg(report))) {
-      std::fprintf(stderr, "missionkit: survey: %s: cannot write the picture\n",
-                   options.svg.c_str());
-      return 1;
-    } else if (!options.json) {
-      std::printf("picture: %s\n", options.svg.c_str());
+    } else {
+      MG_RETURN_IF_FAILED(write_output(options.svg, survey_svg(report), "the picture"));
+      if (!options.json) std::printf("picture: %s\n", options.svg.c_str());
     }
   }
   if (result->stopped) return kExitInterrupted;

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "missionkit/kit/command_line.h"
 #include "missionkit/kit/node_tree.h"
 #include "missionkit/survey/survey_engine.h"
 #include "missionkit/survey/survey_world.h"
@@ -33,7 +34,7 @@ Node survey_json(const SurveyReport& report);
 // it, and the cells of the sites no seed chose marked.
 std::string survey_svg(const SurveyReport& report);
 
-int run_survey_command(const std::vector<std::string>& args);
+Result<int> run_survey_command(const Arguments& arguments);
 
 }  // namespace kit
 
