@@ -77,16 +77,15 @@ std::string harmless(const std::string& path, const std::string& problem) {
   return "";
 }
 
-void report_problems(const std::string& path, const std::optional<Node>& decoded,
-                     CheckReport& report) {
-  if (!decoded) {
+void report_problems(const std::string& path, Result<Node> decoded, CheckReport& report) {
+  if (!decoded.ok()) {
     report.fault(path + ": cannot be read");
     return;
   }
   // A broken file is reported by its faults alone; the harmless breaks of a
   // sound one are notes.
   std::vector<std::string> faults, notes;
-  for (const auto& [key, member] : decoded->members) {
+  for (const auto& [key, member] : decoded.value().members) {
     if (key != "problems") continue;
     for (const Node& problem : member.items) {
       if (const std::string reading = harmless(path, problem.text); !reading.empty()) {

@@ -10,9 +10,9 @@ namespace kit {
 
 // Each line runs to the next CR and is followed by two characters that are
 // skipped. The periods are the generator's own reading of the bytes.
-std::optional<Node> decode_balance_file(const std::string& path) {
+Result<Node> decode_balance_file(const std::string& path) {
   const std::optional<std::string> bytes = read_whole_file(path);
-  if (!bytes) return std::nullopt;
+  if (!bytes) return work_failure(cannot_read(path));
   Node root = file_root(path, "balance file");
   int16_t balance[kListCount] = {};
   const LoadStatus status = parse_balance_file(*bytes, balance);

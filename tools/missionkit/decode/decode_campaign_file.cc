@@ -82,9 +82,9 @@ void check_entry_total(Node& root, const std::string& path, const CampaignHeader
 
 }  // namespace
 
-std::optional<Node> decode_campaign_file(const std::string& path) {
+Result<Node> decode_campaign_file(const std::string& path) {
   const std::optional<std::string> bytes = read_whole_file(path);
-  if (!bytes) return std::nullopt;
+  if (!bytes) return work_failure(cannot_read(path));
   Node root = file_root(path, "campaign file");
   root.add("size", Node::integer(static_cast<int64_t>(bytes->size()), "bytes"));
   CampaignHeader header;

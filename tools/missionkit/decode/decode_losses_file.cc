@@ -8,9 +8,9 @@ namespace mg {
 
 namespace kit {
 
-std::optional<Node> decode_losses_file(const std::string& path) {
+Result<Node> decode_losses_file(const std::string& path) {
   const std::optional<std::string> bytes = read_whole_file(path);
-  if (!bytes) return std::nullopt;
+  if (!bytes) return work_failure(cannot_read(path));
   Node root = file_root(path, "losses file");
   if (bytes->size() < sizeof(uint16_t)) {
     add_problem(root, path + ": the file is too short to hold its record count");

@@ -57,9 +57,9 @@ void check_constants(Node& root, const std::string& path, const MissionFile& mis
 
 }  // namespace
 
-std::optional<Node> decode_mission_file(const std::string& path) {
+Result<Node> decode_mission_file(const std::string& path) {
   const std::optional<std::string> bytes = read_whole_file(path);
-  if (!bytes) return std::nullopt;
+  if (!bytes) return work_failure(cannot_read(path));
   return decode_mission_bytes(path, *bytes);
 }
 

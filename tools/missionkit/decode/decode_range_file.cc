@@ -66,11 +66,11 @@ Node range_node(int16_t r, const RangeSet& ranges) {
 
 }  // namespace
 
-std::optional<Node> decode_range_file(const std::string& path) {
+Result<Node> decode_range_file(const std::string& path) {
   PathFiles files;
   RangeSet set;
   const LoadStatus status = read_range_file(files, path, set);
-  if (status.kind == LoadStatus::kNotFound) return std::nullopt;
+  if (status.kind == LoadStatus::kNotFound) return work_failure(cannot_read(path));
   Node root = file_root(path, "range file");
   if (status.kind == LoadStatus::kBad) {
     add_problem(root, status.problem);

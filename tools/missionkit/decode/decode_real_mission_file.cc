@@ -73,9 +73,9 @@ LoadStatus judge(const std::string& path, const std::string& bytes) {
 
 }  // namespace
 
-std::optional<Node> decode_real_mission_file(const std::string& path) {
+Result<Node> decode_real_mission_file(const std::string& path) {
   const std::optional<std::string> bytes = read_whole_file(path);
-  if (!bytes) return std::nullopt;
+  if (!bytes) return work_failure(cannot_read(path));
   Node root = file_root(path, "real mission file");
   RealMissionHeader header{};
   std::memcpy(&header, bytes->data(), std::min(bytes->size(), sizeof header));

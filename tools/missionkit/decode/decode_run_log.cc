@@ -79,9 +79,9 @@ bool read_report(LogReader& in, Node& root) {
 
 }  // namespace
 
-std::optional<Node> decode_run_log(const std::string& path) {
+Result<Node> decode_run_log(const std::string& path) {
   const std::optional<std::string> text = read_whole_file(path);
-  if (!text) return std::nullopt;
+  if (!text) return work_failure(cannot_read(path));
   Node root = file_root(path, "run log");
   LogReader in(*text);
   Node& failures = root.add("failed_primaries", Node::array());

@@ -7,11 +7,11 @@ namespace mg {
 
 namespace kit {
 
-std::optional<Node> decode_site_file(const std::string& path) {
+Result<Node> decode_site_file(const std::string& path) {
   PathFiles files;
   SiteTable table;
   const LoadStatus status = read_site_file(files, path, table);
-  if (status.kind == LoadStatus::kNotFound) return std::nullopt;
+  if (status.kind == LoadStatus::kNotFound) return work_failure(cannot_read(path));
   Node root = file_root(path, "site file");
   if (status.kind == LoadStatus::kBad) add_problem(root, status.problem);
   root.add("site_count", Node::integer(table.count));

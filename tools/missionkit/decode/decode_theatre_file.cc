@@ -33,12 +33,12 @@ std::string map_point_role(int index, int count, int ranges) {
 
 }  // namespace
 
-std::optional<Node> decode_theatre_file(const std::string& path) {
+Result<Node> decode_theatre_file(const std::string& path) {
   PathFiles files;
   Theatre theatre;
   TheatreDataFraming framing;
   const LoadStatus status = read_theatre_data(files, path, theatre, &framing);
-  if (status.kind == LoadStatus::kNotFound) return std::nullopt;
+  if (status.kind == LoadStatus::kNotFound) return work_failure(cannot_read(path));
   Node root = file_root(path, "theatre data file");
   if (status.kind == LoadStatus::kBad) {
     add_problem(root, status.problem);

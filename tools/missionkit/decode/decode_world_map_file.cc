@@ -58,9 +58,9 @@ Node rows_node(const WorldMap& map) {
 
 }  // namespace
 
-std::optional<Node> decode_world_map_file(const std::string& path) {
+Result<Node> decode_world_map_file(const std::string& path) {
   const std::optional<std::string> bytes = read_whole_file(path);
-  if (!bytes) return std::nullopt;
+  if (!bytes) return work_failure(cannot_read(path));
   PathFiles files;
   WorldMap map;
   read_world_map(files, path, map);

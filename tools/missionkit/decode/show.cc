@@ -14,7 +14,7 @@ namespace kit {
 
 namespace {
 
-using Decoder = std::optional<Node> (*)(const std::string&);
+using Decoder = Result<Node> (*)(const std::string&);
 
 bool ends_with(const std::string& text, const std::string& suffix) {
   return text.size() >= suffix.size() &&
@@ -57,22 +57,20 @@ Result<int> run_show(const Arguments& arguments) {
   int shown = 0;
   for (const std::string& file : files) {
     const Decoder decoder = decoder_for(file);
-    std::optional<Node> node;
-    if (decoder == nullptr) {
-      std::fprintf(stderr, "missionkit: %s: not a file of the generator (by its name)\n",
-                   file.c_str());
-    } else if (!(node = decoder(file))) {
-      std::fprintf(stderr, "missionkit: %s\n", cannot_read(file).c_str());
-    }
-    if (!node) {
+    Result<Node> node = decoder != nullptr
+                            ? decoder(file)
+                            : work_failure(file + ": not a file of the generator (by its name)");
+    // A file that cannot be shown is one line, and the others are still shown.
+    if (!node.ok()) {
+      std::fprintf(stderr, "missionkit: %s\n", node.failure().message.c_str());
       exit_code = 1;
       continue;
     }
     if (json) {
-      all.push(with_version(std::move(*node)));
+      all.push(with_version(std::move(node.value())));
     } else {
       if (shown++ > 0) std::fputs("\n", stdout);
-      std::fputs(to_text(*node).c_str(), stdout);
+      std::fputs(to_text(node.value()).c_str(), stdout);
     }
   }
   // One file gives its object, several an array of them.

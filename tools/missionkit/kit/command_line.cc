@@ -166,8 +166,6 @@ Failure usage_failure(std::string_view verb, const std::string& problem) {
   return {verb.empty() ? problem : std::string(verb) + ": " + problem, KeyWait::kNo, 2};
 }
 
-Failure work_failure(const std::string& problem) { return {problem, KeyWait::kNo, 1}; }
-
 std::optional<long> parse_bounded_number(std::string_view text, long low, long high) {
   const bool negative = low < 0 && text.starts_with('-');
   if (negative) text.remove_prefix(1);

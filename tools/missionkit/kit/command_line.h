@@ -66,9 +66,6 @@ Result<Arguments> read_arguments(const VerbSpec& verb, const std::vector<std::st
 // exit code 2.
 Failure usage_failure(std::string_view verb, const std::string& problem);
 
-// A failure of the work: the problem, exit code 1.
-Failure work_failure(const std::string& problem);
-
 // The value of a numeric argument: the whole text is decimal digits, after
 // one minus sign only when low is negative, and the number lies from low to
 // high. Anything else (a plus sign, blanks, a letter, an empty text, a

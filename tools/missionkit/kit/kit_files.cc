@@ -71,6 +71,8 @@ std::string lower_case(std::string_view text) {
   return out;
 }
 
+Failure work_failure(const std::string& problem) { return {problem, KeyWait::kNo, 1}; }
+
 std::string with_reason(const std::string& problem) {
   return errno != 0 ? problem + ": " + std::strerror(errno) : problem;
 }
@@ -91,7 +93,7 @@ Status require_directory(const std::string& dir) {
   errno = 0;
   // An empty name is the current directory, as in join_path.
   if (stat(dir.empty() ? "." : dir.c_str(), &info) == 0 && !S_ISDIR(info.st_mode)) errno = ENOTDIR;
-  if (errno != 0) return Failure{with_reason(dir + ": cannot open the directory"), KeyWait::kNo, 1};
+  if (errno != 0) return work_failure(with_reason(dir + ": cannot open the directory"));
   return {};
 }
 
@@ -111,18 +113,17 @@ Status prepare_output(const std::string& path, const std::string& what) {
   errno = 0;
   if (!make_parent_directories(path)) {
     if (errno == 0) errno = ENOTDIR;
-    return Failure{with_reason(path + ": cannot create the directory for " + what), KeyWait::kNo,
-                   1};
+    return work_failure(with_reason(path + ": cannot create the directory for " + what));
   }
   errno = write_refusal(path);
   if (errno == 0) return {};
-  return Failure{with_reason(path + ": cannot write " + what), KeyWait::kNo, 1};
+  return work_failure(with_reason(path + ": cannot write " + what));
 }
 
 Status write_output(const std::string& path, std::string_view content, const std::string& what) {
   errno = 0;
   if (replace_whole_file(path, content)) return {};
-  return Failure{with_reason(path + ": cannot write " + what), KeyWait::kNo, 1};
+  return work_failure(with_reason(path + ": cannot write " + what));
 }
 
 }  // namespace kit

@@ -60,6 +60,9 @@ std::string join_path(const std::string& dir, const std::string& name);
 std::string base_name(const std::string& path);
 std::string lower_case(std::string_view text);
 
+// A failure of a verb's work: the problem, exit code 1.
+Failure work_failure(const std::string& problem);
+
 // "<path>: cannot be read", and the operating system's reason when it
 // gives one.
 std::string cannot_read(const std::string& path);
