@@ -149,7 +149,8 @@ Node payload_node(const RecordPlaced& event) {
 Node invocation_node(const Invocation& invocation) {
   Node node = event_node("invocation_parsed");
   node.add("world", Node::string(invocation.world_name));
-  node.add("mode", Node::integer(invocation.mode, mode_note(invocation.mode)));
+  node.add("mode", Node::integer(invocation.mode));
+  node.add("mode_name", Node::string(mode_note(invocation.mode)));
   node.add("seed", Node::integer(invocation.seed));
   node.add("campaign", Node::string(invocation.campaign_name));
   return node;

@@ -294,7 +294,7 @@ Node survey_json(const SurveyReport& report) {
     Node& node = sites.push(Node::object());
     node.add("site", Node::integer(s));
     node.add("name", Node::string(site_name(site)));
-    node.add("code", Node::integer(site.stmp));
+    node.add("stmp", Node::integer(site.stmp));
     node.add("group", Node::integer(site.group));
     if (is_new_campaign(report)) {
       node.add("objective", Node::integer(t.as_objective));
