@@ -23,6 +23,7 @@ constexpr OptionSpec kSeeds = {"seeds", 0, "A-B", "run seeds A to B only (a seed
 
 Result<int> run_help(const Arguments& arguments);
 
+// Every verb, in the order the usage lists them.
 const std::vector<VerbSpec> kVerbs = {
     {"sample-world",
      "DIR",
@@ -132,8 +133,6 @@ std::string roff(const std::string& text) {
 }
 
 }  // namespace
-
-const std::vector<VerbSpec>& verbs() { return kVerbs; }
 
 std::string usage_text() {
   std::string text = "usage: missionkit VERB ...\n";

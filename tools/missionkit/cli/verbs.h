@@ -12,9 +12,6 @@ namespace mg {
 
 namespace kit {
 
-// Every verb, in the order the usage lists them.
-const std::vector<VerbSpec>& verbs();
-
 // The usage text of missionkit: every verb with its arguments and purpose.
 std::string usage_text();
 

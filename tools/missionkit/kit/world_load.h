@@ -1,5 +1,7 @@
-// The four world files loaded by the generator's own readers, in the
-// generator's order, with what each reader reported.
+// The four world files read by the generator's own readers, in a run's order
+// (world/world_files.h), with what each reader reported. Unlike a run, which
+// stops at the first file that fails, every file is read, so that each can
+// be judged.
 #pragma once
 
 #include <string>
@@ -24,6 +26,7 @@ struct LoadedWorld {
   // What the readers filled, from the empty state of a run.
   RunState state;
 
+  // DIR/<name><extension>, the extension one of world/world_files.h.
   std::string path(const std::string& extension) const;
 };
 
