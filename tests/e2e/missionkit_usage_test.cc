@@ -3,7 +3,6 @@
 // numeric arguments read one way by every verb.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
