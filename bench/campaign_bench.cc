@@ -14,7 +14,7 @@
 #include "campaign/campaign_creation.h"
 #include "campaign/campaign_mission.h"
 #include "model/run_state.h"
-#include "world/ranges.h"
+#include "world/range_file.h"
 
 namespace mg {
 

@@ -14,7 +14,7 @@
 
 #include "base/memory_files.h"
 #include "driver/missiongen.h"
-#include "missionkit/survey_engine.h"
+#include "missionkit/survey/survey_engine.h"
 
 namespace mg {
 

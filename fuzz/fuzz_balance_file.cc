@@ -3,6 +3,7 @@
 #include "base/memory_files.h"
 #include "campaign/balance_file.h"
 #include "harness.h"
+#include "world/world_files.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace mg;

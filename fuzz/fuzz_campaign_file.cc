@@ -15,6 +15,7 @@
 #include "model/invocation.h"
 #include "model/run_modes.h"
 #include "model/run_state.h"
+#include "world/world_files.h"
 
 namespace mg {
 

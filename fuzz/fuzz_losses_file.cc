@@ -6,6 +6,7 @@
 #include "base/memory_files.h"
 #include "campaign/losses_file.h"
 #include "harness.h"
+#include "world/world_files.h"
 
 namespace mg {
 

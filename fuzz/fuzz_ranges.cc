@@ -2,7 +2,7 @@
 // every range file it accepts.
 #include "base/memory_files.h"
 #include "harness.h"
-#include "world/ranges.h"
+#include "world/range_file.h"
 
 namespace mg {
 

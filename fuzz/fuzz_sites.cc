@@ -2,7 +2,7 @@
 // accepts: the stepping search must give exactly what a plain scan gives.
 #include "base/memory_files.h"
 #include "harness.h"
-#include "world/sites.h"
+#include "world/site_file.h"
 
 namespace mg {
 

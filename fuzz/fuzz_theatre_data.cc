@@ -2,7 +2,7 @@
 // table, or a failure whose message names the file.
 #include "base/memory_files.h"
 #include "harness.h"
-#include "world/theatre_data.h"
+#include "world/theatre_file.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace mg;

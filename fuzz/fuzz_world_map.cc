@@ -5,7 +5,7 @@
 
 #include "base/memory_files.h"
 #include "harness.h"
-#include "world/world_map.h"
+#include "world/world_map_file.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace mg;

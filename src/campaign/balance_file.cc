@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <string>
 
+#include "world/world_files.h"
+
 namespace mg {
 
 namespace {
@@ -87,7 +89,7 @@ Status parse_balance_file(std::string_view bytes, int16_t (&balance)[kListCount]
 Status read_balance_file(FileStore& files, int16_t (&balance)[kListCount]) {
   const Result<FileContent> file = files.read(kBalanceFileName, kBalanceBytesRead);
   if (!file.ok()) {
-    return file.failure().ends_run("Error opening balance file balance.cmp", KeyWait::kNo, 2);
+    return file.failure().ends_run(std::string("Error opening balance file ") + kBalanceFileName, KeyWait::kNo, 2);
   }
   if (Status status = parse_balance_file(file.value().bytes, balance); !status.ok()) {
     return Failure{"Bad Balance File Specified --> " + status.failure().message + "\r\n",

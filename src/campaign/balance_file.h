@@ -11,7 +11,6 @@
 
 namespace mg {
 
-constexpr const char* kBalanceFileName = "balance.cmp";
 // A line holds at most this many characters before its CR.
 constexpr int kMaxBalanceLine = 255;
 

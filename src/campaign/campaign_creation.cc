@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
-#include "world/ranges.h"
-#include "world/sites.h"
+#include "world/range_file.h"
+#include "world/site_file.h"
 
 namespace mg {
 

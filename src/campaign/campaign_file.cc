@@ -6,7 +6,8 @@
 #include "base/fixed_field.h"
 #include "base/kept_file.h"
 #include "campaign/losses_file.h"
-#include "world/theatre_data.h"
+#include "world/theatre_file.h"
+#include "world/world_files.h"
 
 namespace mg {
 
@@ -77,10 +78,6 @@ void store_campaign_state(const CampaignHeader& header, const CampaignLists& lis
 }
 
 }  // namespace
-
-std::string campaign_file_name(const std::string& world_name, const std::string& campaign_name) {
-  return world_name + campaign_name + ".cmp";
-}
 
 Failure campaign_file_failure(const Failure& cause) {
   return cause.ends_run("Error opening campaign file:EXITING\r\n", KeyWait::kYes, 2);

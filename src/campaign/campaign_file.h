@@ -49,8 +49,6 @@ constexpr size_t kSavedStateEnd = offsetof(CampaignHeader, list_counts);
 constexpr size_t kCampaignFileLimit =
     sizeof(CampaignHeader) + sizeof(ListEntry) * kListCount * kListCapacity;
 
-std::string campaign_file_name(const std::string& world_name, const std::string& campaign_name);
-
 // "Error opening campaign file:EXITING\r\n" for a campaign file that cannot
 // be opened, read or written in a campaign run, with the cause kept.
 Failure campaign_file_failure(const Failure& cause);

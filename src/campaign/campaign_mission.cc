@@ -2,21 +2,14 @@
 
 #include "campaign/campaign_file.h"
 #include "campaign/list_cursor.h"
+#include "campaign/usable_entries.h"
 #include "model/placement.h"
 #include "output/run_report.h"
-#include "world/ranges.h"
+#include "world/range_file.h"
 
 namespace mg {
 
 namespace {
-
-int16_t usable_entries(int16_t c, const CampaignState& campaign) {
-  int16_t count = 0;
-  for (int j = 0; j < campaign.list_counts[c]; ++j) {
-    if (!is_struck(campaign.lists[c][j])) ++count;
-  }
-  return count;
-}
 
 // The usable entry of list c with exactly n usable entries before it.
 ListEntry& nth_usable_entry(int16_t c, int16_t n, CampaignState& campaign) {
@@ -46,7 +39,7 @@ int16_t draw_due_list(Random& rng, CampaignState& campaign, RunObserver* observe
     const int16_t c = static_cast<int16_t>(rng.draw() % kListCount);
     int16_t& counter = campaign.rotation[c];
     counter = static_cast<int16_t>(static_cast<int16_t>(counter + 1) % campaign.balance[c]);
-    const bool due = counter == 0 && usable_entries(c, campaign) > 0;
+    const bool due = counter == 0 && usable_entries(campaign, c) > 0;
     if (observer != nullptr) observer->list_drawn(c, counter, due);
     if (due) return c;
   }
@@ -83,7 +76,7 @@ bool pick_of_group(int slot, int16_t primary, int16_t minimum, Random& rng, Camp
 CampaignPrimary pick_campaign_primary(const RangeSet& ranges, Random& rng, CampaignState& campaign,
                                       SiteTable& sites, Theatre& theatre, RunObserver* observer) {
   const int16_t c = draw_due_list(rng, campaign, observer);
-  const int16_t n = static_cast<int16_t>(rng.draw() % usable_entries(c, campaign));
+  const int16_t n = static_cast<int16_t>(rng.draw() % usable_entries(campaign, c));
   const ListEntry taken = take_entry(nth_usable_entry(c, n, campaign));
   set_site_cell(taken.site_index, taken.cell_x, taken.cell_y, sites);
   const int16_t range = range_of_cell(taken.cell_x, taken.cell_y, ranges);

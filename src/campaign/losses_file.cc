@@ -2,6 +2,8 @@
 
 #include "base/byte_reader.h"
 #include "campaign/campaign_file.h"
+#include "campaign/usable_entries.h"
+#include "world/world_files.h"
 
 namespace mg {
 
@@ -26,10 +28,6 @@ bool loss_hits(const ListEntry& entry, const LossRecord& loss, int16_t element_i
 
 }  // namespace
 
-std::string losses_file_name(const std::string& world_name, const std::string& campaign_name) {
-  return world_name + campaign_name + ".exp";
-}
-
 void apply_loss(const LossRecord& loss, const SiteTable& sites, CampaignState& campaign) {
   // The sum is a 16-bit word: 32767 + 1 wraps to -32768.
   const int16_t element_id = static_cast<int16_t>(loss.element_number + 1);
@@ -41,18 +39,6 @@ void apply_loss(const LossRecord& loss, const SiteTable& sites, CampaignState& c
   }
   if (loss_hits(campaign.objective, loss, element_id, sites)) campaign.objective.site_index = -1;
 }
-
-namespace {
-
-int usable_entries(const CampaignState& campaign) {
-  int usable = 0;
-  for (int i = 0; i < kListCount; ++i) {
-    for (int j = 0; j < campaign.list_counts[i]; ++j) usable += !is_struck(campaign.lists[i][j]);
-  }
-  return usable;
-}
-
-}  // namespace
 
 Status apply_losses(FileStore& files, const std::string& file_name, const SiteTable& sites,
                     CampaignState& campaign, RunObserver* observer) {

@@ -26,7 +26,6 @@ static_assert(sizeof(LossRecord) == 6);
 // The count word and as many records as it can announce.
 constexpr size_t kLossesFileLimit = sizeof(uint16_t) + sizeof(LossRecord) * 65535;
 
-std::string losses_file_name(const std::string& world_name, const std::string& campaign_name);
 
 // Strikes every list entry at the record's cell whose site has the element,
 // then the objective likewise.

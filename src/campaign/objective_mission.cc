@@ -4,7 +4,7 @@
 #include "campaign/campaign_mission.h"
 #include "model/placement.h"
 #include "output/run_report.h"
-#include "world/ranges.h"
+#include "world/range_file.h"
 
 namespace mg {
 

@@ -19,10 +19,7 @@
 #include "model/run_state.h"
 #include "output/mission_file.h"
 #include "output/run_report.h"
-#include "world/ranges.h"
-#include "world/sites.h"
-#include "world/theatre_data.h"
-#include "world/world_map.h"
+#include "world/world_files.h"
 
 namespace mg {
 
@@ -30,8 +27,6 @@ namespace {
 
 // A composed file name holds at most 63 characters.
 constexpr size_t kMaxFileName = 63;
-constexpr const char* kSavedMap = "ds.sav";
-constexpr const char* kRestoredMap = "ds.wld";
 
 Failure improper_invocation() {
   return {"Improper invocation", KeyWait::kNo, 1};
@@ -76,11 +71,11 @@ Result<Invocation> parse_invocation(const std::vector<std::string>& arguments) {
 // Mode -5 flies on the saved map: ds.sav is copied over ds.wld, whole or not
 // at all and in bounded chunks, before any world file is read.
 Status restore_saved_map(FileStore& files) {
-  const Status copied = files.copy(kSavedMap, kRestoredMap);
+  const Status copied = files.copy(kSavedMapName, kRestoredMapName);
   if (copied.ok()) return {};
   const Failure& cause = copied.failure();
   return cause.ends_run(std::string("Could not ") +
-                            (cause.file == kSavedMap ? kSavedMap : kRestoredMap) + ":EXITING\r\n",
+                            (cause.file == kSavedMapName ? kSavedMapName : kRestoredMapName) + ":EXITING\r\n",
                         KeyWait::kNo, 1);
 }
 
@@ -92,10 +87,6 @@ Failure directory_not_held(const Failure& cause) {
                           KeyWait::kNo, 1);
   }
   return cause.ends_run("Could not open the directory:EXITING\r\n", KeyWait::kNo, 1);
-}
-
-Failure run_log_failure(const Failure& cause) {
-  return cause.ends_run("Error opening .all file:EXITING", KeyWait::kYes, 2);
 }
 
 // A mission flies from its range's home base; refuse before any draw a
@@ -179,17 +170,13 @@ Status Run::close_run_log() {
   return {};
 }
 
-// In the order of the files' messages; the run log is written anew by every
-// run that gets past the site file.
+// The run log is written anew by every run that gets past the site file.
 Status Run::load_world() {
-  const std::string& world = invocation_.world_name;
-  MG_RETURN_IF_FAILED(load_theatre_data(files_, world, state_.theatre));
-  MG_RETURN_IF_FAILED(load_world_map(files_, world, state_.map));
-  MG_RETURN_IF_FAILED(load_sites(files_, world, state_.sites));
-  Result<std::unique_ptr<OutputFile>> run_log = files_.create(world + ".all");
-  if (!run_log.ok()) return run_log_failure(run_log.failure());
+  Result<std::unique_ptr<OutputFile>> run_log =
+      mg::load_world(files_, invocation_.world_name, state_);
+  if (!run_log.ok()) return run_log.failure();
   run_log_ = std::move(run_log.value());
-  return load_ranges(files_, world, state_.ranges);
+  return {};
 }
 
 template <typename SaveState>

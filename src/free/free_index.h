@@ -14,7 +14,7 @@
 #include "model/site_table.h"
 #include "model/units.h"
 #include "model/world_map.h"
-#include "world/sites.h"
+#include "world/site_file.h"
 
 namespace mg {
 

@@ -2,7 +2,8 @@
 
 #include "model/placement.h"
 #include "model/units.h"
-#include "world/sites.h"
+#include "world/site_file.h"
+#include "world/world_files.h"
 
 namespace mg {
 
@@ -85,7 +86,7 @@ Result<LastGroupUpdate> make_historical_mission(const std::string& world_name, c
                                                 const RangeSet& ranges, Random& rng,
                                                 SiteTable& sites, Theatre& theatre,
                                                 FileStore& files, RunObserver* observer) {
-  const std::string file_name = world_name + ".rel";
+  const std::string file_name = real_mission_file_name(world_name);
   Result<std::unique_ptr<UpdatableFile>> file = files.open_for_update(file_name);
   Result<FileContent> content =
       file.ok() ? file.value()->read(kRealMissionFileLimit) : Result<FileContent>(file.failure());

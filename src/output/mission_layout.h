@@ -14,7 +14,6 @@
 namespace mg {
 
 constexpr int kMissionFileSize = 664;
-constexpr const char* kMissionFileName = "missions.qvr";
 
 #pragma pack(push, 1)
 struct MissionFile {

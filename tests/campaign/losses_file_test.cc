@@ -7,6 +7,7 @@
 
 #include "base/memory_files.h"
 #include "support/campaign_world.h"
+#include "world/world_files.h"
 
 namespace mg {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "missionkit/check.h"
+#include "missionkit/check/check.h"
 #include "support/run_binary.h"
 #include "support/world_files.h"
 

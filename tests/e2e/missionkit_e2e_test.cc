@@ -488,7 +488,8 @@ TEST_F(SampleWorldTest, RenderCreatesTheFoldersOfItsOutput) {
   const RunResult blocked = run_missionkit(dir_.path(), {"render", ".", "ds", "-o", "taken/p.svg"});
   EXPECT_EQ(blocked.exit_code, 1);
   EXPECT_EQ(blocked.console,
-            "missionkit: taken/p.svg: cannot create the directory for the picture\n");
+            "missionkit: taken/p.svg: cannot create the directory for the picture: Not a "
+            "directory\n");
 }
 
 // The text of every <text class="label ..."> of a picture, runs joined.
@@ -546,6 +547,53 @@ TEST_F(SampleWorldTest, RenderLabelsTakeoffAndLandingWithItsSpaces) {
   EXPECT_EQ(std::count(texts.begin(), texts.end(), "takeoff and landing"), 1);
 }
 
+// Options in every form getopt_long reads, and counts of one in the singular.
+TEST_F(SampleWorldTest, OptionsJoinedOrApartGiveTheSameRun) {
+  const RunResult apart = run_missionkit(dir_.path(), {"check", ".", "ds", "--seeds", "7"});
+  const RunResult joined = run_missionkit(dir_.path(), {"check", "--seeds=7", "--", ".", "ds"});
+  EXPECT_EQ(apart.exit_code, 0) << apart.console;
+  EXPECT_EQ(joined.console, apart.console);
+  EXPECT_NE(apart.console.find("mode   free mission: completes on 1 of 1 seed\n"),
+            std::string::npos)
+      << apart.console;
+}
+
+// Every JSON document missionkit prints carries its version, and names the
+// folder it worked on by the same key.
+TEST_F(SampleWorldTest, EveryJsonOutputCarriesTheVersionAndTheSameKeys) {
+  ASSERT_EQ(generate({"-1", "5"}).exit_code, 0);
+  const struct {
+    std::vector<std::string> args;
+    bool names_folder;
+  } kOutputs[] = {
+      {{"show", "--json", "missions.qvr"}, false},
+      {{"explain", ".", "ds", "-1", "5", "--json"}, true},
+      {{"survey", ".", "ds", "--mode", "-1", "--seeds", "0-9", "--json"}, true},
+  };
+  for (const auto& output : kOutputs) {
+    const RunResult run = run_missionkit(dir_.path(), output.args);
+    ASSERT_EQ(run.exit_code, 0) << output.args[0] << ": " << run.console;
+    const std::optional<JsonValue> json = parse_json(run.console);
+    ASSERT_TRUE(json.has_value()) << output.args[0] << ": " << run.console;
+    EXPECT_EQ((*json)["version"].text, MISSIONGEN_VERSION) << output.args[0];
+    EXPECT_EQ(json->members.count("directory"), output.names_folder ? 1u : 0u) << output.args[0];
+    EXPECT_EQ(json->members.count("dir"), 0u) << output.args[0];
+  }
+  // A site's tile code is its stmp, in the survey as in the decoded site file.
+  const std::optional<JsonValue> survey = parse_json(
+      run_missionkit(dir_.path(), {"survey", ".", "ds", "--mode=-1", "--seeds=0-9", "--json"}).console);
+  ASSERT_TRUE(survey.has_value());
+  EXPECT_EQ(survey->members.at("sites")[0].members.count("stmp"), 1u);
+  EXPECT_EQ(survey->members.at("sites")[0].members.count("code"), 0u);
+  // Several files: each object carries it.
+  const RunResult both =
+      run_missionkit(dir_.path(), {"show", "--json", "missions.qvr", "ds.mis"});
+  const std::optional<JsonValue> json = parse_json(both.console);
+  ASSERT_TRUE(json.has_value()) << both.console;
+  ASSERT_EQ(json->items.size(), 2u);
+  for (const JsonValue& file : json->items) EXPECT_EQ(file["version"].text, MISSIONGEN_VERSION);
+}
+
 TEST_F(SampleWorldTest, RenderNamesTheFolderInTheLegend) {
   dir_.make_directory("w");
   ASSERT_EQ(run_missionkit(dir_.file("w"), {"sample-world", "."}).exit_code, 0);
@@ -583,7 +631,7 @@ TEST(AddLossTest, RefusesBadArgumentsAndBrokenFilesAndChangesNothing) {
        2,
        "ELEMENT (an element_id) must be a whole number from 1"},
       {{"add-loss", "new.exp", "1", "1", "2x"}, 2, "not \"2x\""},
-      {{"add-loss", "new.exp", "1", "1"}, 2, "usage"},
+      {{"add-loss", "new.exp", "1", "1"}, 2, "add-loss: takes FILE X Y ELEMENT"},
       {{"add-loss", "cut.exp", "1", "1", "1"}, 1, "cut.exp: the count announces 3 records"},
   };
   for (const auto& c : kCases) {

@@ -412,7 +412,9 @@ TEST_F(ExplainTextTest, ARunEndingInAnErrorEndsWithTheError) {
 TEST_F(ExplainTextTest, RefusesAShortCommandLine) {
   const RunResult text = explain({"ds", "-1"});
   EXPECT_EQ(text.exit_code, 2);
-  EXPECT_NE(text.console.find("missionkit explain DIR WORLD MODE SEED"), std::string::npos);
+  EXPECT_NE(text.console.find("missionkit: explain: takes DIR WORLD MODE SEED [CAMPAIGN]"),
+            std::string::npos)
+      << text.console;
 }
 
 }  // namespace

@@ -3,7 +3,6 @@
 // numeric arguments read one way by every verb.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -22,14 +21,6 @@ WatchedRunResult run_kit(const std::string& dir, const std::vector<std::string>&
   return run_program_watched(dir, args, options);
 }
 
-int line_count(const std::string& text) {
-  return static_cast<int>(std::count(text.begin(), text.end(), '\n'));
-}
-
-std::string first_line(const std::string& text) {
-  return text.substr(0, text.find('\n'));
-}
-
 struct AskedFor {
   std::vector<std::string> args;
   const char* output_start;
@@ -43,6 +34,8 @@ TEST(MissionkitUsageTest, HelpAndVersionGoToStandardOutput) {
       {{"--help"}, "usage: missionkit VERB ...\n"},
       {{"help"}, "usage: missionkit VERB ...\n"},
       {{"help", "render"}, "usage: missionkit render DIR WORLD [-o FILE.svg]\n"},
+      {{"help", "help"}, "usage: missionkit help [VERB]\n"},
+      {{"check", ".", "ds", "--help"}, "usage: missionkit check DIR WORLD [--seeds A-B]\n"},
       {{"add-loss", "--help"}, "usage: missionkit add-loss FILE X Y ELEMENT\n"},
       {{"sample-world", "-h"}, "usage: missionkit sample-world DIR [--name NAME] [--seed N]\n"},
       {{"--version"}, version.c_str()},
@@ -56,19 +49,20 @@ TEST(MissionkitUsageTest, HelpAndVersionGoToStandardOutput) {
   EXPECT_EQ(run_kit(dir.path(), {"--version"}).console, version);
   // The whole usage names every verb.
   const std::string usage = run_kit(dir.path(), {"help"}).console;
-  for (const char* verb : {"sample-world", "check", "show", "render", "add-loss", "--version"}) {
+  for (const char* verb : {"sample-world", "check", "show", "render", "add-loss", "explain", "survey",
+                           "help", "--version"}) {
     EXPECT_NE(usage.find(std::string("  ") + verb + " "), std::string::npos) << verb;
   }
 }
 
-// What a refused command line prints on standard error: its first line, and
-// the usage text that follows it (nothing when the error is one line alone).
+// What a refused command line prints: one line on standard error, naming
+// the problem, and nothing on standard output; wrong usage exits with 2, a
+// failure of the work with 1 and the operating system's reason.
 struct Refusal {
   const char* name;
   std::vector<std::string> args;
   int exit_code;
   const char* error_line;
-  const char* usage_start;  // nullptr: the error is the whole of standard error
 };
 
 void PrintTo(const Refusal& refusal, std::ostream* out) {
@@ -84,97 +78,83 @@ TEST_P(MissionkitRefusalTest, IsOneLineOnStandardErrorAndNothingElse) {
   const WatchedRunResult run = run_kit(dir.path(), c.args);
   EXPECT_EQ(run.exit_code, c.exit_code) << run.errors;
   EXPECT_EQ(run.console, "");
-  EXPECT_EQ(first_line(run.errors), c.error_line) << run.errors;
-  if (c.usage_start == nullptr) {
-    EXPECT_EQ(line_count(run.errors), 1) << run.errors;
-  } else {
-    EXPECT_EQ(run.errors.substr(run.errors.find('\n') + 1).rfind(c.usage_start, 0), 0u)
-        << run.errors;
-  }
+  EXPECT_EQ(run.errors, std::string(c.error_line) + "\n");
   EXPECT_EQ(dir.names(), std::vector<std::string>{"notes.txt"}) << "nothing is written";
 }
 
 const Refusal kRefusals[] = {
-    {"no_verb", {}, 2, "missionkit: no verb given", "usage: missionkit VERB ...\n"},
-    {"unknown_verb", {"fly"}, 2, "missionkit: unknown verb fly", "usage: missionkit VERB ...\n"},
-    {"help_unknown_verb",
-     {"help", "fly"},
-     2,
-     "missionkit: unknown verb fly",
-     "usage: missionkit VERB ...\n"},
-    {"version_with_argument",
-     {"--version", "now"},
-     2,
-     "missionkit: --version takes no arguments",
-     "usage: missionkit"},
-    {"add_loss_too_few",
-     {"add-loss", "w.exp", "1"},
-     2,
-     "missionkit: add-loss takes 4 arguments, not 2",
-     "usage: missionkit add-loss FILE X Y ELEMENT\n"},
-    {"check_too_few",
-     {"check", "."},
-     2,
-     "missionkit: check takes 2 arguments, not 1",
-     "usage: missionkit check"},
-    {"check_seeds_backwards",
-     {"check", ".", "ds", "--seeds", "9-3"},
-     2,
-     "missionkit: --seeds takes A-B with 0 <= A <= B <= 65535, not 9-3",
-     "usage: missionkit check DIR WORLD [--seeds A-B]"},
-    {"check_seeds_without_span",
-     {"check", ".", "ds", "--seeds"},
-     2,
-     "missionkit: --seeds needs A-B",
-     "usage: missionkit check"},
-    {"render_without_world",
-     {"render", "."},
-     2,
-     "missionkit: render takes DIR and WORLD, and -o with a file name",
-     "usage: missionkit render"},
-    {"show_without_files",
-     {"show", "--json"},
-     2,
-     "missionkit: show needs at least one file",
-     "usage: missionkit show"},
-    {"sample_without_dir",
-     {"sample-world"},
-     2,
-     "missionkit: sample-world: no directory given",
-     "usage: missionkit"},
-    {"seed_without_value",
-     {"sample-world", "w", "--seed"},
-     2,
-     "missionkit: sample-world: --seed needs a value",
-     "usage: missionkit sample-world"},
-    {"unknown_option",
-     {"sample-world", "w", "--colour", "red"},
-     2,
-     "missionkit: sample-world: unexpected argument --colour",
-     "usage: missionkit sample-world"},
-    {"name_with_blank",
-     {"sample-world", "w", "--name", "a b"},
-     2,
+    {"no_verb", {}, 2, "missionkit: no verb given"},
+    {"unknown_verb", {"fly"}, 2, "missionkit: unknown verb fly"},
+    {"help_unknown_verb", {"help", "fly"}, 2, "missionkit: unknown verb fly"},
+    {"help_two_verbs", {"help", "show", "check"}, 2,
+     "missionkit: help: takes [VERB], not 2 arguments"},
+    {"version_with_argument", {"--version", "now"}, 2, "missionkit: --version takes no arguments"},
+    {"add_loss_too_few", {"add-loss", "w.exp", "1"}, 2,
+     "missionkit: add-loss: takes FILE X Y ELEMENT, not 2 arguments"},
+    {"check_too_few", {"check", "."}, 2, "missionkit: check: takes DIR WORLD, not 1 argument"},
+    {"check_unknown_option", {"check", "w7", "ds", "--bogus"}, 2,
+     "missionkit: check: unknown option --bogus"},
+    {"check_unknown_option_with_value", {"check", ".", "ds", "--bogus=1"}, 2,
+     "missionkit: check: unknown option --bogus"},
+    {"check_unknown_short_option", {"check", ".", "ds", "-x"}, 2,
+     "missionkit: check: unknown option -x"},
+    {"check_seeds_backwards", {"check", ".", "ds", "--seeds", "9-3"}, 2,
+     "missionkit: check: --seeds takes A-B with 0 <= A <= B <= 65535, not \"9-3\""},
+    {"check_seeds_backwards_joined", {"check", ".", "ds", "--seeds=9-3"}, 2,
+     "missionkit: check: --seeds takes A-B with 0 <= A <= B <= 65535, not \"9-3\""},
+    {"check_seeds_without_span", {"check", ".", "ds", "--seeds"}, 2,
+     "missionkit: check: --seeds needs a value"},
+    {"render_without_world", {"render", "."}, 2, "missionkit: render: takes DIR WORLD, not 1 argument"},
+    {"render_output_without_file", {"render", ".", "ds", "-o"}, 2,
+     "missionkit: render: -o needs a value"},
+    {"show_without_files", {"show", "--json"}, 2, "missionkit: show: takes FILE..., not 0 arguments"},
+    {"show_unknown_option_first", {"show", "notes.txt", "--bogus"}, 2,
+     "missionkit: show: unknown option --bogus"},
+    {"sample_without_dir", {"sample-world"}, 2, "missionkit: sample-world: takes DIR, not 0 arguments"},
+    {"seed_without_value", {"sample-world", "w", "--seed"}, 2,
+     "missionkit: sample-world: --seed needs a value"},
+    {"unknown_option", {"sample-world", "w", "--colour", "red"}, 2,
+     "missionkit: sample-world: unknown option --colour"},
+    {"name_with_blank", {"sample-world", "w", "--name", "a b"}, 2,
      "missionkit: sample-world: the world name must be 1 to 40 characters without blanks or "
-     "slashes",
-     nullptr},
-    {"check_no_directory",
-     {"check", "nowhere", "ds"},
-     2,
-     "missionkit: check: nowhere is not a directory",
-     nullptr},
-    {"render_no_map", {"render", ".", "ds"}, 1, "missionkit: ds.wld: cannot be read", nullptr},
-    {"show_unknown_file",
-     {"show", "notes.txt"},
-     1,
-     "missionkit: notes.txt: not a file of the generator (by its name)",
-     nullptr},
-    {"add_loss_broken_file",
-     {"add-loss", "notes.txt", "1", "1", "1"},
-     1,
+     "slashes"},
+    {"explain_too_few", {"explain", ".", "ds", "-1"}, 2,
+     "missionkit: explain: takes DIR WORLD MODE SEED [CAMPAIGN], not 3 arguments"},
+    {"survey_without_mode", {"survey", ".", "ds"}, 2, "missionkit: survey: needs --mode M"},
+    {"survey_bad_mode", {"survey", ".", "ds", "--mode", "x"}, 2,
+     "missionkit: survey: --mode must be a whole number from -32768 to 32767, not \"x\""},
+    {"survey_bad_seeds", {"survey", ".", "ds", "--mode=-1", "--seeds", "5-"}, 2,
+     "missionkit: survey: --seeds takes A-B with 0 <= A <= B <= 65535, not \"5-\""},
+    {"survey_bad_jobs", {"survey", ".", "ds", "--mode", "-1", "--jobs", "0"}, 2,
+     "missionkit: survey: --jobs must be a whole number from 1 to 1024, not \"0\""},
+    {"survey_campaign_mode_without_campaign", {"survey", ".", "ds", "--mode", "-3"}, 2,
+     "missionkit: survey: mode -3 runs on a campaign: give its name with --campaign NAME"},
+    // A folder that is not there is the same failure for every verb that
+    // works on one.
+    {"check_no_directory", {"check", "nowhere", "ds"}, 1,
+     "missionkit: nowhere: cannot open the directory: No such file or directory"},
+    {"render_no_directory", {"render", "nowhere", "ds"}, 1,
+     "missionkit: nowhere: cannot open the directory: No such file or directory"},
+    {"explain_no_directory", {"explain", "nowhere", "ds", "-1", "7"}, 1,
+     "missionkit: nowhere: cannot open the directory: No such file or directory"},
+    {"survey_no_directory", {"survey", "nowhere", "ds", "--mode", "-1"}, 1,
+     "missionkit: nowhere: cannot open the directory: No such file or directory"},
+    {"check_file_as_directory", {"check", "notes.txt", "ds"}, 1,
+     "missionkit: notes.txt: cannot open the directory: Not a directory"},
+    {"render_no_map", {"render", ".", "ds", "-o", "notes.txt"}, 1,
+     "missionkit: ds.wld: cannot be read: No such file or directory"},
+    {"show_unknown_file", {"show", "notes.txt"}, 1,
+     "missionkit: notes.txt: not a file of the generator (by its name)"},
+    {"show_missing_file", {"show", "ds.mis"}, 1,
+     "missionkit: ds.mis: cannot be read: No such file or directory"},
+    // The picture's place is judged before the survey runs.
+    {"survey_picture_under_a_file", {"survey", ".", "ds", "--mode", "-1", "--svg", "notes.txt/x.svg"},
+     1, "missionkit: notes.txt/x.svg: cannot create the directory for the picture: Not a directory"},
+    {"add_loss_on_a_directory", {"add-loss", ".", "1", "1", "1"}, 1,
+     "missionkit: .: cannot be read: Is a directory; not changed"},
+    {"add_loss_broken_file", {"add-loss", "notes.txt", "1", "1", "1"}, 1,
      "missionkit: notes.txt: the count announces 25960 records of 6 bytes, the file holds 3 bytes "
-     "after it; not changed",
-     nullptr},
+     "after it; not changed"},
 };
 
 INSTANTIATE_TEST_SUITE_P(EachVerb, MissionkitRefusalTest, ::testing::ValuesIn(kRefusals),

@@ -80,7 +80,9 @@ TEST_F(WorldTextTest, WrongCommandLinesAreUsageErrors) {
                                              {"import", "text", "d", "--name"}}) {
     const RunResult run = run_missionkit(dir_.path(), args);
     EXPECT_EQ(run.exit_code, 2) << args[0] << " " << args.size();
-    EXPECT_NE(run.console.find("usage: missionkit " + args[0]), std::string::npos) << run.console;
+    // One line naming the verb, as every usage error of missionkit.
+    EXPECT_EQ(run.console.rfind("missionkit: " + args[0] + ": ", 0), 0u) << run.console;
+    EXPECT_EQ(std::count(run.console.begin(), run.console.end(), '\n'), 1) << run.console;
   }
 }
 

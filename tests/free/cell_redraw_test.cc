@@ -12,7 +12,7 @@
 
 #include "base/memory_files.h"
 #include "support/world_files.h"
-#include "world/ranges.h"
+#include "world/range_file.h"
 
 namespace mg {
 

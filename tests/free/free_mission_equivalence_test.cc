@@ -11,7 +11,7 @@
 #include "free/plain_free_mission.h"
 #include "free/random_world.h"
 #include "model/run_state.h"
-#include "world/ranges.h"
+#include "world/range_file.h"
 
 namespace mg {
 

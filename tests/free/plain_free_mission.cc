@@ -3,7 +3,7 @@
 #include "free/nearby_targets.h"
 #include "model/placement.h"
 #include "output/run_report.h"
-#include "world/sites.h"
+#include "world/site_file.h"
 
 namespace mg {
 

@@ -6,7 +6,7 @@
 #include <stdexcept>
 
 #include "base/memory_files.h"
-#include "world/ranges.h"
+#include "world/range_file.h"
 
 namespace mg {
 

@@ -12,10 +12,10 @@
 #include <stdexcept>
 
 #include "base/directory_files.h"
-#include "world/ranges.h"
-#include "world/sites.h"
-#include "world/theatre_data.h"
-#include "world/world_map.h"
+#include "world/range_file.h"
+#include "world/site_file.h"
+#include "world/theatre_file.h"
+#include "world/world_map_file.h"
 
 namespace mg {
 

@@ -30,7 +30,7 @@ int main(int argc, char** argv) {
   const mg::RunOutcome outcome =
       mg::run_generator(std::vector<std::string>(argv + 2, argv + argc), files, &observer);
   std::fwrite(outcome.console.data(), 1, outcome.console.size(), stderr);
-  const mg::Result<mg::FileContent> written = files.read(mg::kMissionFileName, mg::kWholeFile);
+  const mg::Result<mg::FileContent> written = files.read("missions.qvr", mg::kWholeFile);
   if (outcome.exit_code == 0 && written.ok()) {
     const std::optional<mg::MissionFile> mission = mg::decode_mission(written->bytes);
     if (mission) {

@@ -9,7 +9,7 @@
 
 #include "whole_run_input.h"
 #include "world_text_support.h"
-#include "worldtext/world_bytes.h"
+#include "missionkit/worldtext/world_bytes.h"
 
 namespace mg {
 

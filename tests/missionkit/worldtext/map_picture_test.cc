@@ -1,7 +1,7 @@
 // The map picture: its pixels are the map bytes whatever way a PNG stores
 // them, and its palette is render's terrain with a colour of its own for
 // each tile code.
-#include "worldtext/map_picture.h"
+#include "missionkit/worldtext/map_picture.h"
 
 #include <gtest/gtest.h>
 #include <png.h>
@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "missionkit/svg_layers.h"
+#include "missionkit/picture/svg_layers.h"
 #include "model/units.h"
-#include "worldtext/map_palette.h"
+#include "missionkit/worldtext/map_palette.h"
 
 namespace mg {
 

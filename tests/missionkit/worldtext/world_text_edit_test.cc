@@ -6,13 +6,13 @@
 #include <string>
 
 #include "driver/missiongen.h"
-#include "missionkit/check.h"
-#include "missionkit/record_nodes.h"
-#include "missionkit/sample_world.h"
+#include "missionkit/check/check.h"
+#include "missionkit/kit/record_nodes.h"
+#include "missionkit/sample/sample_world.h"
 #include "output/mission_file.h"
 #include "support/world_files.h"
 #include "world_text_support.h"
-#include "worldtext/yaml_writer.h"
+#include "missionkit/worldtext/yaml_writer.h"
 
 namespace mg {
 

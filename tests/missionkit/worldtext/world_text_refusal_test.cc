@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "world_text_support.h"
-#include "worldtext/map_picture.h"
+#include "missionkit/worldtext/map_picture.h"
 
 namespace mg {
 

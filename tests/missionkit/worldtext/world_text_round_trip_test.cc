@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "missionkit/sample_world.h"
+#include "missionkit/sample/sample_world.h"
 #include "support/campaign_world.h"
 #include "support/world_files.h"
 #include "world_text_support.h"

@@ -7,7 +7,7 @@
 #include "base/status.h"
 #include "base/memory_files.h"
 #include "support/sample_world.h"
-#include "worldtext/world_text_io.h"
+#include "missionkit/worldtext/world_text_io.h"
 
 namespace mg {
 

@@ -1,4 +1,4 @@
-#include "worldtext/balance_lines.h"
+#include "missionkit/worldtext/balance_lines.h"
 
 namespace mg {
 

@@ -1,9 +1,9 @@
 #include <algorithm>
 
 #include "campaign/balance_file.h"
-#include "worldtext/balance_lines.h"
-#include "worldtext/world_yaml_sections.h"
-#include "worldtext/yaml_fields.h"
+#include "missionkit/worldtext/balance_lines.h"
+#include "missionkit/worldtext/world_yaml_sections.h"
+#include "missionkit/worldtext/yaml_fields.h"
 
 namespace mg {
 

@@ -1,9 +1,9 @@
-#include "worldtext/map_palette.h"
+#include "missionkit/worldtext/map_palette.h"
 
 #include <cmath>
 #include <cstdio>
 
-#include "missionkit/svg_layers.h"
+#include "missionkit/picture/svg_layers.h"
 #include "model/units.h"
 
 namespace mg {

@@ -1,4 +1,4 @@
-#include "worldtext/map_picture.h"
+#include "missionkit/worldtext/map_picture.h"
 
 #include <png.h>
 
@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "model/units.h"
-#include "worldtext/map_palette.h"
+#include "missionkit/worldtext/map_palette.h"
 
 namespace mg {
 

@@ -3,10 +3,10 @@
 #include <map>
 #include <vector>
 
-#include "missionkit/record_nodes.h"
+#include "missionkit/kit/record_nodes.h"
 #include "model/units.h"
-#include "worldtext/map_palette.h"
-#include "worldtext/world_yaml_writers.h"
+#include "missionkit/worldtext/map_palette.h"
+#include "missionkit/worldtext/world_yaml_writers.h"
 
 namespace mg {
 

@@ -1,8 +1,8 @@
 #include <algorithm>
 
 #include "model/range_set.h"
-#include "worldtext/world_yaml_sections.h"
-#include "worldtext/yaml_fields.h"
+#include "missionkit/worldtext/world_yaml_sections.h"
+#include "missionkit/worldtext/yaml_fields.h"
 
 namespace mg {
 

@@ -1,6 +1,6 @@
 #include "model/placement.h"
 #include "model/range_set.h"
-#include "worldtext/world_yaml_writers.h"
+#include "missionkit/worldtext/world_yaml_writers.h"
 
 namespace mg {
 

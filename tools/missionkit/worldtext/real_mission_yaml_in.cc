@@ -1,7 +1,7 @@
 #include <algorithm>
 
-#include "worldtext/world_yaml_sections.h"
-#include "worldtext/yaml_fields.h"
+#include "missionkit/worldtext/world_yaml_sections.h"
+#include "missionkit/worldtext/yaml_fields.h"
 
 namespace mg {
 

@@ -3,8 +3,8 @@
 #include <numeric>
 
 #include "model/site_table.h"
-#include "worldtext/world_yaml_sections.h"
-#include "worldtext/yaml_fields.h"
+#include "missionkit/worldtext/world_yaml_sections.h"
+#include "missionkit/worldtext/yaml_fields.h"
 
 namespace mg {
 

@@ -1,7 +1,7 @@
 #include "campaign/campaign_creation.h"
-#include "missionkit/record_nodes.h"
+#include "missionkit/kit/record_nodes.h"
 #include "model/units.h"
-#include "worldtext/world_yaml_writers.h"
+#include "missionkit/worldtext/world_yaml_writers.h"
 
 namespace mg {
 

@@ -1,4 +1,4 @@
-#include "worldtext/value_notes.h"
+#include "missionkit/worldtext/value_notes.h"
 
 #include <array>
 

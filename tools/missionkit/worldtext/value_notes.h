@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "worldtext/world_yaml.h"
-#include "worldtext/yaml_reader.h"
+#include "missionkit/worldtext/world_yaml.h"
+#include "missionkit/worldtext/yaml_reader.h"
 
 namespace mg {
 

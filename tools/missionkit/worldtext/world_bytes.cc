@@ -1,4 +1,4 @@
-#include "worldtext/world_bytes.h"
+#include "missionkit/worldtext/world_bytes.h"
 
 #include <algorithm>
 #include <cstring>
@@ -10,10 +10,10 @@
 #include "model/site_table.h"
 #include "model/theatre.h"
 #include "model/world_map.h"
-#include "world/ranges.h"
-#include "world/sites.h"
-#include "world/theatre_data.h"
-#include "world/world_map.h"
+#include "world/range_file.h"
+#include "world/site_file.h"
+#include "world/theatre_file.h"
+#include "world/world_map_file.h"
 
 namespace mg {
 

@@ -7,8 +7,8 @@
 #include <string>
 
 #include "base/status.h"
-#include "worldtext/world_file_names.h"
-#include "worldtext/world_text.h"
+#include "missionkit/worldtext/world_file_names.h"
+#include "missionkit/worldtext/world_text.h"
 
 namespace mg {
 

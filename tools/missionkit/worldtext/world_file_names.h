@@ -1,11 +1,12 @@
-// The names of the files a world is made of, in the one place this layer
-// takes them from.
+// The names of the files a world is made of, as this layer's YAML sections
+// hold them (world/world_files.h forms each), and the names of what export
+// writes.
 #pragma once
 
 #include <array>
 #include <string>
 
-#include "campaign/balance_file.h"
+#include "world/world_files.h"
 
 namespace mg {
 
@@ -29,11 +30,9 @@ struct WorldFileNames {
 };
 
 inline WorldFileNames world_file_names(const std::string& world) {
-  return {world + ".dat", world + ".wld", world + ".mis", world + ".rng", world + ".rel"};
+  return {theatre_file_name(world), world_map_file_name(world), site_file_name(world),
+          range_file_name(world), real_mission_file_name(world)};
 }
-
-// The saved map that mode -5 restores, copied as it is.
-constexpr const char* kSavedMapName = "ds.sav";
 
 // What export writes beside each other in its folder.
 inline std::string yaml_file_name(const std::string& world) {

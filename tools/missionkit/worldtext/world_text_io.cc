@@ -1,14 +1,14 @@
-#include "worldtext/world_text_io.h"
+#include "missionkit/worldtext/world_text_io.h"
 
 #include <algorithm>
 #include <cstring>
 #include <optional>
 
-#include "missionkit/kit_files.h"
-#include "worldtext/map_picture.h"
-#include "worldtext/value_notes.h"
-#include "worldtext/world_bytes.h"
-#include "worldtext/world_yaml.h"
+#include "missionkit/kit/kit_files.h"
+#include "missionkit/worldtext/map_picture.h"
+#include "missionkit/worldtext/value_notes.h"
+#include "missionkit/worldtext/world_bytes.h"
+#include "missionkit/worldtext/world_yaml.h"
 
 namespace mg {
 

@@ -9,8 +9,8 @@
 
 #include "base/status.h"
 #include "base/file_store.h"
-#include "worldtext/world_file_names.h"
-#include "worldtext/world_text.h"
+#include "missionkit/worldtext/world_file_names.h"
+#include "missionkit/worldtext/world_text.h"
 
 namespace mg {
 

@@ -1,4 +1,4 @@
-#include "worldtext/world_text_verbs.h"
+#include "missionkit/worldtext/world_text_verbs.h"
 
 #include <dirent.h>
 
@@ -8,10 +8,10 @@
 
 #include "base/console.h"
 #include "base/directory_files.h"
-#include "missionkit/command_line.h"
-#include "missionkit/kit_files.h"
-#include "worldtext/world_file_names.h"
-#include "worldtext/world_text_io.h"
+#include "missionkit/kit/command_line.h"
+#include "missionkit/kit/kit_files.h"
+#include "missionkit/worldtext/world_file_names.h"
+#include "missionkit/worldtext/world_text_io.h"
 
 #ifndef WORLDTEXT_PROGRAM
 #error "the build defines WORLDTEXT_PROGRAM, \"missionkit\" and the project's version"
@@ -25,40 +25,8 @@ namespace {
 
 constexpr size_t kMaxWorldName = 40;  // as sample-world allows
 
-struct Arguments {
-  std::vector<std::string> positional;
-  bool copies = false;
-  std::string name;
-};
-
-Failure usage(const std::string& verb, const std::string& problem) {
-  return Failure{"missionkit: " + problem + "\n" + verb_usage(verb).value_or(""), KeyWait::kNo, 2};
-}
-
 Failure trouble(const std::string& problem) {
   return Failure{"missionkit: " + problem, KeyWait::kNo, 1};
-}
-
-Result<Arguments> parse(const std::string& verb, const std::vector<std::string>& args) {
-  Arguments parsed;
-  for (size_t i = 0; i < args.size(); ++i) {
-    if (verb == "export" && args[i] == "--copies") {
-      parsed.copies = true;
-    } else if (verb == "import" && args[i] == "--name") {
-      if (i + 1 >= args.size()) return usage(verb, verb + ": --name needs a world name");
-      parsed.name = args[++i];
-    } else if (args[i].rfind("--", 0) == 0) {
-      return usage(verb, verb + ": unknown option " + args[i]);
-    } else {
-      parsed.positional.push_back(args[i]);
-    }
-  }
-  const size_t wanted = verb == "export" ? 3 : 2;
-  if (parsed.positional.size() != wanted) {
-    return usage(verb, verb + " takes " + std::to_string(wanted) + " arguments, not " +
-                           std::to_string(parsed.positional.size()));
-  }
-  return parsed;
 }
 
 bool is_world_name(const std::string& name) {
@@ -91,7 +59,7 @@ std::vector<std::string> names_in(const std::string& dir, Test test) {
 std::vector<std::string> copy_names(const std::string& dir, const std::string& world) {
   return names_in(dir, [&world](const std::string& name) {
     const bool campaign = name.rfind(world, 0) == 0 && name.size() > world.size() + 4 &&
-                          (has_suffix(name, ".cmp") || has_suffix(name, ".exp"));
+                          (has_suffix(name, kCampaignExtension) || has_suffix(name, kLossesExtension));
     return name == kSavedMapName || campaign;
   });
 }
@@ -127,14 +95,16 @@ Status write_files(const std::string& dir, const std::vector<NamedFile>& files, 
 }
 
 Status export_world(const Arguments& args) {
-  const std::string& dir = args.positional[0];
-  const std::string& world = args.positional[1];
-  const std::string& out = args.positional[2];
-  if (!is_directory(dir)) return trouble("export: " + dir + " is not a directory");
+  const std::string& dir = args.operands[0];
+  const std::string& world = args.operands[1];
+  const std::string& out = args.operands[2];
+  if (const Status found = require_directory(dir); !found.ok()) {
+    return trouble("export: " + found.failure().message);
+  }
   if (!is_world_name(world)) return trouble("export: " + world + " is not a world name");
   std::vector<NamedFile> files;
   const std::vector<std::string> copies =
-      args.copies ? copy_names(dir, world) : std::vector<std::string>{};
+      args.has("copies") ? copy_names(dir, world) : std::vector<std::string>{};
   {
     // Read while no run of the generator rewrites a file.
     DirectoryFiles store(dir, console_lock_waiting("missionkit"));
@@ -178,13 +148,16 @@ Result<std::string> yaml_to_read(const std::string& dir, const std::string& name
 }
 
 Status import_world(const Arguments& args) {
-  const std::string& in = args.positional[0];
-  const std::string& dir = args.positional[1];
-  if (!is_directory(in)) return trouble("import: " + in + " is not a directory");
-  Result<std::string> yaml = yaml_to_read(in, args.name);
+  const std::string& in = args.operands[0];
+  const std::string& dir = args.operands[1];
+  const std::string name = args.value("name").value_or("");
+  if (const Status found = require_directory(in); !found.ok()) {
+    return trouble("import: " + found.failure().message);
+  }
+  Result<std::string> yaml = yaml_to_read(in, name);
   if (!yaml.ok()) return yaml.failure();
   const std::string from_world = yaml.value().substr(0, yaml.value().size() - 5);
-  const std::string world = args.name.empty() ? from_world : args.name;
+  const std::string world = name.empty() ? from_world : name;
   if (!is_world_name(world)) return trouble("import: " + world + " is not a world name");
   DirectoryFiles store(in);
   Result<ImportedWorld> imported = import_text(store, in, yaml.value(), world);
@@ -207,14 +180,14 @@ int exit_code(const Status& status) {
 
 }  // namespace
 
-int run_export(const std::vector<std::string>& args) {
-  Result<Arguments> parsed = parse("export", args);
-  return exit_code(parsed.ok() ? export_world(parsed.value()) : parsed.status());
+// Their failures are printed whole, as the lines FILE:LINE:COLUMN: ... that
+// editors jump to, not behind the program's name.
+Result<int> run_export(const Arguments& arguments) {
+  return exit_code(export_world(arguments));
 }
 
-int run_import(const std::vector<std::string>& args) {
-  Result<Arguments> parsed = parse("import", args);
-  return exit_code(parsed.ok() ? import_world(parsed.value()) : parsed.status());
+Result<int> run_import(const Arguments& arguments) {
+  return exit_code(import_world(arguments));
 }
 
 }  // namespace kit

@@ -4,15 +4,15 @@
 // standard error as one line.
 #pragma once
 
-#include <string>
-#include <vector>
+#include "base/status.h"
+#include "missionkit/kit/command_line.h"
 
 namespace mg {
 
 namespace kit {
 
-int run_export(const std::vector<std::string>& args);
-int run_import(const std::vector<std::string>& args);
+Result<int> run_export(const Arguments& arguments);
+Result<int> run_import(const Arguments& arguments);
 
 }  // namespace kit
 

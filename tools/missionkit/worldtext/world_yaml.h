@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "base/status.h"
-#include "worldtext/world_text.h"
-#include "worldtext/yaml_reader.h"
+#include "missionkit/worldtext/world_text.h"
+#include "missionkit/worldtext/yaml_reader.h"
 
 namespace mg {
 

@@ -1,6 +1,6 @@
 #include "campaign/balance_file.h"
-#include "worldtext/balance_lines.h"
-#include "worldtext/world_yaml_writers.h"
+#include "missionkit/worldtext/balance_lines.h"
+#include "missionkit/worldtext/world_yaml_writers.h"
 
 namespace mg {
 

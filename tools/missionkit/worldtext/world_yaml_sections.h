@@ -3,9 +3,9 @@
 
 #include <cstddef>
 
-#include "worldtext/world_text.h"
-#include "worldtext/world_yaml.h"
-#include "worldtext/yaml_reader.h"
+#include "missionkit/worldtext/world_text.h"
+#include "missionkit/worldtext/world_yaml.h"
+#include "missionkit/worldtext/yaml_reader.h"
 
 namespace mg {
 

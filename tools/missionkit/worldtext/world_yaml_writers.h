@@ -4,10 +4,10 @@
 #include <cstdint>
 #include <string>
 
-#include "worldtext/world_file_names.h"
-#include "worldtext/world_text.h"
-#include "worldtext/world_yaml.h"
-#include "worldtext/yaml_writer.h"
+#include "missionkit/worldtext/world_file_names.h"
+#include "missionkit/worldtext/world_text.h"
+#include "missionkit/worldtext/world_yaml.h"
+#include "missionkit/worldtext/yaml_writer.h"
 
 namespace mg {
 

@@ -1,4 +1,4 @@
-#include "worldtext/yaml_fields.h"
+#include "missionkit/worldtext/yaml_fields.h"
 
 namespace mg {
 

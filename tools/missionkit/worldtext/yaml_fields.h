@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "worldtext/yaml_reader.h"
+#include "missionkit/worldtext/yaml_reader.h"
 
 namespace mg {
 

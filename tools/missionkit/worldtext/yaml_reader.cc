@@ -1,4 +1,4 @@
-#include "worldtext/yaml_reader.h"
+#include "missionkit/worldtext/yaml_reader.h"
 
 #include <cerrno>
 #include <cstdlib>

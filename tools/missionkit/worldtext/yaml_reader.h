@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "base/status.h"
-#include "worldtext/yaml_tree.h"
+#include "missionkit/worldtext/yaml_tree.h"
 
 namespace mg {
 

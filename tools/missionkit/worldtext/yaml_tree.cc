@@ -1,4 +1,4 @@
-#include "worldtext/yaml_tree.h"
+#include "missionkit/worldtext/yaml_tree.h"
 
 #include <yaml.h>
 

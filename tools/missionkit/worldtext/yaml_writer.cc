@@ -1,4 +1,4 @@
-#include "worldtext/yaml_writer.h"
+#include "missionkit/worldtext/yaml_writer.h"
 
 #include <cstdio>
 

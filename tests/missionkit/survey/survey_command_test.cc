@@ -1,0 +1,250 @@
+// missionkit survey as a program: its report, JSON and picture, its answers
+// to bad input, and Ctrl-C on a terminal.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+
+#include "model/records.h"
+#include "support/json_value.h"
+#include "support/run_binary.h"
+#include "support/xml_check.h"
+#include "survey_worlds.h"
+
+namespace mg {
+
+namespace {
+
+size_t occurrences(const std::string& text, const std::string& part) {
+  size_t count = 0;
+  for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) {
+    ++count;
+  }
+  return count;
+}
+
+class SurveyCommand : public ::testing::Test {
+ protected:
+  void SetUp() override { write_world(dir_, survey_sample_world()); }
+
+  WatchedRunResult survey(std::vector<std::string> args) {
+    args.insert(args.begin(), {"survey", dir_.path(), kSurveyWorld});
+    RunOptions options;
+    options.binary = MISSIONKIT_BINARY;
+    options.capture_errors = true;
+    return run_program_watched(dir_.path(), args, options);
+  }
+
+  TempDir dir_;
+};
+
+struct BadArguments {
+  std::vector<std::string> args;  // after DIR and WORLD
+  const char* problem;
+};
+
+TEST_F(SurveyCommand, BadArgumentsGiveOneLineAndExitCode2AMissingFolderExitCode1) {
+  const BadArguments cases[] = {
+      {{}, "needs --mode M"},
+      {{"--mode"}, "--mode needs a value"},
+      {{"--mode", "x"}, "--mode must be a whole number"},
+      {{"--mode", "40000"}, "--mode must be a whole number"},
+      {{"--mode", "-3"}, "give its name with --campaign"},
+      {{"--mode", "7", "--campaign", ""}, "--campaign needs a name"},
+      {{"--mode", "-1", "--seeds", "5-2"}, "--seeds takes A-B"},
+      {{"--mode", "-1", "--seeds", "0-65536"}, "--seeds takes A-B"},
+      {{"--mode", "-1", "--seeds", "a-b"}, "--seeds takes A-B"},
+      {{"--mode", "-1", "--jobs", "0"}, "--jobs must be a whole number from 1 to 1024"},
+      {{"--mode", "-1", "--frobnicate"}, "unknown option --frobnicate"},
+      {{"--mode", "-1", "extra"}, "takes DIR WORLD, not 3 arguments"},
+  };
+  for (const BadArguments& c : cases) {
+    const WatchedRunResult run = survey(c.args);
+    EXPECT_EQ(run.exit_code, 2) << c.problem;
+    EXPECT_EQ(run.console, "") << c.problem;
+    EXPECT_EQ(run.errors.rfind("missionkit: survey: ", 0), 0u) << run.errors;
+    EXPECT_NE(run.errors.find(c.problem), std::string::npos) << run.errors;
+    EXPECT_EQ(occurrences(run.errors, "\n"), 1u) << run.errors;
+  }
+  RunOptions options;
+  options.binary = MISSIONKIT_BINARY;
+  options.capture_errors = true;
+  const WatchedRunResult missing = run_program_watched(
+      dir_.path(), {"survey", dir_.file("nowhere"), "ds", "--mode", "-1"}, options);
+  EXPECT_EQ(missing.exit_code, 1);
+  EXPECT_NE(missing.errors.find("nowhere: cannot open the directory: No such file or directory"),
+            std::string::npos)
+      << missing.errors;
+}
+
+TEST_F(SurveyCommand, ReportsOutcomesDrawsSitesAndRangesAndLeavesTheDirectory) {
+  const WatchedRunResult run = survey({"--mode", "-1", "--seeds", "0-999", "--jobs", "3"});
+  ASSERT_EQ(run.exit_code, 0) << run.errors;
+  for (const char* part :
+       {"survey of world ds in ", "mode -1 (free mission), seeds 0 to 999",
+        "1000 runs on 3 threads", "outcomes: 1000 missions (100.0%), 0 without a mission, 0 errors",
+        "draws per run:  mean ", "passes per run: mean ", "sites chosen least often:",
+        "sites chosen most often:", "ranges, by missions flown from their home base:"}) {
+    EXPECT_NE(run.console.find(part), std::string::npos) << part << "\n" << run.console;
+  }
+  // No progress bar when standard error is not a terminal.
+  EXPECT_EQ(run.errors, "");
+  EXPECT_EQ(read_world(dir_), survey_sample_world());
+}
+
+TEST_F(SurveyCommand, JsonHoldsTheSameCountsForScripts) {
+  const WatchedRunResult run = survey({"--mode", "-5", "--seeds", "100-599", "--json"});
+  ASSERT_EQ(run.exit_code, 0) << run.errors;
+  const std::optional<JsonValue> json = parse_json(run.console);
+  ASSERT_TRUE(json) << run.console;
+  const JsonValue& root = *json;
+  EXPECT_EQ(root["mode"].number, -5);
+  EXPECT_EQ(root["seeds_run"].number, 500);
+  EXPECT_FALSE(root["stopped"].flag);
+  const int64_t missions = root["outcomes"]["missions"].number;
+  EXPECT_EQ(missions + root["outcomes"]["no_missions"].number + root["outcomes"]["errors"].number,
+            500);
+  EXPECT_EQ(root["draws"]["runs"].number, 500);
+  int64_t primaries = 0, tertiaries = 0, ranges = 0;
+  for (const JsonValue& site : root["sites"].items) {
+    primaries += site["primary"].number;
+    tertiaries += site["tertiary"].number;
+  }
+  for (const JsonValue& range : root["ranges"].items) ranges += range["missions"].number;
+  EXPECT_EQ(primaries, missions);
+  EXPECT_EQ(tertiaries, missions);
+  EXPECT_EQ(ranges, missions);
+  ASSERT_EQ(root["sites"].items.size(), 66u);
+  EXPECT_EQ(root["sites"][0]["name"].text, "Command post 1");
+  EXPECT_NE(root["sites"][0]["never_chosen_because"].text.find(
+                "no record of the real mission file stands on its tile code"),
+            std::string::npos);
+}
+
+TEST_F(SurveyCommand, RefusedWorldGivesTheGeneratorsMessageOnce) {
+  std::string sites = dir_.read("ds.mis");
+  const int16_t too_many = 120;
+  std::memcpy(&sites[0], &too_many, sizeof too_many);
+  dir_.write("ds.mis", sites);
+  const WatchedRunResult run = survey({"--mode", "-1", "--seeds", "0-2999"});
+  EXPECT_EQ(run.exit_code, 1);
+  EXPECT_EQ(occurrences(run.console, "site count 120 is outside 0 to 100"), 1u) << run.console;
+  EXPECT_NE(run.console.find("0 missions (0.0%), 0 without a mission, 3000 errors"),
+            std::string::npos)
+      << run.console;
+  EXPECT_EQ(run.console.find("sites chosen"), std::string::npos) << run.console;
+}
+
+// The sample world's only site of tile code 32 loses every cell of its code.
+TEST_F(SurveyCommand, NamesWhyASiteIsNeverChosen) {
+  std::string map = dir_.read("ds.wld");
+  for (char& cell : map) {
+    if (cell == 32) cell = 2;
+  }
+  dir_.write("ds.wld", map);
+  const WatchedRunResult run = survey({"--mode", "-1", "--seeds", "0-299"});
+  ASSERT_EQ(run.exit_code, 0) << run.errors;
+  EXPECT_NE(run.console.find("sites no seed chose: "), std::string::npos) << run.console;
+  EXPECT_NE(run.console.find("Command post 1  its tile code 32 stands on no cell of the map"),
+            std::string::npos)
+      << run.console;
+}
+
+TEST_F(SurveyCommand, DrawsTheHeatMapAndMarksSitesNoSeedChose) {
+  const std::string picture = dir_.file("heat.svg");
+  const WatchedRunResult run = survey({"--mode", "-5", "--seeds", "0-499", "--svg", picture});
+  ASSERT_EQ(run.exit_code, 0) << run.errors;
+  EXPECT_NE(run.console.find("picture: " + picture), std::string::npos);
+  std::vector<XmlElement> elements;
+  std::string problem;
+  ASSERT_TRUE(read_xml_elements(dir_.read("heat.svg"), elements, problem)) << problem;
+  bool heat = false, marked_site_0 = false, legend = false;
+  for (const XmlElement& e : elements) {
+    const auto attribute = [&e](const char* name) {
+      const auto found = e.attributes.find(name);
+      return found == e.attributes.end() ? std::string() : found->second;
+    };
+    heat = heat || (e.name == "g" && attribute("id") == "heat");
+    legend = legend || (e.name == "g" && attribute("id") == "legend");
+    marked_site_0 = marked_site_0 || (e.name == "path" && attribute("data-site") == "0");
+  }
+  EXPECT_TRUE(heat);
+  EXPECT_TRUE(legend);
+  EXPECT_TRUE(marked_site_0) << "site 0 is on no record of the real mission file";
+}
+
+// Runs missionkit with standard error on a terminal, and sends SIGINT once
+// the progress bar shows there.
+struct InterruptedRun {
+  int status = 0;
+  std::string output;
+  std::string terminal;
+};
+
+InterruptedRun interrupt_when_progress_shows(const std::vector<std::string>& args) {
+  InterruptedRun run;
+  const int controller = posix_openpt(O_RDWR | O_NOCTTY);
+  if (controller < 0 || grantpt(controller) != 0 || unlockpt(controller) != 0) return run;
+  const int terminal = open(ptsname(controller), O_RDWR | O_NOCTTY);
+  int out[2];
+  if (terminal < 0 || pipe(out) != 0) return run;
+  std::vector<char*> argv = {const_cast<char*>(MISSIONKIT_BINARY)};
+  for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+  argv.push_back(nullptr);
+  const pid_t pid = fork();
+  if (pid == 0) {
+    const int input = open("/dev/null", O_RDONLY);
+    dup2(input, 0);
+    dup2(out[1], 1);
+    dup2(terminal, 2);
+    execv(MISSIONKIT_BINARY, argv.data());
+    _exit(127);
+  }
+  close(out[1]);
+  close(terminal);
+  bool sent = false;
+  pollfd fds[2] = {{controller, POLLIN, 0}, {out[0], POLLIN, 0}};
+  std::string* sinks[2] = {&run.terminal, &run.output};
+  while (fds[1].fd >= 0) {
+    if (poll(fds, 2, 60'000) <= 0) break;
+    for (int i = 0; i < 2; ++i) {
+      if (fds[i].fd < 0 || fds[i].revents == 0) continue;
+      char buffer[4096];
+      const ssize_t got = read(fds[i].fd, buffer, sizeof buffer);
+      if (got <= 0) {
+        fds[i].fd = -1;
+        continue;
+      }
+      sinks[i]->append(buffer, static_cast<size_t>(got));
+    }
+    if (!sent && run.terminal.find(" seeds") != std::string::npos) {
+      kill(pid, SIGINT);
+      sent = true;
+    }
+  }
+  waitpid(pid, &run.status, 0);
+  close(out[0]);
+  close(controller);
+  return run;
+}
+
+TEST_F(SurveyCommand, CtrlCStopsCleanlyAndPrintsWhatItHas) {
+  const InterruptedRun run = interrupt_when_progress_shows(
+      {"survey", dir_.path(), kSurveyWorld, "--mode", "-1", "--jobs", "1"});
+  ASSERT_TRUE(WIFEXITED(run.status)) << "ended by a signal";
+  EXPECT_EQ(WEXITSTATUS(run.status), 130);
+  EXPECT_NE(run.terminal.find("%"), std::string::npos) << run.terminal;
+  EXPECT_NE(run.output.find("INTERRUPTED: "), std::string::npos) << run.output;
+  EXPECT_NE(run.output.find(" of 65536 seeds run"), std::string::npos) << run.output;
+  EXPECT_NE(run.output.find("outcomes: "), std::string::npos) << run.output;
+  EXPECT_EQ(read_world(dir_), survey_sample_world());
+}
+
+}  // namespace
+
+}  // namespace mg

@@ -1,0 +1,315 @@
+// The survey engine: each seed's outcome is exactly what the real missiongen
+// gives on a copy of the directory, whatever the threads; a stop ends it
+// cleanly; a refused world gives its one message.
+#include "missionkit/survey/survey_engine.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <mutex>
+#include <thread>
+
+#include "output/mission_file.h"
+#include "support/build_kind.h"
+#include "support/run_binary.h"
+#include "survey_worlds.h"
+#include "world/world_files.h"
+
+namespace mg {
+
+namespace {
+
+using kit::SeedChanges;
+using kit::SeedOutcome;
+using kit::SeedResult;
+using kit::SurveyControl;
+using kit::SurveyFiles;
+using kit::SurveyRequest;
+using kit::SurveyResult;
+
+struct Recorded {
+  SeedOutcome outcome;
+  SeedChanges changes;
+};
+
+// Every seed's outcome and changes, in seed order.
+struct Recorder {
+  std::mutex mutex;
+  std::vector<Recorded> seeds;
+
+  SurveyControl control() {
+    SurveyControl control;
+    control.record = [this](const SeedOutcome& outcome, const SeedChanges& changes) {
+      const std::lock_guard<std::mutex> lock(mutex);
+      seeds.push_back({outcome, changes});
+    };
+    return control;
+  }
+  void sort() {
+    std::sort(seeds.begin(), seeds.end(),
+              [](const Recorded& a, const Recorded& b) { return a.outcome.seed < b.outcome.seed; });
+  }
+};
+
+SurveyRequest request_for(int16_t mode, uint16_t first_seed, uint16_t seeds, unsigned jobs) {
+  SurveyRequest request;
+  request.world = kSurveyWorld;
+  request.mode = mode;
+  if (is_campaign_mode(mode)) request.campaign = kSurveyCampaign;
+  request.first_seed = first_seed;
+  request.last_seed = static_cast<uint16_t>(first_seed + seeds - 1);
+  request.jobs = jobs;
+  return request;
+}
+
+// The directory after the run as the survey saw it: the starting files with
+// what the run wrote over them and without what it removed.
+WorldFileSet files_after(const WorldFileSet& before, const SeedChanges& changes) {
+  WorldFileSet after = before;
+  for (const auto& [name, bytes] : changes.written) after[name] = bytes;
+  for (const std::string& name : changes.removed) after.erase(name);
+  return after;
+}
+
+std::string first_difference(const WorldFileSet& expected, const WorldFileSet& actual) {
+  for (const auto& [name, bytes] : expected) {
+    const auto found = actual.find(name);
+    if (found == actual.end()) return name + " missing";
+    if (found->second != bytes) return name + " differs";
+  }
+  for (const auto& [name, bytes] : actual) {
+    if (expected.count(name) == 0) return name + " appeared";
+  }
+  return {};
+}
+
+// What the mission file of a run names in its three target slots.
+std::array<int16_t, 3> mission_sites(const std::string& bytes) {
+  MissionFile mission{};
+  std::memcpy(&mission, bytes.data(), std::min(bytes.size(), sizeof mission));
+  return {mission.target_slots[0].site_index, mission.target_slots[1].site_index,
+          mission.target_slots[2].site_index};
+}
+
+// Where one recorded seed and the real program's run on a copy of the
+// directory disagree, or empty.
+std::string compare_with_missiongen(const WorldFileSet& world, const SurveyRequest& request,
+                                    const Recorded& seed) {
+  TempDir dir;
+  write_world(dir, world);
+  const WatchedRunResult real =
+      run_program_watched(dir.path(), request.arguments(seed.outcome.seed), {});
+  const WorldFileSet after = read_world(dir);
+  const std::string label = "seed " + std::to_string(seed.outcome.seed) + ": ";
+  if (real.exit_code != seed.outcome.run.exit_code) {
+    return label + "exit code " + std::to_string(real.exit_code) + ", survey " +
+           std::to_string(seed.outcome.run.exit_code);
+  }
+  if (real.console != seed.outcome.run.console) return label + "console differs";
+  if (const std::string diff = first_difference(files_after(world, seed.changes), after);
+      !diff.empty()) {
+    return label + diff;
+  }
+  const bool wrote_mission = seed.changes.written.count(kMissionFileName) != 0;
+  if ((seed.outcome.result == SeedResult::kMission) !=
+      (real.exit_code == 0 && (wrote_mission || request.mode == kModeNewCampaign))) {
+    return label + "counted as the wrong kind of outcome";
+  }
+  if (wrote_mission && real.exit_code == 0 &&
+      mission_sites(after.at(kMissionFileName)) != seed.outcome.sites) {
+    return label + "targets differ from the mission file";
+  }
+  return {};
+}
+
+struct MatchCase {
+  const char* world;  // "sample" or "damaged"
+  int16_t mode;
+  uint16_t first_seed;
+};
+
+std::string case_name(const ::testing::TestParamInfo<MatchCase>& info) {
+  const int16_t mode = info.param.mode;
+  return std::string(info.param.world) + "_mode_" + (mode < 0 ? "minus_" : "") +
+         std::to_string(mode < 0 ? -mode : mode);
+}
+
+class SurveyMatchesMissiongen : public ::testing::TestWithParam<MatchCase> {};
+
+constexpr uint16_t kSeedsPerCase = 200;
+
+// 200 seeds of the mode surveyed, each compared with a run of the real
+// program (under the sanitizers an even sample of them, the last included).
+TEST_P(SurveyMatchesMissiongen, EveryOutcomeAndEveryChangedFile) {
+  const MatchCase& c = GetParam();
+  const WorldFileSet& world =
+      std::string(c.world) == "sample" ? survey_sample_world() : survey_damaged_world();
+  TempDir dir;
+  write_world(dir, world);
+  const SurveyFiles files = kit::load_survey_files(dir.path(), kSurveyWorld, kSurveyCampaign);
+  const SurveyRequest request = request_for(c.mode, c.first_seed, kSeedsPerCase, 0);
+  Recorder recorder;
+  const SurveyResult result = kit::run_survey(files, request, recorder.control());
+  recorder.sort();
+  ASSERT_EQ(recorder.seeds.size(), kSeedsPerCase);
+  EXPECT_EQ(result.seeds_run, kSeedsPerCase);
+  EXPECT_EQ(result.missions + result.no_missions + result.errors, kSeedsPerCase);
+  EXPECT_EQ(read_world(dir), world) << "the survey wrote to its directory";
+
+  std::vector<std::string> problems(recorder.seeds.size());
+  std::vector<std::thread> threads;
+  constexpr size_t kThreads = 8;
+  constexpr size_t kStep = kThreads * kHeavyCaseStride;
+  for (size_t t = 0; t < kThreads; ++t) {
+    threads.emplace_back([&, t] {
+      for (size_t i = (t + 1) * kHeavyCaseStride - 1; i < recorder.seeds.size(); i += kStep) {
+        problems[i] = compare_with_missiongen(world, request, recorder.seeds[i]);
+      }
+    });
+  }
+  for (std::thread& thread : threads) thread.join();
+  uint32_t errors = 0;
+  for (size_t i = 0; i < recorder.seeds.size(); ++i) {
+    EXPECT_EQ(problems[i], "");
+    errors += recorder.seeds[i].outcome.result == SeedResult::kError ? 1 : 0;
+  }
+  EXPECT_EQ(errors, result.errors);
+}
+
+// Each mode's seeds from a different part of the seed range, the last one
+// included.
+const MatchCase kMatchCases[] = {
+    {"sample", -1, 0},      {"sample", -2, 10007},  {"sample", -3, 20011},  {"sample", -4, 30011},
+    {"sample", -5, 40009},  {"sample", 7, 65336},   {"damaged", -1, 50021}, {"damaged", -2, 1201},
+    {"damaged", -3, 33333}, {"damaged", -4, 60013}, {"damaged", -5, 7777},  {"damaged", 7, 25000},
+};
+INSTANTIATE_TEST_SUITE_P(Worlds, SurveyMatchesMissiongen, ::testing::ValuesIn(kMatchCases),
+                         case_name);
+
+// The damaged world fails some seeds of a free mission and not others, so
+// the comparison above meets both.
+TEST(SurveyDamagedWorld, MixesMissionsAndErrors) {
+  SurveyFiles files;
+  files.files = survey_damaged_world();
+  const SurveyResult result =
+      kit::run_survey(files, request_for(kModeFree, 50021, kSeedsPerCase, 0));
+  EXPECT_GT(result.missions, 0u);
+  ASSERT_GT(result.errors, 0u);
+  EXPECT_NE(result.messages[0].message.find("outside 1 to 6"), std::string::npos)
+      << result.messages[0].message;
+}
+
+void expect_same_result(const SurveyResult& a, const SurveyResult& b) {
+  EXPECT_EQ(a.seeds_run, b.seeds_run);
+  EXPECT_EQ(a.missions, b.missions);
+  EXPECT_EQ(a.no_missions, b.no_missions);
+  EXPECT_EQ(a.errors, b.errors);
+  ASSERT_EQ(a.messages.size(), b.messages.size());
+  for (size_t i = 0; i < a.messages.size(); ++i) {
+    EXPECT_EQ(a.messages[i].message, b.messages[i].message);
+    EXPECT_EQ(a.messages[i].count, b.messages[i].count);
+    EXPECT_EQ(a.messages[i].first_seed, b.messages[i].first_seed);
+  }
+  for (int s = 0; s < kMaxSites; ++s) {
+    EXPECT_EQ(a.sites[s].as_target, b.sites[s].as_target) << "site " << s;
+    EXPECT_EQ(a.sites[s].as_objective, b.sites[s].as_objective) << "site " << s;
+    EXPECT_EQ(a.sites[s].in_lists, b.sites[s].in_lists) << "site " << s;
+  }
+  EXPECT_EQ(a.range_missions, b.range_missions);
+  EXPECT_EQ(a.cell_targets, b.cell_targets);
+  for (const auto& [x, y] : {std::pair{a.draws, b.draws}, std::pair{a.passes, b.passes}}) {
+    EXPECT_EQ(x.runs, y.runs);
+    EXPECT_EQ(x.total, y.total);
+    EXPECT_EQ(x.median, y.median);
+    EXPECT_EQ(x.p99, y.p99);
+    EXPECT_EQ(x.max, y.max);
+    EXPECT_EQ(x.max_seed, y.max_seed);
+  }
+}
+
+class SurveyThreads : public ::testing::TestWithParam<int16_t> {};
+
+// Few enough for the ThreadSanitizer build, where a free mission of the
+// sample world takes some 50 ms.
+constexpr uint16_t kThreadedSeeds = 64;
+
+// Eight threads give what one gives, seed by seed and in every sum.
+TEST_P(SurveyThreads, GiveWhatOneThreadGives) {
+  SurveyFiles files;
+  files.files = survey_damaged_world();
+  Recorder one, eight;
+  const SurveyResult alone =
+      kit::run_survey(files, request_for(GetParam(), 900, kThreadedSeeds, 1), one.control());
+  const SurveyResult shared =
+      kit::run_survey(files, request_for(GetParam(), 900, kThreadedSeeds, 8), eight.control());
+  EXPECT_EQ(alone.request.jobs, 1u);
+  EXPECT_EQ(shared.request.jobs, 8u);
+  expect_same_result(alone, shared);
+  one.sort();
+  eight.sort();
+  ASSERT_EQ(one.seeds.size(), eight.seeds.size());
+  for (size_t i = 0; i < one.seeds.size(); ++i) {
+    const SeedOutcome& a = one.seeds[i].outcome;
+    const SeedOutcome& b = eight.seeds[i].outcome;
+    EXPECT_EQ(a.seed, b.seed);
+    EXPECT_EQ(a.run.console, b.run.console);
+    EXPECT_EQ(a.sites, b.sites);
+    EXPECT_EQ(a.draws, b.draws);
+    EXPECT_EQ(one.seeds[i].changes.written, eight.seeds[i].changes.written);
+  }
+}
+
+std::string mode_name(const ::testing::TestParamInfo<int16_t>& mode) {
+  return "mode_minus_" + std::to_string(-mode.param);
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, SurveyThreads, ::testing::Values(-1, -2, -3, -5), mode_name);
+
+// A stop ends the survey after the seeds under way; what it has adds up.
+TEST(SurveyStop, EndsEarlyWithWhatWasRun) {
+  SurveyFiles files;
+  files.files = survey_sample_world();
+  std::atomic<bool> stop{false};
+  std::atomic<uint32_t> recorded{0};
+  SurveyControl control;
+  control.stop = &stop;
+  control.record = [&](const SeedOutcome&, const SeedChanges&) {
+    if (recorded.fetch_add(1) + 1 == 50) stop.store(true);
+  };
+  std::vector<std::pair<uint32_t, uint32_t>> progress;
+  control.progress = [&](uint32_t done, uint32_t asked) { progress.emplace_back(done, asked); };
+  const SurveyResult result = kit::run_survey(files, request_for(kModeFree, 0, 65535, 4), control);
+  EXPECT_TRUE(result.stopped);
+  EXPECT_GE(result.seeds_run, 50u);
+  EXPECT_LT(result.seeds_run, 1000u);
+  EXPECT_EQ(result.seeds_run, recorded.load());
+  EXPECT_EQ(result.missions + result.no_missions + result.errors, result.seeds_run);
+  EXPECT_EQ(result.draws.runs, result.seeds_run);
+  ASSERT_FALSE(progress.empty());
+  EXPECT_EQ(progress.back(), std::make_pair(result.seeds_run, 65535u));
+}
+
+// A site file the generator refuses fails every seed before any draw, with
+// the program's own message, counted once.
+TEST(SurveyRefusedWorld, GivesTheGeneratorsMessageOnce) {
+  WorldFileSet world = survey_sample_world();
+  const int16_t too_many = 120;
+  std::memcpy(&world[std::string(kSurveyWorld) + ".mis"][0], &too_many, sizeof too_many);
+  SurveyFiles files;
+  files.files = world;
+  const SurveyResult result = kit::run_survey(files, request_for(kModeFree, 300, 500, 0));
+  EXPECT_EQ(result.errors, 500u);
+  ASSERT_EQ(result.messages.size(), 1u);
+  EXPECT_EQ(result.messages[0].count, 500u);
+  EXPECT_EQ(result.messages[0].first_seed, 300);
+  TempDir dir;
+  write_world(dir, world);
+  const RunResult real = run_missiongen(dir.path(), {kSurveyWorld, "-1", "300"});
+  EXPECT_EQ(result.messages[0].message, real.console);
+  EXPECT_EQ(result.messages[0].exit_code, real.exit_code);
+}
+
+}  // namespace
+
+}  // namespace mg

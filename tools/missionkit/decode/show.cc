@@ -1,0 +1,90 @@
+#include "missionkit/decode/show.h"
+
+#include <cstdio>
+
+#include "missionkit/kit/command_line.h"
+#include "missionkit/decode/decoders.h"
+#include "missionkit/kit/kit_files.h"
+#include "missionkit/kit/version.h"
+#include "world/world_files.h"
+
+namespace mg {
+
+namespace kit {
+
+namespace {
+
+using Decoder = Result<Node> (*)(const std::string&);
+
+bool ends_with(const std::string& text, const std::string& suffix) {
+  return text.size() >= suffix.size() &&
+         text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
+}
+
+// Files are told apart by their fixed names and extensions.
+Decoder decoder_for(const std::string& path) {
+  const std::string name = lower_case(base_name(path));
+  if (name == kBalanceFileName) return decode_balance_file;
+  if (name == kSavedMapName) return decode_world_map_file;
+  static const struct {
+    const char* extension;
+    Decoder decoder;
+  } kByExtension[] = {
+      {kMissionExtension, decode_mission_file},
+      {kCampaignExtension, decode_campaign_file},
+      {kLossesExtension, decode_losses_file},
+      {kRealMissionExtension, decode_real_mission_file},
+      {kRangeExtension, decode_range_file},
+      {kSiteExtension, decode_site_file},
+      {kTheatreExtension, decode_theatre_file},
+      {kWorldMapExtension, decode_world_map_file},
+      {kSavedMapExtension, decode_world_map_file},
+      {kRunLogExtension, decode_run_log},
+  };
+  for (const auto& entry : kByExtension) {
+    if (ends_with(name, entry.extension)) return entry.decoder;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+Result<int> run_show(const Arguments& arguments) {
+  const bool json = arguments.has("json");
+  const std::vector<std::string>& files = arguments.operands;
+  Node all = Node::array();
+  int exit_code = 0;
+  int shown = 0;
+  for (const std::string& file : files) {
+    const Decoder decoder = decoder_for(file);
+    // Read while no run of the generator writes beside it.
+    HeldFiles held(parent_directory(file), Hold::kShared);
+    const auto decoded = [&]() -> Result<Node> {
+      MG_RETURN_IF_FAILED(held.status());
+      if (decoder == nullptr) return work_failure(file + ": not a file of the generator (by its name)");
+      return decoder(file);
+    };
+    Result<Node> node = decoded();
+    // A file that cannot be shown is one line, and the others are still shown.
+    if (!node.ok()) {
+      std::fprintf(stderr, "missionkit: %s\n", node.failure().message.c_str());
+      exit_code = 1;
+      continue;
+    }
+    if (json) {
+      all.push(with_version(std::move(node.value())));
+    } else {
+      if (shown++ > 0) std::fputs("\n", stdout);
+      std::fputs(to_text(node.value()).c_str(), stdout);
+    }
+  }
+  // One file gives its object, several an array of them.
+  if (json && files.size() > 1) std::fputs(to_json(all).c_str(), stdout);
+  if (json && files.size() == 1 && !all.items.empty())
+    std::fputs(to_json(all.items[0]).c_str(), stdout);
+  return exit_code;
+}
+
+}  // namespace kit
+
+}  // namespace mg

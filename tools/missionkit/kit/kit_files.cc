@@ -1,0 +1,161 @@
+#include "missionkit/kit/kit_files.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <cerrno>
+#include <cstring>
+
+#include "base/console.h"
+
+namespace mg {
+
+namespace kit {
+
+namespace {
+
+bool replace_whole_file(const std::string& path, std::string_view content) {
+  PathFiles files;
+  return files.replace(path, content).ok();
+}
+
+bool is_directory(const std::string& path) {
+  struct stat info {};
+  return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+bool make_parent_directories(const std::string& path) {
+  return make_directories(parent_directory(path));
+}
+
+}  // namespace
+
+Result<std::string> read_whole_file(const std::string& path) {
+  PathFiles files;
+  Result<FileContent> content = files.read(path, kWholeFile);
+  if (!content.ok()) {
+    // The reason is the store's, not whatever call failed last.
+    errno = content.failure().os_error;
+    return work_failure(cannot_read(path));
+  }
+  return std::move(content->bytes);
+}
+
+std::string parent_directory(const std::string& path) {
+  const size_t slash = path.find_last_of('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+bool file_exists(const std::string& path) {
+  struct stat info {};
+  return stat(path.c_str(), &info) == 0;
+}
+
+bool make_directories(const std::string& dir) {
+  for (size_t slash = dir.find('/', 1);; slash = dir.find('/', slash + 1)) {
+    const std::string prefix = dir.substr(0, slash);
+    if (mkdir(prefix.c_str(), 0777) != 0 && errno != EEXIST) return false;
+    if (slash == std::string::npos) break;
+  }
+  if (is_directory(dir)) return true;
+  errno = ENOTDIR;  // a file stands where a directory would
+  return false;
+}
+
+std::string join_path(const std::string& dir, const std::string& name) {
+  if (dir.empty() || dir == ".") return name;
+  return dir.back() == '/' ? dir + name : dir + "/" + name;
+}
+
+std::string base_name(const std::string& path) {
+  const size_t slash = path.find_last_of('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+std::string lower_case(std::string_view text) {
+  std::string out(text);
+  for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return out;
+}
+
+Failure work_failure(const std::string& problem) { return {problem, KeyWait::kNo, 1}; }
+
+namespace {
+
+Status held_or_why(const std::string& dir, const Status& held) {
+  if (held.ok()) return {};
+  const Failure& failure = held.failure();
+  if (failure.code == Code::kBusy) {
+    return work_failure(dir + ": another run held the directory too long");
+  }
+  return work_failure(dir + ": the directory cannot be read (" + std::strerror(failure.os_error) +
+                      ")");
+}
+
+}  // namespace
+
+HeldFiles::HeldFiles(const std::string& dir, Hold how)
+    : files_(dir.empty() ? "." : dir, console_lock_waiting("missionkit")),
+      held_(files_, how),
+      status_(held_or_why(dir.empty() ? "." : dir, held_.status())) {}
+
+std::string with_reason(const std::string& problem) {
+  return errno != 0 ? problem + ": " + std::strerror(errno) : problem;
+}
+
+std::string cannot_read(const std::string& path) {
+  // Opened again to learn why: the readers tell only whether.
+  errno = 0;
+  const int fd = open(path.c_str(), O_RDONLY);
+  if (fd >= 0) {
+    close(fd);
+    errno = is_directory(path) ? EISDIR : 0;
+  }
+  return with_reason(path + ": cannot be read");
+}
+
+Status require_directory(const std::string& dir) {
+  struct stat info {};
+  errno = 0;
+  // An empty name is the current directory, as in join_path.
+  if (stat(dir.empty() ? "." : dir.c_str(), &info) == 0 && !S_ISDIR(info.st_mode)) errno = ENOTDIR;
+  if (errno != 0) return work_failure(with_reason(dir + ": cannot open the directory"));
+  return {};
+}
+
+namespace {
+
+// Why the file cannot be put in place, as an errno value, or 0.
+int write_refusal(const std::string& path) {
+  if (is_directory(path)) return EISDIR;
+  if (access(parent_directory(path).c_str(), W_OK) != 0) return errno;
+  if (file_exists(path) && access(path.c_str(), W_OK) != 0) return errno;
+  return 0;
+}
+
+}  // namespace
+
+Status prepare_output(const std::string& path, const std::string& what) {
+  errno = 0;
+  if (!make_parent_directories(path)) {
+    if (errno == 0) errno = ENOTDIR;
+    return work_failure(with_reason(path + ": cannot create the directory for " + what));
+  }
+  errno = write_refusal(path);
+  if (errno == 0) return {};
+  return work_failure(with_reason(path + ": cannot write " + what));
+}
+
+Status write_output(const std::string& path, std::string_view content,
+                    const std::string& problem) {
+  errno = 0;
+  if (replace_whole_file(path, content)) return {};
+  return work_failure(with_reason(path + ": " + problem));
+}
+
+}  // namespace kit
+
+}  // namespace mg

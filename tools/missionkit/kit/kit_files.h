@@ -1,0 +1,87 @@
+// Files as missionkit sees them: whole byte strings, paths joined from a
+// directory and a name, and why a file could not be used, in the operating
+// system's words.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "base/directory_files.h"
+#include "base/held_store.h"
+#include "base/status.h"
+
+namespace mg {
+
+namespace kit {
+
+// The files missionkit names by path, relative to the current directory or
+// absolute: the generator's readers take such a path as the file's name, so
+// their problems name the file as the command line did.
+class PathFiles : public DirectoryFiles {
+ public:
+  PathFiles() : DirectoryFiles(".") {}
+};
+
+// A directory's files, held for as long as the object lives, as a run of
+// the generator holds them: missionkit's writers alone (Hold::kExclusive),
+// its readers together (Hold::kShared), taking turns with the runs. A wait
+// is said on standard error after a second. A directory that cannot be held
+// (unreadable, gone, or held past MISSIONGEN_LOCK_WAIT) gives a status that
+// says so in one line. An empty dir is the current directory, as in join_path.
+class HeldFiles {
+ public:
+  HeldFiles(const std::string& dir, Hold how);
+  // Success once the directory is held; otherwise the failure of the verb.
+  const Status& status() const { return status_; }
+  DirectoryFiles& files() { return files_; }
+
+ private:
+  DirectoryFiles files_;
+  HeldStore held_;
+  Status status_;
+};
+
+// The directory a file named by path lies in ("." for a bare name).
+std::string parent_directory(const std::string& path);
+
+// The whole content, or the failure "<path>: cannot be read" with the reason.
+Result<std::string> read_whole_file(const std::string& path);
+
+bool file_exists(const std::string& path);
+
+// Makes the directory and those above it that are missing, like mkdir -p;
+// false, with errno saying why, unless the directory is there afterwards.
+bool make_directories(const std::string& dir);
+
+// dir + "/" + name, or name alone when dir is empty or ".".
+std::string join_path(const std::string& dir, const std::string& name);
+
+// The last component of a path, and that component in lower case.
+std::string base_name(const std::string& path);
+std::string lower_case(std::string_view text);
+
+// A failure of a verb's work: the problem, exit code 1.
+Failure work_failure(const std::string& problem);
+
+// "<path>: cannot be read", and the operating system's reason when it
+// gives one.
+std::string cannot_read(const std::string& path);
+
+// The problem, and ": <reason>" when the last call that failed set errno.
+std::string with_reason(const std::string& problem);
+
+// The directory a verb works on, or the failure naming it and the reason.
+Status require_directory(const std::string& dir);
+
+// A file a verb is to write once its work is done (what: "the picture"),
+// made ready before the work starts: its directory made, and writable.
+Status prepare_output(const std::string& path, const std::string& what);
+
+// Puts the content in place of the file whole, or fails with
+// "<path>: <problem>" and the reason ("cannot write the picture").
+Status write_output(const std::string& path, std::string_view content, const std::string& problem);
+
+}  // namespace kit
+
+}  // namespace mg

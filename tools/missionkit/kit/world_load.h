@@ -1,0 +1,37 @@
+// The four world files read by the generator's own readers, in a run's order
+// (world/world_files.h), with what each reader reported. Unlike a run, which
+// stops at the first file that fails, every file is read, so that each can
+// be judged.
+#pragma once
+
+#include <string>
+
+#include "base/status.h"
+#include "model/run_state.h"
+#include "world/theatre_file.h"
+
+namespace mg {
+
+namespace kit {
+
+struct LoadedWorld {
+  std::string dir;
+  std::string name;
+  Status theatre;
+  TheatreDataFraming framing;
+  Status map;
+  long map_size = 0;  // bytes of the world map file
+  Status sites;
+  Status ranges;
+  // What the readers filled, from the empty state of a run.
+  RunState state;
+
+  // DIR/<name><extension>, the extension one of world/world_files.h.
+  std::string path(const std::string& extension) const;
+};
+
+LoadedWorld read_world(const std::string& dir, const std::string& name);
+
+}  // namespace kit
+
+}  // namespace mg

@@ -1,0 +1,75 @@
+#include "missionkit/losses/add_loss.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include "campaign/losses_file.h"
+#include "missionkit/kit/command_line.h"
+#include "missionkit/kit/kit_files.h"
+
+namespace mg {
+
+namespace kit {
+
+namespace {
+
+// The records of an existing losses file; a file that is not one exactly is
+// left alone rather than made worse.
+Result<std::string> existing_records(const std::string& path, uint16_t& count) {
+  count = 0;
+  if (!file_exists(path)) return std::string();
+  Result<std::string> read = read_whole_file(path);
+  if (!read.ok()) return work_failure(read.failure().message + "; not changed");
+  const std::string& bytes = read.value();
+  if (bytes.size() < sizeof count) {
+    return work_failure(path + ": too short to hold a record count; not changed");
+  }
+  std::memcpy(&count, bytes.data(), sizeof count);
+  if (bytes.size() != sizeof count + sizeof(LossRecord) * count) {
+    return work_failure(path + ": the count announces " + std::to_string(count) +
+                        " records of 6 bytes, the file holds " +
+                        std::to_string(bytes.size() - sizeof count) +
+                        " bytes after it; not changed");
+  }
+  if (count == 0xFFFF) {
+    return work_failure(path + ": holds 65535 records, as many as the count can say");
+  }
+  return bytes.substr(sizeof count);
+}
+
+}  // namespace
+
+Result<int> run_add_loss(const Arguments& arguments) {
+  const std::vector<std::string>& args = arguments.operands;
+  const std::string& path = args[0];
+  MG_ASSIGN_OR_RETURN(const long x, number_argument("add-loss", "X", args[1], 0, 255));
+  MG_ASSIGN_OR_RETURN(const long y, number_argument("add-loss", "Y", args[2], 0, 255));
+  // An element_id of 0 ends a site's element list, so no loss can name it.
+  MG_ASSIGN_OR_RETURN(const long element_id,
+                      number_argument("add-loss", "ELEMENT (an element_id)", args[3], 1, 32767));
+  LossRecord record{};
+  record.cell_x = static_cast<uint8_t>(x);
+  record.cell_y = static_cast<uint8_t>(y);
+  record.element_number = static_cast<int16_t>(element_id - 1);
+
+  // Read, extended and replaced while no run of the generator reads it.
+  HeldFiles held(parent_directory(path), Hold::kExclusive);
+  MG_RETURN_IF_FAILED(held.status());
+  uint16_t count = 0;
+  MG_ASSIGN_OR_RETURN(std::string records, existing_records(path, count));
+  ++count;
+  records.append(reinterpret_cast<const char*>(&record), sizeof record);
+  const std::string content =
+      std::string(reinterpret_cast<const char*>(&count), sizeof count) + records;
+  if (const Status written = write_output(path, content, "cannot be written"); !written.ok()) {
+    return work_failure(written.failure().message + "; not changed");
+  }
+  std::printf("%s: loss %u recorded: cell (%u, %u), element_id %ld (element_number %d)\n",
+              path.c_str(), count, record.cell_x, record.cell_y, element_id, record.element_number);
+  return 0;
+}
+
+}  // namespace kit
+
+}  // namespace mg

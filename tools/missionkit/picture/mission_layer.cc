@@ -1,0 +1,124 @@
+// The last mission on the map: the route through the waypoints, the three
+// targets and the takeoff and landing base, each marked and labelled.
+#include <string>
+#include <vector>
+
+#include "missionkit/picture/svg_layers.h"
+
+namespace mg {
+
+namespace kit {
+
+namespace {
+
+struct Role {
+  const char* name;
+  const char* colour;
+  int radius;
+};
+
+constexpr Role kRoles[3] = {
+    {"primary", "#d00000", 11}, {"secondary", "#ff7b00", 9}, {"tertiary", "#f2c200", 7}};
+constexpr double kTargetStroke = 3;
+constexpr double kBaseRadius = 13;
+constexpr double kBaseStroke = 2;
+constexpr const char* kBaseColour = "#111";
+
+int cell_of(const TargetSlot& slot) {
+  return (slot.fine_x >> 12) * 256 + (slot.fine_y >> 12);
+}
+
+std::string target_marker(const MissionFile& mission, int k) {
+  const TargetSlot& slot = mission.target_slots[k];
+  const double x = fine_to_px(slot.fine_x), y = fine_to_px(slot.fine_y);
+  const Role& role = kRoles[k];
+  return "<g id=\"target-" + std::string(role.name) + "\" class=\"marker\" data-site=\"" +
+         std::to_string(slot.site_index) + "\" data-cell-x=\"" + std::to_string(slot.fine_x >> 12) +
+         "\" data-cell-y=\"" + std::to_string(slot.fine_y >> 12) + "\">\n<circle cx=\"" + px(x) +
+         "\" cy=\"" + px(y) + "\" r=\"" + std::to_string(role.radius) +
+         "\" fill=\"none\" stroke=\"" + role.colour + "\" stroke-width=\"" + px(kTargetStroke) +
+         "\"/>\n<circle cx=\"" + px(x) + "\" cy=\"" + px(y) + "\" r=\"2.5\" fill=\"" + role.colour +
+         "\"/>\n</g>\n";
+}
+
+// "primary", "secondary and tertiary", "primary, secondary and tertiary", each
+// role in its colour.
+std::vector<LabelPart> role_list(const std::vector<int>& roles) {
+  std::vector<LabelPart> parts;
+  for (size_t i = 0; i < roles.size(); ++i) {
+    if (i > 0) parts.push_back({i + 1 == roles.size() ? " and " : ", ", kBaseColour});
+    parts.push_back({kRoles[roles[i]].name, kRoles[roles[i]].colour});
+  }
+  return parts;
+}
+
+// Targets on one cell are one place to the pilot: one label names them all.
+void label_targets(const MissionFile& mission, MapLabels& labels) {
+  bool labelled[3] = {};
+  for (int k = 0; k < 3; ++k) {
+    if (labelled[k]) continue;
+    std::vector<int> roles;
+    Box around{1e9, 1e9, -1e9, -1e9};
+    for (int other = k; other < 3; ++other) {
+      if (cell_of(mission.target_slots[other]) != cell_of(mission.target_slots[k])) continue;
+      labelled[other] = true;
+      roles.push_back(other);
+      const Box box = circle_box(fine_to_px(mission.target_slots[other].fine_x),
+                                 fine_to_px(mission.target_slots[other].fine_y),
+                                 kRoles[other].radius, kTargetStroke);
+      around = {std::min(around.left, box.left), std::min(around.top, box.top),
+                std::max(around.right, box.right), std::max(around.bottom, box.bottom)};
+    }
+    labels.add({LabelKind::kMission, around, role_list(roles), 13, true,
+                "label-target-" + std::string(kRoles[k].name), "label-target"});
+  }
+}
+
+std::string base_marker(const char* id, double x, double y, const std::string& text,
+                        MapLabels& labels) {
+  const Box box = circle_box(x, y, kBaseRadius, kBaseStroke);
+  labels.add_marker(box);
+  labels.add({LabelKind::kMission,
+              box,
+              {{text, kBaseColour}},
+              12,
+              false,
+              std::string("label-") + id,
+              "label-base-use"});
+  return "<g id=\"" + std::string(id) + "\" class=\"marker\">\n<circle cx=\"" + px(x) + "\" cy=\"" +
+         px(y) + "\" r=\"" + px(kBaseRadius) + "\" fill=\"none\" stroke=\"" + kBaseColour +
+         "\" stroke-width=\"" + px(kBaseStroke) + "\"/>\n</g>\n";
+}
+
+}  // namespace
+
+std::string mission_layer(const MissionFile& mission, MapLabels& labels) {
+  const Waypoint* w = mission.waypoints;
+  std::string out = "<g id=\"mission\">\n";
+  for (int k = 0; k < 3; ++k) {
+    out += "<line x1=\"" + px(fine_to_px(w[k].fine_x)) + "\" y1=\"" + px(fine_to_px(w[k].fine_y)) +
+           "\" x2=\"" + px(fine_to_px(w[k + 1].fine_x)) + "\" y2=\"" +
+           px(fine_to_px(w[k + 1].fine_y)) +
+           "\" stroke=\"#111\" stroke-width=\"2.5\" stroke-dasharray=\"9 5\" "
+           "marker-end=\"url(#arrow)\"/>\n";
+  }
+  for (int k = 0; k < 3; ++k) {
+    const TargetSlot& slot = mission.target_slots[k];
+    labels.add_marker(circle_box(fine_to_px(slot.fine_x), fine_to_px(slot.fine_y), kRoles[k].radius,
+                                 kTargetStroke));
+    out += target_marker(mission, k);
+  }
+  label_targets(mission, labels);
+  const double tx = fine_to_px(w[0].fine_x), ty = fine_to_px(w[0].fine_y);
+  const bool same_base = w[3].fine_x == w[0].fine_x && w[3].fine_y == w[0].fine_y;
+  out += base_marker("takeoff", tx, ty, same_base ? "takeoff and landing" : "takeoff", labels);
+  if (!same_base) {
+    out +=
+        base_marker("landing", fine_to_px(w[3].fine_x), fine_to_px(w[3].fine_y), "landing", labels);
+  }
+  return out + "</g>\n";
+}
+
+}  // namespace kit
+
+}  // namespace mg

@@ -1,0 +1,173 @@
+#include "missionkit/picture/render.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+#include "missionkit/kit/command_line.h"
+#include "missionkit/kit/kit_files.h"
+#include "missionkit/kit/record_nodes.h"
+#include "missionkit/picture/svg_layers.h"
+#include "missionkit/picture/svg_legend.h"
+#include "missionkit/kit/world_load.h"
+#include "model/placement.h"
+#include "world/world_files.h"
+
+namespace mg {
+
+namespace kit {
+
+namespace {
+
+constexpr int kLegendX = kMapPixels + 16;
+constexpr int kWidth = kMapPixels + 360;
+
+struct Options {
+  std::string dir;
+  std::string world_name;
+  std::string output;
+};
+
+Options read_options(const Arguments& arguments) {
+  Options options;
+  options.dir = arguments.operands[0];
+  options.world_name = arguments.operands[1];
+  options.output =
+      arguments.value("output").value_or(join_path(options.dir, options.world_name + ".svg"));
+  return options;
+}
+
+// The last mission of the directory, when its mission file is whole.
+std::optional<MissionFile> last_mission(const std::string& dir) {
+  Result<std::string> bytes = read_whole_file(join_path(dir, kMissionFileName));
+  if (!bytes.ok() || bytes.value().size() != sizeof(MissionFile)) return std::nullopt;
+  MissionFile mission;
+  std::memcpy(&mission, bytes.value().data(), sizeof mission);
+  return mission;
+}
+
+const char* const kSampleTerrain[6] = {"water",  "coast", "grassland",
+                                       "desert", "hills", "mountains"};
+
+void describe_mission(Legend& legend, const std::optional<MissionFile>& mission,
+                      const std::string& world_name) {
+  if (!mission) {
+    legend.line(std::string("no whole ") + kMissionFileName + " in the directory", "font-size:12px;font-style:italic");
+    return;
+  }
+  legend.line(std::string("last mission (") + kMissionFileName + ")", "font-size:14px;font-weight:bold");
+  legend.line("mode " + std::to_string(mission->mode) + ", seed " + std::to_string(mission->seed) +
+              ", mission number " + std::to_string(mission->mission_number));
+  if (std::strncmp(mission->world_name_3, world_name.c_str(), 3) != 0) {
+    legend.line("made for world \"" + std::string(mission->world_name_3, 3) + "...\", not this one",
+                "font-size:12px;fill:#c00");
+  }
+  const char* const roles[3] = {"primary", "secondary", "tertiary"};
+  for (int k = 0; k < 3; ++k) {
+    const Site& site = mission->sites[k];
+    const std::string name = site_name(site);
+    legend.line(std::string(roles[k]) + ": " + (name.empty() ? "site" : name) + " (site " +
+                std::to_string(mission->target_slots[k].site_index) + ", group " +
+                std::to_string(site.group) + ")");
+    legend.line(
+        "    cell " +
+        cell_text(mission->target_slots[k].fine_x >> 12, mission->target_slots[k].fine_y >> 12) +
+        ", stmp " + std::to_string(site.stmp));
+  }
+  legend.line("home base: map point " + std::to_string(mission->target_slots[0].base_index));
+}
+
+Legend legend_layer(const LoadedWorld& loaded, const std::optional<MissionFile>& mission) {
+  Legend legend(kLegendX);
+  legend.line("world " + loaded.name, "font-size:18px;font-weight:bold");
+  legend.line(folder_text(loaded.dir), "font-size:11px;fill:#555");
+  legend.gap();
+  describe_mission(legend, mission, loaded.name);
+  legend.gap();
+  legend.line("ranges and home bases", "font-size:14px;font-weight:bold");
+  const RangeSet& ranges = loaded.state.ranges;
+  for (int16_t r = 0; r < ranges.count; ++r) {
+    legend.swatch(range_colour(r),
+                  "range " + std::to_string(r) + ": rows " + std::to_string(ranges.rows[r].first) +
+                      " to " + std::to_string(ranges.rows[r].last) + ", base map point " +
+                      std::to_string(home_base_index(r, ranges.count, loaded.state.theatre)),
+                  true);
+  }
+  legend.gap();
+  legend.line("tile codes, by site group", "font-size:14px;font-weight:bold");
+  for (int group = 1; group <= 6; ++group) {
+    legend.swatch(group_colour(group), "group " + std::to_string(group));
+  }
+  legend.swatch(group_colour(0), "code of no site");
+  legend.gap();
+  legend.line("terrain", "font-size:14px;font-weight:bold");
+  bool present[256] = {};
+  for (uint8_t value : loaded.state.map.cells) present[value] = true;
+  int terrain_values = 0;
+  for (int value = 0; value < 256; ++value) {
+    terrain_values += present[value] && map_value(static_cast<uint8_t>(value)) < kFirstTileCode;
+  }
+  for (int value = 0; value < 256; ++value) {
+    if (!present[value] || map_value(static_cast<uint8_t>(value)) >= kFirstTileCode) continue;
+    const std::string colour = terrain_colour(static_cast<uint8_t>(value));
+    // A damaged map may hold a hundred terrain values: then only their numbers.
+    if (terrain_values > 12) {
+      legend.small_swatch(colour, std::to_string(value));
+      continue;
+    }
+    legend.swatch(
+        colour,
+        "value " + std::to_string(value) +
+            (value < 6 ? std::string(" (") + kSampleTerrain[value] + " in sample worlds)" : ""));
+  }
+  return legend;
+}
+
+std::string picture(const LoadedWorld& loaded, const std::optional<MissionFile>& mission) {
+  MapLabels labels({0, 0, kMapPixels, kMapPixels});
+  const RunState& state = loaded.state;
+  std::string layers = terrain_layer(state.map) + tile_code_layer(state.map, state.sites, labels) +
+                       range_layer(state.ranges, labels) +
+                       home_base_layer(state.ranges, state.theatre, labels);
+  if (mission) layers += mission_layer(*mission, labels);
+  layers += labels.layer();
+  const Legend legend = legend_layer(loaded, mission);
+  // The picture grows to hold a long legend whole.
+  const int width = std::max(kWidth, legend.right() + 16);
+  const int height = std::max(kMapPixels, legend.bottom() + 16);
+  std::string svg = svg_start(width, height, "world " + loaded.name + " and its last mission");
+  svg +=
+      "<defs><marker id=\"arrow\" viewBox=\"0 0 10 10\" refX=\"10\" refY=\"5\" markerWidth=\"7\" "
+      "markerHeight=\"7\" orient=\"auto\"><path d=\"M0,0L10,5L0,10z\" "
+      "fill=\"#111\"/></marker></defs>\n";
+  svg += "<rect width=\"" + std::to_string(width) + "\" height=\"" + std::to_string(height) +
+         "\" fill=\"#fff\"/>\n";
+  return svg + layers + legend.take() + "</svg>\n";
+}
+
+}  // namespace
+
+Result<int> run_render(const Arguments& arguments) {
+  const Options options = read_options(arguments);
+  MG_RETURN_IF_FAILED(require_directory(options.dir));
+  MG_RETURN_IF_FAILED(prepare_output(options.output, "the picture"));
+  std::optional<HeldFiles> held(std::in_place, options.dir, Hold::kShared);
+  MG_RETURN_IF_FAILED(held->status());
+  const LoadedWorld loaded = read_world(options.dir, options.world_name);
+  if (!loaded.map.ok()) return work_failure(cannot_read(loaded.path(kWorldMapExtension)));
+  for (const Status* status : {&loaded.theatre, &loaded.sites, &loaded.ranges}) {
+    if (status->code() == Code::kBadData) {
+      std::fprintf(stderr, "missionkit: render: %s (drawn without it)\n",
+                   status->failure().message.c_str());
+    }
+  }
+  const std::optional<MissionFile> mission = last_mission(options.dir);
+  held.reset();  // the picture is written where no run looks
+  MG_RETURN_IF_FAILED(write_output(options.output, picture(loaded, mission), "cannot write the picture"));
+  std::printf("%s\n", options.output.c_str());
+  return 0;
+}
+
+}  // namespace kit
+
+}  // namespace mg

@@ -1,0 +1,39 @@
+// The layers of the mission picture, each an SVG group drawn from the loaded
+// world, at kCellPixels pixels per map cell (svg_text.h).
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "missionkit/picture/map_labels.h"
+#include "missionkit/picture/svg_text.h"
+#include "model/range_set.h"
+#include "model/site_table.h"
+#include "model/theatre.h"
+#include "model/world_map.h"
+#include "output/mission_file.h"
+
+namespace mg {
+
+namespace kit {
+
+// The opening of a picture of the given size, with its title.
+std::string svg_start(int width, int height, const std::string& title);
+
+// The colour of range r, of terrain values and of a site group's tile cells.
+const char* range_colour(int r);
+std::string terrain_colour(uint8_t value);
+const char* group_colour(int group);
+
+// The layers from the bottom up. Their markers and labels go to `labels`,
+// whose layer is drawn over them all.
+std::string terrain_layer(const WorldMap& map);
+std::string tile_code_layer(const WorldMap& map, const SiteTable& sites, MapLabels& labels);
+std::string range_layer(const RangeSet& ranges, MapLabels& labels);
+std::string home_base_layer(const RangeSet& ranges, const Theatre& theatre, MapLabels& labels);
+std::string mission_layer(const MissionFile& mission, MapLabels& labels);  // mission_layer.cc
+
+}  // namespace kit
+
+}  // namespace mg

@@ -1,0 +1,409 @@
+#include "missionkit/survey/survey_engine.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
+#include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <cstddef>
+#include <cstring>
+#include <map>
+#include <mutex>
+#include <thread>
+#include <utility>
+
+#include "base/console.h"
+#include "base/directory_files.h"
+#include "base/held_store.h"
+#include "campaign/campaign_file.h"
+#include "campaign/losses_file.h"
+#include "model/run_observer.h"
+#include "output/mission_file.h"
+#include "world/world_files.h"
+
+namespace mg {
+
+namespace kit {
+
+namespace {
+
+// Seeds a worker takes at a time: few enough that the threads end together,
+// and fewer still when there are few seeds for each thread.
+constexpr uint32_t kMaxChunk = 16;
+constexpr auto kProgressPeriod = std::chrono::milliseconds(100);
+
+MemoryFiles::Contents files_read(const SurveyFiles& files, const SurveyRequest& request) {
+  MemoryFiles::Contents read;
+  // Only the files the mode reads are copied for each run: what a run only
+  // writes needs no copy.
+  for (const std::string& name :
+       files_read_by_mode(request.world, request.mode, request.campaign.value_or(""))) {
+    const auto found = files.files.find(name);
+    if (found != files.files.end()) read.insert(*found);
+  }
+  return read;
+}
+
+// What a run tells the survey besides its outcome.
+class SeedObserver final : public RunObserver {
+ public:
+  explicit SeedObserver(bool new_campaign) : new_campaign_(new_campaign) {}
+
+  void free_pass_started(int /*pass*/) override { ++passes; }
+  void campaign_build(const CampaignBuildEvent& build) override {
+    if (build.accepted) build_range = build.range;
+  }
+  void run_ended(const RunState& state) override {
+    draws = state.rng.draws();
+    map_points = state.theatre.map_point_count;
+    range_count = state.ranges.count;
+    if (!new_campaign_) return;
+    const CampaignState& campaign = state.campaign;
+    objective = campaign.objective;
+    for (int c = 0; c < kListCount; ++c) {
+      for (int i = 0; i < campaign.list_counts[c] && i < kListCapacity; ++i) {
+        const int16_t site = campaign.lists[c][i].site_index;
+        if (site >= 0 && site < kMaxSites) listed.set(static_cast<size_t>(site));
+      }
+    }
+  }
+
+  uint32_t passes = 0;
+  uint64_t draws = 0;
+  int16_t map_points = 0;
+  int16_t range_count = 0;
+  int16_t build_range = -1;
+  ListEntry objective{};
+  std::bitset<kMaxSites> listed;
+
+ private:
+  bool new_campaign_;
+};
+
+// The targets of the mission file the run wrote.
+void read_mission(const std::string& bytes, const SeedObserver& observer, SeedOutcome& outcome) {
+  MissionFile mission;
+  if (bytes.size() != sizeof mission) return;
+  std::memcpy(&mission, bytes.data(), sizeof mission);
+  for (int k = 0; k < 3; ++k) {
+    outcome.sites[k] = mission.target_slots[k].site_index;
+    outcome.cells[k] = mission.sites[k].cell;
+  }
+  const int range =
+      mission.target_slots[0].base_index - (observer.map_points - observer.range_count);
+  if (range >= 0 && range < observer.range_count) outcome.range = static_cast<int16_t>(range);
+}
+
+SeedChanges changes_of(const MemoryFiles::Contents& before, const MemoryFiles& after) {
+  SeedChanges changes;
+  for (const auto& [name, content] : after.files()) {
+    const auto found = before.find(name);
+    if (found == before.end() || found->second != content) changes.written.emplace(name, content);
+  }
+  for (const auto& [name, content] : before) {
+    if (!after.exists(name)) changes.removed.insert(name);
+  }
+  return changes;
+}
+
+// One seed's value of a per-run figure.
+struct Figure {
+  uint64_t value;
+  uint16_t seed;
+};
+
+// What one worker adds up.
+struct Tally {
+  uint32_t missions = 0;
+  uint32_t no_missions = 0;
+  uint32_t errors = 0;
+  std::map<std::pair<std::string, int>, MessageTally> messages;
+  std::array<SiteTally, kMaxSites> sites{};
+  std::array<uint32_t, kMaxRanges> range_missions{};
+  std::vector<uint32_t> cell_targets = std::vector<uint32_t>(kMapCells);
+  std::vector<Figure> draws;   // of the completed runs
+  std::vector<Figure> passes;  // of the free missions
+
+  void add(const SeedOutcome& outcome, int16_t mode);
+  void add_error(const MessageTally& error);
+};
+
+bool is_site(int16_t site) {
+  return site >= 0 && site < kMaxSites;
+}
+
+void Tally::add_error(const MessageTally& error) {
+  MessageTally& tally = messages[{error.message, error.exit_code}];
+  if (tally.count == 0 || error.first_seed < tally.first_seed) {
+    tally.message = error.message;
+    tally.exit_code = error.exit_code;
+    tally.key_wait = error.key_wait;
+    tally.first_seed = error.first_seed;
+  }
+  tally.count += error.count;
+}
+
+void Tally::add(const SeedOutcome& outcome, int16_t mode) {
+  if (outcome.result == SeedResult::kError) {
+    ++errors;
+    add_error({outcome.run.console, outcome.run.exit_code, outcome.run.key_wait, 1, outcome.seed});
+    return;
+  }
+  draws.push_back({outcome.draws, outcome.seed});
+  if (mode == kModeFree && outcome.result == SeedResult::kMission) {
+    passes.push_back({outcome.passes, outcome.seed});
+  }
+  if (outcome.result == SeedResult::kNoMission) {
+    ++no_missions;
+    return;
+  }
+  ++missions;
+  if (outcome.range >= 0 && outcome.range < kMaxRanges) ++range_missions[outcome.range];
+  if (mode == kModeNewCampaign) {
+    if (is_site(outcome.sites[0])) ++sites[outcome.sites[0]].as_objective;
+    ++cell_targets[outcome.cells[0]];
+    for (int s = 0; s < kMaxSites; ++s) {
+      if (outcome.listed.test(static_cast<size_t>(s))) ++sites[s].in_lists;
+    }
+    return;
+  }
+  for (int k = 0; k < 3; ++k) {
+    if (is_site(outcome.sites[k])) ++sites[outcome.sites[k]].as_target[k];
+    ++cell_targets[outcome.cells[k]];
+  }
+}
+
+// Runs one seed over a fresh copy of the starting files.
+SeedOutcome run_seed(uint16_t seed, const SurveyRequest& request, const SurveyFiles& files,
+                     const MemoryFiles::Contents& start, const SurveyControl& control) {
+  MemoryFiles store = memory_store(files, start);
+  SeedObserver observer(request.mode == kModeNewCampaign);
+  SeedOutcome outcome;
+  outcome.seed = seed;
+  outcome.run = run_generator(request.arguments(seed), store, &observer);
+  outcome.draws = observer.draws;
+  outcome.passes = observer.passes;
+  if (outcome.run.exit_code != 0) {
+    outcome.result = SeedResult::kError;
+  } else if (request.mode == kModeNewCampaign) {
+    outcome.result = SeedResult::kMission;
+    outcome.sites[0] = observer.objective.site_index;
+    outcome.cells[0] = cell_number(observer.objective.cell_x, observer.objective.cell_y);
+    outcome.range = observer.build_range;
+    outcome.listed = observer.listed;
+  } else if (store.exists(kMissionFileName)) {
+    outcome.result = SeedResult::kMission;
+    read_mission(store.content(kMissionFileName), observer, outcome);
+  }
+  if (control.record) control.record(outcome, changes_of(start, store));
+  return outcome;
+}
+
+// Every seed's index in the request is taken by exactly one worker.
+struct WorkQueue {
+  uint32_t asked = 0;
+  uint32_t chunk = 1;
+  std::atomic<uint32_t> next{0};
+  std::atomic<uint32_t> done{0};
+};
+
+bool stopped(const SurveyControl& control) {
+  return control.stop != nullptr && control.stop->load(std::memory_order_relaxed);
+}
+
+void work(const SurveyRequest& request, const SurveyFiles& files,
+          const MemoryFiles::Contents& start, const SurveyControl& control, WorkQueue& queue,
+          Tally& tally) {
+  while (!stopped(control)) {
+    const uint32_t begin = queue.next.fetch_add(queue.chunk, std::memory_order_relaxed);
+    if (begin >= queue.asked) return;
+    const uint32_t end = std::min(queue.asked, begin + queue.chunk);
+    for (uint32_t i = begin; i < end && !stopped(control); ++i) {
+      const auto seed = static_cast<uint16_t>(request.first_seed + i);
+      tally.add(run_seed(seed, request, files, start, control), request.mode);
+      queue.done.fetch_add(1, std::memory_order_relaxed);
+    }
+  }
+}
+
+// The figures are reordered.
+Distribution distribution(std::vector<Figure>& figures) {
+  Distribution d;
+  if (figures.empty()) return d;
+  for (const Figure& f : figures) {
+    d.total += f.value;
+    if (f.value > d.max || (f.value == d.max && f.seed < d.max_seed)) {
+      d.max = f.value;
+      d.max_seed = f.seed;
+    }
+  }
+  const size_t n = figures.size();
+  d.runs = static_cast<uint32_t>(n);
+  const auto value_at_rank = [&figures](size_t rank) {  // 1-based
+    const auto nth = figures.begin() + static_cast<std::ptrdiff_t>(rank - 1);
+    std::nth_element(figures.begin(), nth, figures.end(),
+                     [](const Figure& a, const Figure& b) { return a.value < b.value; });
+    return nth->value;
+  };
+  d.median = value_at_rank((n + 1) / 2);
+  d.p99 = value_at_rank((n * 99 + 99) / 100);  // ceil(0.99 n)
+  return d;
+}
+
+SurveyResult merge(const SurveyRequest& request, uint32_t asked, std::vector<Tally>& tallies) {
+  SurveyResult result;
+  result.request = request;
+  result.seeds_asked = asked;
+  Tally all;
+  for (Tally& tally : tallies) {
+    all.missions += tally.missions;
+    all.no_missions += tally.no_missions;
+    all.errors += tally.errors;
+    for (const auto& [key, error] : tally.messages) all.add_error(error);
+    for (int s = 0; s < kMaxSites; ++s) {
+      for (int k = 0; k < 3; ++k) all.sites[s].as_target[k] += tally.sites[s].as_target[k];
+      all.sites[s].as_objective += tally.sites[s].as_objective;
+      all.sites[s].in_lists += tally.sites[s].in_lists;
+    }
+    for (int r = 0; r < kMaxRanges; ++r) all.range_missions[r] += tally.range_missions[r];
+    for (int c = 0; c < kMapCells; ++c) all.cell_targets[c] += tally.cell_targets[c];
+    all.draws.insert(all.draws.end(), tally.draws.begin(), tally.draws.end());
+    all.passes.insert(all.passes.end(), tally.passes.begin(), tally.passes.end());
+  }
+  result.missions = all.missions;
+  result.no_missions = all.no_missions;
+  result.errors = all.errors;
+  result.seeds_run = all.missions + all.no_missions + all.errors;
+  for (auto& [key, error] : all.messages) result.messages.push_back(std::move(error));
+  std::sort(result.messages.begin(), result.messages.end(),
+            [](const MessageTally& a, const MessageTally& b) {
+              return a.count != b.count ? a.count > b.count : a.first_seed < b.first_seed;
+            });
+  result.sites = all.sites;
+  result.range_missions = all.range_missions;
+  result.cell_targets = std::move(all.cell_targets);
+  result.draws = distribution(all.draws);
+  result.passes = distribution(all.passes);
+  return result;
+}
+
+// Every run takes and frees the same large blocks (the indexes of a world).
+// By default glibc hands the freed top of each thread's heap back to the
+// kernel, so the next run faults it in again, and each hand-back stops every
+// other thread for a TLB flush: with many threads that costs more than the
+// runs. Freed memory is kept instead, up to a bound far above what the
+// threads' runs hold.
+void keep_freed_memory() {
+#ifdef __GLIBC__
+  constexpr int kKeptBytes = 256 << 20;
+  mallopt(M_TRIM_THRESHOLD, kKeptBytes);
+#endif
+}
+
+bool is_directory_at(const std::string& path) {
+  struct stat info {};
+  return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+}  // namespace
+
+std::vector<std::string> SurveyRequest::arguments(uint16_t seed) const {
+  std::vector<std::string> args = {world, std::to_string(mode), std::to_string(seed)};
+  if (campaign) args.push_back(*campaign);
+  return args;
+}
+
+std::vector<std::string> survey_file_names(const std::string& world, const std::string& campaign) {
+  std::vector<std::string> names = world_file_names(world);
+  names.insert(names.end(), {run_log_name(world), real_mission_file_name(world), kSavedMapName,
+                             kRestoredMapName, kBalanceFileName, kMissionFileName});
+  if (!campaign.empty()) {
+    names.insert(names.end(),
+                 {campaign_file_name(world, campaign), losses_file_name(world, campaign)});
+  }
+  std::sort(names.begin(), names.end());
+  names.erase(std::unique(names.begin(), names.end()), names.end());
+  return names;
+}
+
+MemoryFiles memory_store(const SurveyFiles& files, MemoryFiles::Contents contents) {
+  MemoryFiles store(std::move(contents));
+  for (const std::string& name : files.directories) store.add_directory(name);
+  for (const std::string& name : files.read_only) store.make_read_only(name);
+  return store;
+}
+
+SurveyFiles load_survey_files(const std::string& dir, const std::string& world,
+                              const std::string& campaign) {
+  SurveyFiles files;
+  // Read while no run of the generator writes, beside other readers; a
+  // directory that cannot be held gives no files, as one that cannot be read.
+  DirectoryFiles directory(dir, console_lock_waiting("missionkit"));
+  const HeldStore held(directory, Hold::kShared);
+  if (!held.status().ok()) return files;
+  for (const std::string& name : survey_file_names(world, campaign)) {
+    const std::string path = dir + "/" + name;
+    if (is_directory_at(path)) {
+      files.directories.insert(name);
+      continue;
+    }
+    Result<FileContent> content = directory.read(name, kWholeFile);
+    if (!content) continue;
+    if (access(path.c_str(), W_OK) != 0) files.read_only.insert(name);
+    files.files.emplace(name, std::move(content->bytes));
+  }
+  return files;
+}
+
+SurveyResult run_survey(const SurveyFiles& files, const SurveyRequest& request,
+                        const SurveyControl& control) {
+  const auto start_time = std::chrono::steady_clock::now();
+  WorkQueue queue;
+  queue.asked =
+      request.last_seed >= request.first_seed ? request.last_seed - request.first_seed + 1u : 0u;
+  SurveyRequest used = request;
+  if (used.jobs == 0) used.jobs = std::max(1u, std::thread::hardware_concurrency());
+  used.jobs = std::max(1u, std::min(used.jobs, queue.asked));
+  queue.chunk = std::clamp(queue.asked / (used.jobs * 8), 1u, kMaxChunk);
+  const MemoryFiles::Contents start = files_read(files, request);
+  keep_freed_memory();
+
+  std::vector<Tally> tallies(used.jobs);
+  std::mutex mutex;
+  std::condition_variable finished_cv;
+  unsigned finished = 0;
+  std::vector<std::thread> workers;
+  for (unsigned j = 0; j < used.jobs; ++j) {
+    workers.emplace_back([&, j] {
+      work(used, files, start, control, queue, tallies[j]);
+      const std::lock_guard<std::mutex> lock(mutex);
+      ++finished;
+      finished_cv.notify_one();
+    });
+  }
+  {
+    std::unique_lock<std::mutex> lock(mutex);
+    while (!finished_cv.wait_for(lock, kProgressPeriod, [&] { return finished == used.jobs; })) {
+      if (!control.progress) continue;
+      lock.unlock();
+      control.progress(queue.done.load(std::memory_order_relaxed), queue.asked);
+      lock.lock();
+    }
+  }
+  for (std::thread& worker : workers) worker.join();
+
+  SurveyResult result = merge(used, queue.asked, tallies);
+  result.stopped = result.seeds_run < queue.asked;
+  result.seconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - start_time).count();
+  if (control.progress) control.progress(result.seeds_run, queue.asked);
+  return result;
+}
+
+}  // namespace kit
+
+}  // namespace mg
