@@ -34,9 +34,10 @@ typedef enum mg_status {
   MG_ERR_MEMORY = 5     /* memory ran out */
 } mg_status;
 
-/* What went wrong in this thread's last call of the functions below: one
-   line, without a line end; "" when that call returned MG_OK. The text
-   belongs to the library and stays valid until the thread's next call. */
+/* What went wrong in this thread's last call of a function that returns
+   mg_status: one line, without a line end; "" when that call returned
+   MG_OK. The text belongs to the library and stays valid until the thread
+   next calls such a function. */
 MG_API const char* mg_last_error(void);
 
 /* Frees what the functions below hand over to be freed with it; null is
@@ -59,7 +60,9 @@ MG_API mg_status mg_files_new_directory(const char* path, mg_files** files);
 MG_API void mg_files_free(mg_files* files);
 
 /* Creates or replaces the file name with size bytes (bytes may be null when
-   size is 0). The bytes are copied. */
+   size is 0), never leaving part of them. The bytes are copied. MG_ERR_IO
+   when the file cannot be written (a directory or a read-only file of that
+   name, a full disk). */
 MG_API mg_status mg_files_write(mg_files* files, const char* name, const void* bytes, size_t size);
 
 /* The whole content of the file name: *bytes (size bytes followed by one
