@@ -150,6 +150,8 @@ const Refusal kRefusals[] = {
     // The picture's place is judged before the survey runs.
     {"survey_picture_under_a_file", {"survey", ".", "ds", "--mode", "-1", "--svg", "notes.txt/x.svg"},
      1, "missionkit: notes.txt/x.svg: cannot create the directory for the picture: Not a directory"},
+    {"add_loss_on_a_directory", {"add-loss", ".", "1", "1", "1"}, 1,
+     "missionkit: .: cannot be read: Is a directory; not changed"},
     {"add_loss_broken_file", {"add-loss", "notes.txt", "1", "1", "1"}, 1,
      "missionkit: notes.txt: the count announces 25960 records of 6 bytes, the file holds 3 bytes "
      "after it; not changed"},

@@ -65,11 +65,12 @@ std::string harmless(const std::string& path, const std::string& problem) {
     return "the generator never reads entry_total back";
   }
   if (has_suffix(path, kLossesExtension)) {
-    const std::optional<std::string> bytes = read_whole_file(path);
+    Result<std::string> read = read_whole_file(path);
     uint16_t count = 0;
-    if (bytes && bytes->size() >= sizeof count) {
-      std::memcpy(&count, bytes->data(), sizeof count);
-      if (bytes->size() > sizeof count + sizeof(LossRecord) * count) {
+    if (read.ok() && read.value().size() >= sizeof count) {
+      const std::string& bytes = read.value();
+      std::memcpy(&count, bytes.data(), sizeof count);
+      if (bytes.size() > sizeof count + sizeof(LossRecord) * count) {
         return "the generator reads the announced records and nothing after them";
       }
     }

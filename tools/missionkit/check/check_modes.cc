@@ -61,18 +61,19 @@ void check_free_mode(const LoadedWorld& loaded, const SurveyResult* survey, Chec
 // world named ds flies on the saved map.
 void check_saved_map(const LoadedWorld& loaded, CheckReport& report) {
   const std::string path = saved_map_path(loaded);
-  const std::optional<std::string> saved = read_whole_file(path);
-  if (!saved) {
+  Result<std::string> read = read_whole_file(path);
+  if (!read.ok()) {
     report.fault(path + ": cannot be read: every historical run ends with \"Could not " +
                  kSavedMapName + "\"");
     return;
   }
-  if (flies_on_saved_map(loaded) && saved->size() != kMapCells) {
+  const std::string& saved = read.value();
+  if (flies_on_saved_map(loaded) && saved.size() != kMapCells) {
     report.fault(path + ": a world map file is 65536 bytes, this one " +
-                 std::to_string(saved->size()));
+                 std::to_string(saved.size()));
     return;
   }
-  report.ok(path + ": " + std::to_string(saved->size()) + " bytes" +
+  report.ok(path + ": " + std::to_string(saved.size()) + " bytes" +
             (flies_on_saved_map(loaded)
                  ? std::string(", restored over ") + kRestoredMapName + " by every historical run"
                  : ""));
@@ -111,10 +112,11 @@ void check_real_mission_file(const LoadedWorld& loaded, CheckReport& report) {
   if (!report.can_judge("real mission records without a site", {map_path, loaded.path(kSiteExtension)})) {
     return;
   }
-  const std::optional<std::string> saved =
-      flies_on_saved_map(loaded) ? read_whole_file(map_path) : std::nullopt;
-  const uint8_t* map = saved && saved->size() == kMapCells
-                           ? reinterpret_cast<const uint8_t*>(saved->data())
+  // The map a historical run flies on: the saved one for a world it restores.
+  Result<std::string> saved =
+      flies_on_saved_map(loaded) ? read_whole_file(map_path) : Result<std::string>(std::string());
+  const uint8_t* map = saved.ok() && saved.value().size() == kMapCells
+                           ? reinterpret_cast<const uint8_t*>(saved.value().data())
                            : state.map.cells.data();
   if (const std::vector<int> empty = records_without_site(mission, map, state.sites);
       !empty.empty()) {
@@ -139,15 +141,16 @@ void check_historical_mode(const LoadedWorld& loaded, const SurveyResult* survey
 // and the two characters after the CR are skipped, whatever they are.
 void check_balance_file(const LoadedWorld& loaded, CheckReport& report) {
   const std::string path = join_path(loaded.dir, kBalanceFileName);
-  const std::optional<std::string> bytes = read_whole_file(path);
-  if (!bytes) {
+  Result<std::string> file = read_whole_file(path);
+  if (!file.ok()) {
     report.fault(path +
                  ": cannot be read: every new campaign ends with \"Error opening balance file " +
                  kBalanceFileName + "\"");
     return;
   }
+  const std::string& bytes = file.value();
   int16_t periods[kListCount] = {};
-  if (const LoadStatus status = parse_balance_file(*bytes, periods);
+  if (const LoadStatus status = parse_balance_file(bytes, periods);
       status.kind != LoadStatus::kOk) {
     report.fault(status.problem);
     return;
@@ -155,9 +158,9 @@ void check_balance_file(const LoadedWorld& loaded, CheckReport& report) {
   std::vector<int> with_lf, read;
   size_t pos = 0;
   for (int i = 0; i < kListCount; ++i) {
-    const size_t end = std::min(bytes->find('\r', pos), bytes->size());
-    if (bytes->substr(pos, end - pos).find('\n') != std::string::npos) with_lf.push_back(i + 1);
-    pos = std::min(end + 2, bytes->size());
+    const size_t end = std::min(bytes.find('\r', pos), bytes.size());
+    if (bytes.substr(pos, end - pos).find('\n') != std::string::npos) with_lf.push_back(i + 1);
+    pos = std::min(end + 2, bytes.size());
     read.push_back(periods[i]);
   }
   report.ok(path + ": 11 balance periods");

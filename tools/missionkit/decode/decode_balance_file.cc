@@ -11,17 +11,16 @@ namespace kit {
 // Each line runs to the next CR and is followed by two characters that are
 // skipped. The periods are the generator's own reading of the bytes.
 Result<Node> decode_balance_file(const std::string& path) {
-  const std::optional<std::string> bytes = read_whole_file(path);
-  if (!bytes) return work_failure(cannot_read(path));
+  MG_ASSIGN_OR_RETURN(const std::string bytes, read_whole_file(path));
   Node root = file_root(path, "balance file");
   int16_t balance[kListCount] = {};
-  const LoadStatus status = parse_balance_file(*bytes, balance);
+  const LoadStatus status = parse_balance_file(bytes, balance);
   Node& lines = root.add("lines", Node::array());
   size_t pos = 0;
   for (int i = 0; i < kListCount; ++i) {
-    const size_t cr = bytes->find('\r', pos);
-    const size_t end = cr == std::string::npos ? bytes->size() : cr;
-    const std::string line = bytes->substr(pos, end - pos);
+    const size_t cr = bytes.find('\r', pos);
+    const size_t end = cr == std::string::npos ? bytes.size() : cr;
+    const std::string line = bytes.substr(pos, end - pos);
     Node& item = lines.push(Node::object());
     item.add("list", Node::integer(i));
     item.add("text", Node::string(line, line.empty() ? "no text: repeats the line before" : ""));
@@ -32,7 +31,7 @@ Result<Node> decode_balance_file(const std::string& path) {
       add_problem(root, path + ": line " + std::to_string(i + 1) +
                             " holds a LF before its CR: every line must end with CR LF");
     }
-    pos = std::min(end + 2, bytes->size());
+    pos = std::min(end + 2, bytes.size());
   }
   if (status.kind == LoadStatus::kBad) add_problem(root, status.problem);
   return root;

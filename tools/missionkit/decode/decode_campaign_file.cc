@@ -83,17 +83,16 @@ void check_entry_total(Node& root, const std::string& path, const CampaignHeader
 }  // namespace
 
 Result<Node> decode_campaign_file(const std::string& path) {
-  const std::optional<std::string> bytes = read_whole_file(path);
-  if (!bytes) return work_failure(cannot_read(path));
+  MG_ASSIGN_OR_RETURN(const std::string bytes, read_whole_file(path));
   Node root = file_root(path, "campaign file");
-  root.add("size", Node::integer(static_cast<int64_t>(bytes->size()), "bytes"));
+  root.add("size", Node::integer(static_cast<int64_t>(bytes.size()), "bytes"));
   CampaignHeader header;
-  if (bytes->size() < sizeof header) {
+  if (bytes.size() < sizeof header) {
     add_problem(root, path + ": the file is too short to hold its " +
                           std::to_string(sizeof header) + "-byte head");
     return root;
   }
-  std::memcpy(&header, bytes->data(), sizeof header);
+  std::memcpy(&header, bytes.data(), sizeof header);
   root.add("theatre_name", Node::string(name_field(header.theatre_name)));
   root.add("entry_total", Node::integer(header.entry_total));
   root.add("objective_issued", Node::integer(header.objective_issued));
@@ -122,9 +121,9 @@ Result<Node> decode_campaign_file(const std::string& path) {
     Node& list = lists.push(Node::object());
     list.add("category", Node::integer(i));
     Node& entries = list.add("entries", Node::array());
-    for (int j = 0; j < header.list_counts[i] && offset + sizeof(ListEntry) <= bytes->size(); ++j) {
+    for (int j = 0; j < header.list_counts[i] && offset + sizeof(ListEntry) <= bytes.size(); ++j) {
       ListEntry entry;
-      std::memcpy(&entry, bytes->data() + offset, sizeof entry);
+      std::memcpy(&entry, bytes.data() + offset, sizeof entry);
       offset += sizeof entry;
       entries.push(entry_node(entry, sites));
     }

@@ -58,9 +58,8 @@ void check_constants(Node& root, const std::string& path, const MissionFile& mis
 }  // namespace
 
 Result<Node> decode_mission_file(const std::string& path) {
-  const std::optional<std::string> bytes = read_whole_file(path);
-  if (!bytes) return work_failure(cannot_read(path));
-  return decode_mission_bytes(path, *bytes);
+  MG_ASSIGN_OR_RETURN(const std::string bytes, read_whole_file(path));
+  return decode_mission_bytes(path, bytes);
 }
 
 Node decode_mission_bytes(const std::string& path, const std::string& bytes) {

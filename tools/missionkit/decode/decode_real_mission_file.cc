@@ -74,18 +74,17 @@ LoadStatus judge(const std::string& path, const std::string& bytes) {
 }  // namespace
 
 Result<Node> decode_real_mission_file(const std::string& path) {
-  const std::optional<std::string> bytes = read_whole_file(path);
-  if (!bytes) return work_failure(cannot_read(path));
+  MG_ASSIGN_OR_RETURN(const std::string bytes, read_whole_file(path));
   Node root = file_root(path, "real mission file");
   RealMissionHeader header{};
-  std::memcpy(&header, bytes->data(), std::min(bytes->size(), sizeof header));
+  std::memcpy(&header, bytes.data(), std::min(bytes.size(), sizeof header));
   root.add("group_count", Node::integer(header.group_count));
   root.add("last_group", Node::integer(header.last_group, "the group of the last historical run"));
   root.add("record_total", Node::integer(header.record_total));
   if (header.group_count >= 0 && header.group_count <= kMaxMissionGroups) {
-    root.add("groups", groups_node(*bytes, header.group_count));
+    root.add("groups", groups_node(bytes, header.group_count));
   }
-  if (const LoadStatus status = judge(path, *bytes); status.kind == LoadStatus::kBad) {
+  if (const LoadStatus status = judge(path, bytes); status.kind == LoadStatus::kBad) {
     add_problem(root, status.problem);
   }
   return root;

@@ -80,10 +80,9 @@ bool read_report(LogReader& in, Node& root) {
 }  // namespace
 
 Result<Node> decode_run_log(const std::string& path) {
-  const std::optional<std::string> text = read_whole_file(path);
-  if (!text) return work_failure(cannot_read(path));
+  MG_ASSIGN_OR_RETURN(const std::string text, read_whole_file(path));
   Node root = file_root(path, "run log");
-  LogReader in(*text);
+  LogReader in(text);
   Node& failures = root.add("failed_primaries", Node::array());
   while (in.starts_with("              pnum: ")) {
     in.take("              ");
@@ -93,7 +92,7 @@ Result<Node> decode_run_log(const std::string& path) {
   }
   if (in.at_end()) {
     root.add("mission", Node::boolean(false));
-    if (text->empty()) root.members.back().value.note = "an empty log: no mission in this run";
+    if (text.empty()) root.members.back().value.note = "an empty log: no mission in this run";
     return root;
   }
   root.add("mission", Node::boolean(true));

@@ -59,16 +59,15 @@ Node rows_node(const WorldMap& map) {
 }  // namespace
 
 Result<Node> decode_world_map_file(const std::string& path) {
-  const std::optional<std::string> bytes = read_whole_file(path);
-  if (!bytes) return work_failure(cannot_read(path));
+  MG_ASSIGN_OR_RETURN(const std::string bytes, read_whole_file(path));
   PathFiles files;
   WorldMap map;
   read_world_map(files, path, map);
   Node root = file_root(path, "world map file");
-  root.add("size", Node::integer(static_cast<int64_t>(bytes->size()), "bytes"));
-  if (bytes->size() != kMapCells) {
+  root.add("size", Node::integer(static_cast<int64_t>(bytes.size()), "bytes"));
+  if (bytes.size() != kMapCells) {
     add_problem(root, path + ": a world map file is " + std::to_string(kMapCells) +
-                          " bytes, this one " + std::to_string(bytes->size()));
+                          " bytes, this one " + std::to_string(bytes.size()));
   }
   std::array<int, 256> counts{};
   for (uint8_t value : map.cells) ++counts[value];

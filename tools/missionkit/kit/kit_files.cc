@@ -12,16 +12,29 @@ namespace mg {
 
 namespace kit {
 
-std::optional<std::string> read_whole_file(const std::string& path) {
-  PathFiles files;
-  std::optional<FileContent> content = files.read(path, kWholeFile);
-  if (!content) return std::nullopt;
-  return std::move(content->bytes);
-}
+namespace {
 
 bool replace_whole_file(const std::string& path, std::string_view content) {
   PathFiles files;
   return files.replace(path, content);
+}
+
+bool is_directory(const std::string& path) {
+  struct stat info {};
+  return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+bool make_parent_directories(const std::string& path) {
+  return make_directories(parent_directory(path));
+}
+
+}  // namespace
+
+Result<std::string> read_whole_file(const std::string& path) {
+  PathFiles files;
+  std::optional<FileContent> content = files.read(path, kWholeFile);
+  if (!content) return work_failure(cannot_read(path));
+  return std::move(content->bytes);
 }
 
 std::string parent_directory(const std::string& path) {
@@ -35,11 +48,6 @@ bool file_exists(const std::string& path) {
   return stat(path.c_str(), &info) == 0;
 }
 
-bool is_directory(const std::string& path) {
-  struct stat info {};
-  return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
-}
-
 bool make_directories(const std::string& dir) {
   for (size_t slash = dir.find('/', 1);; slash = dir.find('/', slash + 1)) {
     const std::string prefix = dir.substr(0, slash);
@@ -49,10 +57,6 @@ bool make_directories(const std::string& dir) {
   if (is_directory(dir)) return true;
   errno = ENOTDIR;  // a file stands where a directory would
   return false;
-}
-
-bool make_parent_directories(const std::string& path) {
-  return make_directories(parent_directory(path));
 }
 
 std::string join_path(const std::string& dir, const std::string& name) {
@@ -120,10 +124,11 @@ Status prepare_output(const std::string& path, const std::string& what) {
   return work_failure(with_reason(path + ": cannot write " + what));
 }
 
-Status write_output(const std::string& path, std::string_view content, const std::string& what) {
+Status write_output(const std::string& path, std::string_view content,
+                    const std::string& problem) {
   errno = 0;
   if (replace_whole_file(path, content)) return {};
-  return work_failure(with_reason(path + ": cannot write " + what));
+  return work_failure(with_reason(path + ": " + problem));
 }
 
 }  // namespace kit

@@ -38,20 +38,14 @@ class HeldDirectory {
 // The directory a file named by path lies in ("." for a bare name).
 std::string parent_directory(const std::string& path);
 
-// The whole content, or nothing when the file cannot be read.
-std::optional<std::string> read_whole_file(const std::string& path);
-
-// Puts the content in place of the file whole, or leaves the file as it was.
-bool replace_whole_file(const std::string& path, std::string_view content);
+// The whole content, or the failure "<path>: cannot be read" with the reason.
+Result<std::string> read_whole_file(const std::string& path);
 
 bool file_exists(const std::string& path);
-bool is_directory(const std::string& path);
 
 // Makes the directory and those above it that are missing, like mkdir -p;
-// false unless the directory is there afterwards.
+// false, with errno saying why, unless the directory is there afterwards.
 bool make_directories(const std::string& dir);
-// The same for the directory a file is to be written in.
-bool make_parent_directories(const std::string& path);
 
 // dir + "/" + name, or name alone when dir is empty or ".".
 std::string join_path(const std::string& dir, const std::string& name);
@@ -77,9 +71,9 @@ Status require_directory(const std::string& dir);
 // made ready before the work starts: its directory made, and writable.
 Status prepare_output(const std::string& path, const std::string& what);
 
-// Puts the content in place of the file whole, or fails naming the file,
-// what it is and the reason.
-Status write_output(const std::string& path, std::string_view content, const std::string& what);
+// Puts the content in place of the file whole, or fails with
+// "<path>: <problem>" and the reason ("cannot write the picture").
+Status write_output(const std::string& path, std::string_view content, const std::string& problem);
 
 }  // namespace kit
 

@@ -19,22 +19,23 @@ namespace {
 Result<std::string> existing_records(const std::string& path, uint16_t& count) {
   count = 0;
   if (!file_exists(path)) return std::string();
-  const std::optional<std::string> bytes = read_whole_file(path);
-  if (!bytes) return work_failure(cannot_read(path) + "; not changed");
-  if (bytes->size() < sizeof count) {
+  Result<std::string> read = read_whole_file(path);
+  if (!read.ok()) return work_failure(read.failure().message + "; not changed");
+  const std::string& bytes = read.value();
+  if (bytes.size() < sizeof count) {
     return work_failure(path + ": too short to hold a record count; not changed");
   }
-  std::memcpy(&count, bytes->data(), sizeof count);
-  if (bytes->size() != sizeof count + sizeof(LossRecord) * count) {
+  std::memcpy(&count, bytes.data(), sizeof count);
+  if (bytes.size() != sizeof count + sizeof(LossRecord) * count) {
     return work_failure(path + ": the count announces " + std::to_string(count) +
                         " records of 6 bytes, the file holds " +
-                        std::to_string(bytes->size() - sizeof count) +
+                        std::to_string(bytes.size() - sizeof count) +
                         " bytes after it; not changed");
   }
   if (count == 0xFFFF) {
     return work_failure(path + ": holds 65535 records, as many as the count can say");
   }
-  return bytes->substr(sizeof count);
+  return bytes.substr(sizeof count);
 }
 
 }  // namespace
@@ -60,9 +61,8 @@ Result<int> run_add_loss(const Arguments& arguments) {
   records.append(reinterpret_cast<const char*>(&record), sizeof record);
   const std::string content =
       std::string(reinterpret_cast<const char*>(&count), sizeof count) + records;
-  errno = 0;
-  if (!replace_whole_file(path, content)) {
-    return work_failure(with_reason(path + ": cannot be written") + "; not changed");
+  if (const Status written = write_output(path, content, "cannot be written"); !written.ok()) {
+    return work_failure(written.failure().message + "; not changed");
   }
   std::printf("%s: loss %u recorded: cell (%u, %u), element_id %ld (element_number %d)\n",
               path.c_str(), count, record.cell_x, record.cell_y, element_id, record.element_number);

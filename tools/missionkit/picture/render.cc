@@ -39,10 +39,10 @@ Options read_options(const Arguments& arguments) {
 
 // The last mission of the directory, when its mission file is whole.
 std::optional<MissionFile> last_mission(const std::string& dir) {
-  const std::optional<std::string> bytes = read_whole_file(join_path(dir, kMissionFileName));
-  if (!bytes || bytes->size() != sizeof(MissionFile)) return std::nullopt;
+  Result<std::string> bytes = read_whole_file(join_path(dir, kMissionFileName));
+  if (!bytes.ok() || bytes.value().size() != sizeof(MissionFile)) return std::nullopt;
   MissionFile mission;
-  std::memcpy(&mission, bytes->data(), sizeof mission);
+  std::memcpy(&mission, bytes.value().data(), sizeof mission);
   return mission;
 }
 
@@ -161,7 +161,7 @@ Result<int> run_render(const Arguments& arguments) {
     }
   }
   const std::optional<MissionFile> mission = last_mission(options.dir);
-  MG_RETURN_IF_FAILED(write_output(options.output, picture(loaded, mission), "the picture"));
+  MG_RETURN_IF_FAILED(write_output(options.output, picture(loaded, mission), "cannot write the picture"));
   std::printf("%s\n", options.output.c_str());
   return 0;
 }

@@ -92,7 +92,7 @@ Result<int> run_sample_world(const Arguments& arguments) {
   }
   for (const auto& [name, bytes] : files) {
     const std::string path = join_path(options.dir, name);
-    MG_RETURN_IF_FAILED(write_output(path, bytes, "the file"));
+    MG_RETURN_IF_FAILED(write_output(path, bytes, "cannot write the file"));
   }
   std::printf("sample world %s (seed %u) written to %s: %zu sites, %zu ranges, %zu map points\n",
               options.name.c_str(), options.seed, options.dir.c_str(), sample.sites.size(),
