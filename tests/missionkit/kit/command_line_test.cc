@@ -92,6 +92,7 @@ TEST(ReadArgumentsTest, ReadsEveryVerbTheWayGetoptLongDoes) {
       {{"d", "--bogus", "--mode", "1"}, "refused: try: unknown option --bogus"},
       {{"d", "--bogus=3", "--mode", "1"}, "refused: try: unknown option --bogus"},
       {{"d", "-q", "--mode", "1"}, "refused: try: unknown option -q"},
+      {{"d", "--json=yes", "--mode", "1"}, "refused: try: --json takes no value"},
       {{"d", "--mode"}, "refused: try: --mode needs a value"},
       {{"d", "--mode", "1", "-o"}, "refused: try: -o needs a value"},
       {{"d"}, "refused: try: needs --mode M"},
@@ -117,9 +118,9 @@ TEST(UsageTest, SynopsisAndUsageComeFromTheVerb) {
   EXPECT_EQ(kit::verb_usage(kVerb),
             "usage: missionkit try DIR [N] [--json] [-o FILE] --mode M\n"
             "  try things\n"
-            "  --json                JSON\n"
-            "  -o, --output FILE     where\n"
-            "  --mode M              mode\n");
+            "  --json                  JSON\n"
+            "  -o, --output FILE       where\n"
+            "  --mode M                mode\n");
 }
 
 TEST(SeedSpanTest, ReadsASpanOrOneSeed) {

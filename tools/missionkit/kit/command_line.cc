@@ -78,7 +78,7 @@ class OptionReader {
       if (code == 1) {
         arguments.operands.push_back(operand(optarg));
       } else if (code == '?') {
-        return usage_failure(verb_.name, "unknown option " + offending(optopt));
+        return usage_failure(verb_.name, refusal(offending(optopt)));
       } else if (code == ':') {
         return usage_failure(verb_.name, offending(optopt) + " needs a value");
       } else {
@@ -98,6 +98,15 @@ class OptionReader {
   static std::string operand(const char* text) {
     const std::string_view view(text);
     return std::string(view.starts_with(kNumberMark) ? view.substr(1) : view);
+  }
+
+  // Why getopt refused the option: a flag given a value, or no such option.
+  std::string refusal(const std::string& given) const {
+    const bool valued = argv_[static_cast<size_t>(optind - 1)] != given;
+    const OptionSpec* option = given.starts_with("--") ? find_option(verb_, 0, given.c_str() + 2)
+                                                       : nullptr;
+    if (valued && option != nullptr && option->value == nullptr) return given + " takes no value";
+    return "unknown option " + given;
   }
 
   // The option getopt could not take, as the command line gave it.
@@ -139,7 +148,7 @@ std::string verb_usage(const VerbSpec& verb) {
     std::string name = std::string("--") + option.name;
     if (option.short_name != 0) name = std::string("-") + option.short_name + ", " + name;
     if (option.value != nullptr) name += std::string(" ") + option.value;
-    text += "  " + name + std::string(name.size() < 22 ? 22 - name.size() : 1, ' ') +
+    text += "  " + name + std::string(name.size() < 24 ? 24 - name.size() : 1, ' ') +
             option.purpose + "\n";
   }
   return text;
