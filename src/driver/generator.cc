@@ -50,7 +50,8 @@ Result<Invocation> parse_invocation(const std::vector<std::string>& arguments) {
 // at all, before any world file is read.
 Status restore_saved_map(FileStore& files) {
   const std::optional<FileContent> saved = files.read(kSavedMapName, kWholeFile);
-  if (!saved) return Failure{std::string("Could not ") + kSavedMapName + ":EXITING\r\n", KeyWait::kNo, 1};
+  if (!saved)
+    return Failure{std::string("Could not ") + kSavedMapName + ":EXITING\r\n", KeyWait::kNo, 1};
   if (!files.replace(kRestoredMapName, saved->bytes)) {
     return Failure{std::string("Could not ") + kRestoredMapName + ":EXITING\r\n", KeyWait::kNo, 1};
   }

@@ -21,10 +21,9 @@ PrimaryDraw pick_random_primary(const FreeMissionIndex& index, const RangeSet& r
   return {s, ranges.cell_range[cell]};
 }
 
-Status make_free_mission(const std::string& world_name, const WorldMap& map,
-                         const RangeSet& ranges, Random& rng, SiteTable& sites, Theatre& theatre,
-                         OutputFile& run_log, RunObserver* observer,
-                         CellRedraw::Policy redraw_policy) {
+Status make_free_mission(const std::string& world_name, const WorldMap& map, const RangeSet& ranges,
+                         Random& rng, SiteTable& sites, Theatre& theatre, OutputFile& run_log,
+                         RunObserver* observer, CellRedraw::Policy redraw_policy) {
   const FreeMissionIndex index = build_free_mission_index(map, sites, ranges, redraw_policy);
   if (!free_mission_can_complete(index, map, sites, ranges)) {
     return Failure{"Bad World Specified --> " + world_name +

@@ -31,9 +31,9 @@ PrimaryDraw pick_random_primary(const FreeMissionIndex& index, const RangeSet& r
 // that could not be placed, then assigns the home base. A world on which no
 // pass can complete fails before the first draw.
 // The redraw policy changes only how fast the cells are drawn.
-Status make_free_mission(const std::string& world_name, const WorldMap& map,
-                         const RangeSet& ranges, Random& rng, SiteTable& sites, Theatre& theatre,
-                         OutputFile& run_log, RunObserver* observer = nullptr,
+Status make_free_mission(const std::string& world_name, const WorldMap& map, const RangeSet& ranges,
+                         Random& rng, SiteTable& sites, Theatre& theatre, OutputFile& run_log,
+                         RunObserver* observer = nullptr,
                          CellRedraw::Policy redraw_policy = CellRedraw::Policy::kCosted);
 
 }  // namespace mg

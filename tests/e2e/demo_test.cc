@@ -27,11 +27,11 @@ TEST(DemoTest, PrintsOnStandardOutputAndEachPicturePathOnce) {
   options.binary = CMAKE_COMMAND_PATH;
   options.capture_errors = true;
   options.timeout_seconds = 120;
-  const WatchedRunResult run = run_program_watched(
-      dir.path(),
-      {"-DMISSIONGEN=" MISSIONGEN_BINARY, "-DMISSIONKIT=" MISSIONKIT_BINARY,
-       "-DDEMO_DIR=" + demo_dir, "-DDEMO_SEEDS=0-1023", "-P", DEMO_SCRIPT},
-      options);
+  const WatchedRunResult run =
+      run_program_watched(dir.path(),
+                          {"-DMISSIONGEN=" MISSIONGEN_BINARY, "-DMISSIONKIT=" MISSIONKIT_BINARY,
+                           "-DDEMO_DIR=" + demo_dir, "-DDEMO_SEEDS=0-1023", "-P", DEMO_SCRIPT},
+                          options);
   ASSERT_EQ(run.exit_code, 0) << run.errors;
   EXPECT_EQ(run.errors, "");
   const char* const kPictures[] = {

@@ -40,7 +40,8 @@ bool load_theatre_sites(FileStore& files, const std::string& path, const Campaig
   const std::string world_name = theatre.substr(0, theatre.size() - suffix.size());
   // The folder with its slash ("/" for a file at the root), empty for a bare name.
   const std::string dir = path.substr(0, path.find_last_of('/') + 1);
-  return read_site_file(files, join_path(dir, site_file_name(world_name)), sites).kind == LoadStatus::kOk;
+  return read_site_file(files, join_path(dir, site_file_name(world_name)), sites).kind ==
+         LoadStatus::kOk;
 }
 
 // The campaign file judged as a campaign run judges it: opened for reading

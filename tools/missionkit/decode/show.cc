@@ -2,8 +2,8 @@
 
 #include <cstdio>
 
-#include "missionkit/kit/command_line.h"
 #include "missionkit/decode/decoders.h"
+#include "missionkit/kit/command_line.h"
 #include "missionkit/kit/kit_files.h"
 #include "missionkit/kit/version.h"
 #include "world/world_files.h"
