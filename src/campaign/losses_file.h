@@ -26,7 +26,6 @@ static_assert(sizeof(LossRecord) == 6);
 // The count word and as many records as it can announce.
 constexpr size_t kLossesFileLimit = sizeof(uint16_t) + sizeof(LossRecord) * 65535;
 
-
 // Strikes every list entry at the record's cell whose site has the element,
 // then the objective likewise.
 void apply_loss(const LossRecord& loss, const SiteTable& sites, CampaignState& campaign);

@@ -75,7 +75,8 @@ Status restore_saved_map(FileStore& files) {
   if (copied.ok()) return {};
   const Failure& cause = copied.failure();
   return cause.ends_run(std::string("Could not ") +
-                            (cause.file == kSavedMapName ? kSavedMapName : kRestoredMapName) + ":EXITING\r\n",
+                            (cause.file == kSavedMapName ? kSavedMapName : kRestoredMapName) +
+                            ":EXITING\r\n",
                         KeyWait::kNo, 1);
 }
 

@@ -26,16 +26,18 @@ Status check_writable_mission(const Theatre& theatre, const SiteTable& sites) {
   for (int k = 0; k < 3; ++k) {
     const int16_t s = theatre.target_slots[k].site_index;
     if (s < 0 || s >= sites.count) {
-      return Failure{std::string(kMissionFileName) + " not written: target slot " + std::to_string(k) + " names site " +
-                         std::to_string(s) + ", outside the site table\r\n",
+      return Failure{std::string(kMissionFileName) + " not written: target slot " +
+                         std::to_string(k) + " names site " + std::to_string(s) +
+                         ", outside the site table\r\n",
                      KeyWait::kYes, 2};
     }
   }
   const int16_t primary = theatre.target_slots[0].site_index;
   const int group = sites[primary].group;
   if (!has_group_row(group)) {
-    return Failure{std::string(kMissionFileName) + " not written: the primary, site " + std::to_string(primary) +
-                       ", has group " + std::to_string(group) + ", outside 1 to 6\r\n",
+    return Failure{std::string(kMissionFileName) + " not written: the primary, site " +
+                       std::to_string(primary) + ", has group " + std::to_string(group) +
+                       ", outside 1 to 6\r\n",
                    KeyWait::kYes, 2};
   }
   return {};

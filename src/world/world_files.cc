@@ -10,20 +10,30 @@
 
 namespace mg {
 
-std::string theatre_file_name(const std::string& world_name) { return world_name + kTheatreExtension; }
+std::string theatre_file_name(const std::string& world_name) {
+  return world_name + kTheatreExtension;
+}
 
-std::string world_map_file_name(const std::string& world_name) { return world_name + kWorldMapExtension; }
+std::string world_map_file_name(const std::string& world_name) {
+  return world_name + kWorldMapExtension;
+}
 
-std::string site_file_name(const std::string& world_name) { return world_name + kSiteExtension; }
+std::string site_file_name(const std::string& world_name) {
+  return world_name + kSiteExtension;
+}
 
-std::string range_file_name(const std::string& world_name) { return world_name + kRangeExtension; }
+std::string range_file_name(const std::string& world_name) {
+  return world_name + kRangeExtension;
+}
 
 std::vector<std::string> world_file_names(const std::string& world_name) {
   return {theatre_file_name(world_name), world_map_file_name(world_name),
           site_file_name(world_name), range_file_name(world_name)};
 }
 
-std::string real_mission_file_name(const std::string& world_name) { return world_name + kRealMissionExtension; }
+std::string real_mission_file_name(const std::string& world_name) {
+  return world_name + kRealMissionExtension;
+}
 
 std::string campaign_file_name(const std::string& world_name, const std::string& campaign_name) {
   return world_name + campaign_name + kCampaignExtension;
@@ -33,7 +43,9 @@ std::string losses_file_name(const std::string& world_name, const std::string& c
   return world_name + campaign_name + kLossesExtension;
 }
 
-std::string run_log_name(const std::string& world_name) { return world_name + kRunLogExtension; }
+std::string run_log_name(const std::string& world_name) {
+  return world_name + kRunLogExtension;
+}
 
 std::vector<std::string> files_read_by_mode(const std::string& world_name, int16_t mode,
                                             const std::string& campaign_name) {

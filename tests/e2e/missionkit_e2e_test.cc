@@ -581,13 +581,13 @@ TEST_F(SampleWorldTest, EveryJsonOutputCarriesTheVersionAndTheSameKeys) {
   }
   // A site's tile code is its stmp, in the survey as in the decoded site file.
   const std::optional<JsonValue> survey = parse_json(
-      run_missionkit(dir_.path(), {"survey", ".", "ds", "--mode=-1", "--seeds=0-9", "--json"}).console);
+      run_missionkit(dir_.path(), {"survey", ".", "ds", "--mode=-1", "--seeds=0-9", "--json"})
+          .console);
   ASSERT_TRUE(survey.has_value());
   EXPECT_EQ(survey->members.at("sites")[0].members.count("stmp"), 1u);
   EXPECT_EQ(survey->members.at("sites")[0].members.count("code"), 0u);
   // Several files: each object carries it.
-  const RunResult both =
-      run_missionkit(dir_.path(), {"show", "--json", "missions.qvr", "ds.mis"});
+  const RunResult both = run_missionkit(dir_.path(), {"show", "--json", "missions.qvr", "ds.mis"});
   const std::optional<JsonValue> json = parse_json(both.console);
   ASSERT_TRUE(json.has_value()) << both.console;
   ASSERT_EQ(json->items.size(), 2u);

@@ -51,7 +51,9 @@ TEST(ParseBoundedNumberTest, TakesOneMinusSignWhenTheRangeIsNegative) {
   EXPECT_EQ(kit::parse_bounded_number("32768", -32768, 32767), std::nullopt);
 }
 
-Result<int> no_work(const kit::Arguments&) { return 0; }
+Result<int> no_work(const kit::Arguments&) {
+  return 0;
+}
 
 const kit::VerbSpec kVerb = {"try",
                              "DIR [N]",
@@ -136,9 +138,9 @@ TEST(SeedSpanTest, ReadsASpanOrOneSeed) {
     span = kit::seed_span_argument("check", text);
     ASSERT_FALSE(span.ok()) << text;
     EXPECT_EQ(span.failure().exit_code, 2);
-    EXPECT_EQ(span.failure().message,
-              std::string("check: --seeds takes A-B with 0 <= A <= B <= 65535, not \"") + text +
-                  "\"");
+    EXPECT_EQ(
+        span.failure().message,
+        std::string("check: --seeds takes A-B with 0 <= A <= B <= 65535, not \"") + text + "\"");
   }
 }
 

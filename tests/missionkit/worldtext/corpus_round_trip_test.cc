@@ -7,9 +7,9 @@
 #include <fstream>
 #include <sstream>
 
+#include "missionkit/worldtext/world_bytes.h"
 #include "whole_run_input.h"
 #include "world_text_support.h"
-#include "missionkit/worldtext/world_bytes.h"
 
 namespace mg {
 

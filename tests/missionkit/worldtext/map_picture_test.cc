@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "missionkit/picture/svg_layers.h"
-#include "model/units.h"
 #include "missionkit/worldtext/map_palette.h"
+#include "model/units.h"
 
 namespace mg {
 

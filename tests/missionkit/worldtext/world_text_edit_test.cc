@@ -9,10 +9,10 @@
 #include "missionkit/check/check.h"
 #include "missionkit/kit/record_nodes.h"
 #include "missionkit/sample/sample_world.h"
+#include "missionkit/worldtext/yaml_writer.h"
 #include "output/mission_file.h"
 #include "support/world_files.h"
 #include "world_text_support.h"
-#include "missionkit/worldtext/yaml_writer.h"
 
 namespace mg {
 

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "world_text_support.h"
 #include "missionkit/worldtext/map_picture.h"
+#include "world_text_support.h"
 
 namespace mg {
 

@@ -4,10 +4,10 @@
 
 #include <string>
 
-#include "base/status.h"
 #include "base/memory_files.h"
-#include "support/sample_world.h"
+#include "base/status.h"
 #include "missionkit/worldtext/world_text_io.h"
+#include "support/sample_world.h"
 
 namespace mg {
 

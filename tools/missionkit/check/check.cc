@@ -8,8 +8,8 @@
 #include <optional>
 
 #include "campaign/losses_file.h"
-#include "missionkit/kit/command_line.h"
 #include "missionkit/decode/decoders.h"
+#include "missionkit/kit/command_line.h"
 #include "missionkit/kit/kit_files.h"
 #include "world/world_files.h"
 
@@ -34,7 +34,8 @@ std::vector<std::string> campaign_file_names(const LoadedWorld& loaded) {
     const std::string name = entry->d_name;
     if (name.rfind(loaded.name, 0) != 0 || name == kBalanceFileName) continue;
     if (name.size() <= loaded.name.size() + 4) continue;
-    if (has_suffix(name, kCampaignExtension) || has_suffix(name, kLossesExtension)) names.push_back(name);
+    if (has_suffix(name, kCampaignExtension) || has_suffix(name, kLossesExtension))
+      names.push_back(name);
   }
   closedir(dir);
   std::sort(names.begin(), names.end());
@@ -132,12 +133,14 @@ std::vector<ModeRun> world_modes(const LoadedWorld& loaded) {
       {"new campaign", "new campaigns", kModeNewCampaign, kCheckCampaign,
        with({join_path(loaded.dir, kBalanceFileName)}), std::nullopt},
       {"historical mission", "historical missions", kModeHistorical, "",
-       with({join_path(loaded.dir, kSavedMapName), loaded.path(kRealMissionExtension)}), std::nullopt}};
+       with({join_path(loaded.dir, kSavedMapName), loaded.path(kRealMissionExtension)}),
+       std::nullopt}};
   for (const std::string& name : campaign_file_names(loaded)) {
     if (!has_suffix(name, kCampaignExtension)) continue;
     const std::string campaign = campaign_name(loaded, name);
     const std::vector<std::string> files =
-        with({join_path(loaded.dir, name), join_path(loaded.dir, losses_file_name(loaded.name, campaign))});
+        with({join_path(loaded.dir, name),
+              join_path(loaded.dir, losses_file_name(loaded.name, campaign))});
     for (const int16_t mode : {kModeCampaign, kModeCampaignObjective}) {
       const std::string kind = mode == kModeCampaign ? "campaign mission" : "objective mission";
       modes.push_back(
@@ -157,7 +160,8 @@ void judge_world(const LoadedWorld& loaded, const std::vector<ModeRun>& modes,
   }
   const std::set<int> refused = refused_primaries(surveys);
   judge_file(report, loaded.path(kTheatreExtension), [&] { check_theatre_file(loaded, report); });
-  judge_file(report, loaded.path(kWorldMapExtension), [&] { check_world_map_file(loaded, report); });
+  judge_file(report, loaded.path(kWorldMapExtension),
+             [&] { check_world_map_file(loaded, report); });
   judge_file(report, loaded.path(kSiteExtension),
              [&] { check_site_file(loaded, surveys.empty() ? nullptr : &refused, report); });
   judge_file(report, loaded.path(kRangeExtension), [&] { check_range_file(loaded, report); });
@@ -166,8 +170,10 @@ void judge_world(const LoadedWorld& loaded, const std::vector<ModeRun>& modes,
   judge_file(report, join_path(loaded.dir, kBalanceFileName),
              [&] { check_balance_file(loaded, report); });
   check_campaign_mode(loaded, modes[1].result(), report);
-  judge_file(report, join_path(loaded.dir, kSavedMapName), [&] { check_saved_map(loaded, report); });
-  judge_file(report, loaded.path(kRealMissionExtension), [&] { check_real_mission_file(loaded, report); });
+  judge_file(report, join_path(loaded.dir, kSavedMapName),
+             [&] { check_saved_map(loaded, report); });
+  judge_file(report, loaded.path(kRealMissionExtension),
+             [&] { check_real_mission_file(loaded, report); });
   check_historical_mode(loaded, modes[2].result(), report);
   std::vector<std::string> every_file;
   for (const ModeRun& run : modes) {
@@ -222,16 +228,18 @@ void CheckReport::note_not_judged() {
 }
 
 std::vector<std::string> world_file_paths(const LoadedWorld& loaded) {
-  return {loaded.path(kTheatreExtension), loaded.path(kWorldMapExtension), loaded.path(kSiteExtension), loaded.path(kRangeExtension)};
+  return {loaded.path(kTheatreExtension), loaded.path(kWorldMapExtension),
+          loaded.path(kSiteExtension), loaded.path(kRangeExtension)};
 }
 
 void check_campaign_files(const LoadedWorld& loaded, CheckReport& report) {
   for (const std::string& name : campaign_file_names(loaded)) {
     const std::string path = join_path(loaded.dir, name);
     judge_file(report, path, [&] {
-      report_problems(
-          path, has_suffix(name, kCampaignExtension) ? decode_campaign_file(path) : decode_losses_file(path),
-          report);
+      report_problems(path,
+                      has_suffix(name, kCampaignExtension) ? decode_campaign_file(path)
+                                                           : decode_losses_file(path),
+                      report);
     });
   }
 }
@@ -268,10 +276,9 @@ Result<int> run_check(const Arguments& arguments) {
   const std::string text = check_world(positional[0], positional[1], seeds, faults);
   std::fputs(text.c_str(), stdout);
   if (faults == 0) {
-    const std::string span =
-        seeds.every_seed()
-            ? "every seed"
-            : "seeds " + std::to_string(seeds.first) + " to " + std::to_string(seeds.last);
+    const std::string span = seeds.every_seed() ? "every seed"
+                                                : "seeds " + std::to_string(seeds.first) + " to " +
+                                                      std::to_string(seeds.last);
     std::printf("world %s is sound: no fault, and every mode completes on %s\n",
                 positional[1].c_str(), span.c_str());
     return 0;

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "missionkit/kit/command_line.h"
-#include "missionkit/survey/survey_engine.h"
 #include "missionkit/kit/world_load.h"
+#include "missionkit/survey/survey_engine.h"
 
 namespace mg {
 

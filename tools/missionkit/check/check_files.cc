@@ -91,8 +91,8 @@ void check_site_file(const LoadedWorld& loaded, const std::set<int>* refused_pri
   const SiteTable& sites = loaded.state.sites;
   const int faults = report.faults();
   // Which sites a draw can meet is known only from a sound map and ranges.
-  const bool ranges_known =
-      !report.is_broken(loaded.path(kWorldMapExtension)) && !report.is_broken(loaded.path(kRangeExtension));
+  const bool ranges_known = !report.is_broken(loaded.path(kWorldMapExtension)) &&
+                            !report.is_broken(loaded.path(kRangeExtension));
   std::vector<int> unmeasured;  // sites of a bad group, when no mode was run
   for (int16_t i = 0; i < sites.count; ++i) {
     const Site& site = sites[i];

@@ -105,8 +105,10 @@ void check_real_mission_file(const LoadedWorld& loaded, CheckReport& report) {
   }
   report.ok(path + ": " + std::to_string(mission.header.group_count) + " groups, " +
             std::to_string(mission.records.size()) + " records");
-  const std::string map_path = flies_on_saved_map(loaded) ? saved_map_path(loaded) : loaded.path(kWorldMapExtension);
-  if (!report.can_judge("real mission records without a site", {map_path, loaded.path(kSiteExtension)})) {
+  const std::string map_path =
+      flies_on_saved_map(loaded) ? saved_map_path(loaded) : loaded.path(kWorldMapExtension);
+  if (!report.can_judge("real mission records without a site",
+                        {map_path, loaded.path(kSiteExtension)})) {
     return;
   }
   // The map a historical run flies on: the saved one for a world it restores.

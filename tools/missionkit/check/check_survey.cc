@@ -2,8 +2,8 @@
 #include <cstdlib>
 
 #include "missionkit/check/check.h"
-#include "missionkit/kit/words.h"
 #include "missionkit/kit/kit_files.h"
+#include "missionkit/kit/words.h"
 #include "model/placement.h"
 #include "model/run_state.h"
 #include "world/world_files.h"

@@ -152,8 +152,8 @@ std::string roff(const std::string& text) {
 std::string usage_text() {
   std::string text = "usage: missionkit VERB ...\n";
   const auto line = [&text](const std::string& what, const std::string& purpose) {
-    text += "  " + what + std::string(what.size() < 43 ? 43 - what.size() : 1, ' ') + purpose +
-            "\n";
+    text +=
+        "  " + what + std::string(what.size() < 43 ? 43 - what.size() : 1, ' ') + purpose + "\n";
   };
   for (const VerbSpec& verb : kVerbs) line(synopsis(verb), verb.purpose);
   line("--version", "the version of missionkit");
@@ -164,10 +164,11 @@ std::string manual_sections() {
   std::string text = ".SH SYNOPSIS\n";
   for (const VerbSpec& verb : kVerbs) text += ".B missionkit\n" + roff(synopsis(verb)) + "\n.br\n";
   text += ".B missionkit\n\\-h | \\-\\-help | \\-\\-version\n";
-  text += ".SH OPTIONS\nEvery verb reads its options anywhere among its operands, as\n"
-          ".BI \\-\\-option \" value\"\nor\n.BI \\-\\-option= value\\fR;\n"
-          ".B \\-\\-\nends the options. A number with a minus sign is an operand.\n"
-          ".B \\-h\nor\n.B \\-\\-help\nprints the verb's usage.\n";
+  text +=
+      ".SH OPTIONS\nEvery verb reads its options anywhere among its operands, as\n"
+      ".BI \\-\\-option \" value\"\nor\n.BI \\-\\-option= value\\fR;\n"
+      ".B \\-\\-\nends the options. A number with a minus sign is an operand.\n"
+      ".B \\-h\nor\n.B \\-\\-help\nprints the verb's usage.\n";
   for (const VerbSpec& verb : kVerbs) {
     if (verb.options.empty()) continue;
     text += ".SS " + roff(verb.name) + "\n";

@@ -2,8 +2,8 @@
 
 #include <cstdio>
 
-#include "missionkit/kit/command_line.h"
 #include "missionkit/decode/decoders.h"
+#include "missionkit/kit/command_line.h"
 #include "missionkit/kit/kit_files.h"
 #include "missionkit/kit/version.h"
 #include "world/world_files.h"
@@ -61,7 +61,8 @@ Result<int> run_show(const Arguments& arguments) {
     HeldFiles held(parent_directory(file), Hold::kShared);
     const auto decoded = [&]() -> Result<Node> {
       MG_RETURN_IF_FAILED(held.status());
-      if (decoder == nullptr) return work_failure(file + ": not a file of the generator (by its name)");
+      if (decoder == nullptr)
+        return work_failure(file + ": not a file of the generator (by its name)");
       return decoder(file);
     };
     Result<Node> node = decoded();

@@ -2,8 +2,8 @@
 // nearby searches in its range.
 #include "free/nearby_targets.h"
 #include "missionkit/explain/explain_story.h"
-#include "missionkit/kit/words.h"
 #include "missionkit/kit/record_nodes.h"
+#include "missionkit/kit/words.h"
 
 namespace mg {
 

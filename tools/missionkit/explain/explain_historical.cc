@@ -1,8 +1,8 @@
 // The story of a historical mission: the group drawn against the last group,
 // the two records drawn in it, and the site drawn on each record's cell.
 #include "missionkit/explain/explain_story.h"
-#include "missionkit/kit/words.h"
 #include "missionkit/kit/record_nodes.h"
+#include "missionkit/kit/words.h"
 #include "world/world_files.h"
 
 namespace mg {

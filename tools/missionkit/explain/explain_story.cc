@@ -5,8 +5,8 @@
 #include "campaign/campaign_file.h"
 #include "historical/real_mission_file.h"
 #include "missionkit/decode/decoders.h"
-#include "missionkit/kit/words.h"
 #include "missionkit/kit/record_nodes.h"
+#include "missionkit/kit/words.h"
 #include "model/run_modes.h"
 #include "output/mission_file.h"
 #include "world/world_files.h"
@@ -83,8 +83,8 @@ void tell_mission_file(const ExplainedRun& run, StoryLines& story) {
     return;
   }
   std::memcpy(&mission, bytes.data(), sizeof mission);
-  story.line(std::string(kMissionFileName) + ": written, " + counted(bytes.size(), "byte") + ": group " +
-             std::to_string(group_of_row(mission.group_row)) + ", mode " +
+  story.line(std::string(kMissionFileName) + ": written, " + counted(bytes.size(), "byte") +
+             ": group " + std::to_string(group_of_row(mission.group_row)) + ", mode " +
              std::to_string(mission.mode) + ", seed " + std::to_string(mission.seed) +
              ", mission number " + std::to_string(mission.mission_number));
   for (int k = 0; k < 3; ++k) {

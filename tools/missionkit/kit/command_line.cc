@@ -13,7 +13,7 @@ namespace {
 // "--seeds A-B", "-o FILE.svg", "--json".
 std::string option_synopsis(const OptionSpec& option) {
   std::string text = option.short_name != 0 ? std::string("-") + option.short_name
-                                             : std::string("--") + option.name;
+                                            : std::string("--") + option.name;
   if (option.value != nullptr) text += std::string(" ") + option.value;
   return option.required ? text : "[" + text + "]";
 }
@@ -59,8 +59,8 @@ class OptionReader {
       if (option.value != nullptr) short_options_ += ':';
     }
     for (const OptionSpec& option : verb.options) {
-      long_options_.push_back({option.name, option.value != nullptr ? required_argument : no_argument,
-                               nullptr, 0});
+      long_options_.push_back(
+          {option.name, option.value != nullptr ? required_argument : no_argument, nullptr, 0});
     }
     long_options_.push_back({nullptr, 0, nullptr, 0});
   }
@@ -103,8 +103,8 @@ class OptionReader {
   // Why getopt refused the option: a flag given a value, or no such option.
   std::string refusal(const std::string& given) const {
     const bool valued = argv_[static_cast<size_t>(optind - 1)] != given;
-    const OptionSpec* option = given.starts_with("--") ? find_option(verb_, 0, given.c_str() + 2)
-                                                       : nullptr;
+    const OptionSpec* option =
+        given.starts_with("--") ? find_option(verb_, 0, given.c_str() + 2) : nullptr;
     if (valued && option != nullptr && option->value == nullptr) return given + " takes no value";
     return "unknown option " + given;
   }
@@ -125,7 +125,9 @@ class OptionReader {
 
 }  // namespace
 
-bool Arguments::has(std::string_view option) const { return value(option).has_value(); }
+bool Arguments::has(std::string_view option) const {
+  return value(option).has_value();
+}
 
 std::optional<std::string> Arguments::value(std::string_view option) const {
   std::optional<std::string> found;
@@ -165,8 +167,8 @@ Result<Arguments> read_arguments(const VerbSpec& verb, const std::vector<std::st
   }
   const size_t count = arguments.operands.size();
   if (count < verb.min_operands || count > verb.max_operands) {
-    return usage_failure(verb.name, std::string("takes ") + verb.operands + ", not " +
-                                        counted_arguments(count));
+    return usage_failure(
+        verb.name, std::string("takes ") + verb.operands + ", not " + counted_arguments(count));
   }
   return read;
 }
@@ -193,8 +195,8 @@ std::optional<long> parse_bounded_number(std::string_view text, long low, long h
   return value;
 }
 
-Result<long> number_argument(std::string_view verb, std::string_view what,
-                             const std::string& text, long low, long high) {
+Result<long> number_argument(std::string_view verb, std::string_view what, const std::string& text,
+                             long low, long high) {
   const std::optional<long> value = parse_bounded_number(text, low, high);
   if (!value) {
     return usage_failure(verb, std::string(what) + " must be a whole number from " +

@@ -18,9 +18,9 @@ namespace mg {
 namespace kit {
 
 struct OptionSpec {
-  const char* name;             // the long name, without "--"
-  char short_name;              // 0 when the option has no short name
-  const char* value;            // the value's name in the usage; null for a flag
+  const char* name;   // the long name, without "--"
+  char short_name;    // 0 when the option has no short name
+  const char* value;  // the value's name in the usage; null for a flag
   const char* purpose;
   bool required = false;
 };
@@ -74,8 +74,8 @@ std::optional<long> parse_bounded_number(std::string_view text, long low, long h
 
 // The same, or the usage failure naming the verb, the argument, its range
 // and the text given.
-Result<long> number_argument(std::string_view verb, std::string_view what,
-                             const std::string& text, long low, long high);
+Result<long> number_argument(std::string_view verb, std::string_view what, const std::string& text,
+                             long low, long high);
 
 // The seeds a verb runs of a mode.
 struct SeedSpan {

@@ -81,7 +81,9 @@ std::string lower_case(std::string_view text) {
   return out;
 }
 
-Failure work_failure(const std::string& problem) { return {problem, KeyWait::kNo, 1}; }
+Failure work_failure(const std::string& problem) {
+  return {problem, KeyWait::kNo, 1};
+}
 
 namespace {
 
@@ -149,8 +151,7 @@ Status prepare_output(const std::string& path, const std::string& what) {
   return work_failure(with_reason(path + ": cannot write " + what));
 }
 
-Status write_output(const std::string& path, std::string_view content,
-                    const std::string& problem) {
+Status write_output(const std::string& path, std::string_view content, const std::string& problem) {
   errno = 0;
   if (replace_whole_file(path, content)) return {};
   return work_failure(with_reason(path + ": " + problem));

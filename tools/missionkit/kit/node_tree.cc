@@ -149,7 +149,11 @@ void write_member(std::string& out, const std::string& key, const Node& node, si
     return;
   }
   if (node.kind == Node::kArray) {
-    out += pad + key + ": " + with_note(std::to_string(node.items.size()) + (node.items.size() == 1 ? " item" : " items"), node) + "\n";
+    out +=
+        pad + key + ": " +
+        with_note(std::to_string(node.items.size()) + (node.items.size() == 1 ? " item" : " items"),
+                  node) +
+        "\n";
     write_array_block(out, node, indent + 2);
     return;
   }

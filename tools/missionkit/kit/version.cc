@@ -10,10 +10,13 @@ namespace mg {
 
 namespace kit {
 
-const char* missionkit_version() { return MISSIONKIT_VERSION; }
+const char* missionkit_version() {
+  return MISSIONKIT_VERSION;
+}
 
 Node with_version(Node root) {
-  root.members.insert(root.members.begin(), NodeMember{"version", Node::string(MISSIONKIT_VERSION)});
+  root.members.insert(root.members.begin(),
+                      NodeMember{"version", Node::string(MISSIONKIT_VERSION)});
   return root;
 }
 

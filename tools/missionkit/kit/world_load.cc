@@ -20,7 +20,8 @@ LoadedWorld read_world(const std::string& dir, const std::string& name) {
   loaded.dir = dir;
   loaded.name = name;
   RunState& state = loaded.state;
-  loaded.theatre = read_theatre_data(files, loaded.path(kTheatreExtension), state.theatre, &loaded.framing);
+  loaded.theatre =
+      read_theatre_data(files, loaded.path(kTheatreExtension), state.theatre, &loaded.framing);
   loaded.map = read_world_map(files, loaded.path(kWorldMapExtension), state.map);
   if (const Result<FileContent> file = files.read(loaded.path(kWorldMapExtension), 0)) {
     loaded.map_size = static_cast<long>(file->size);

@@ -7,9 +7,9 @@
 #include "missionkit/kit/command_line.h"
 #include "missionkit/kit/kit_files.h"
 #include "missionkit/kit/record_nodes.h"
+#include "missionkit/kit/world_load.h"
 #include "missionkit/picture/svg_layers.h"
 #include "missionkit/picture/svg_legend.h"
-#include "missionkit/kit/world_load.h"
 #include "model/placement.h"
 #include "world/world_files.h"
 
@@ -52,10 +52,12 @@ const char* const kSampleTerrain[6] = {"water",  "coast", "grassland",
 void describe_mission(Legend& legend, const std::optional<MissionFile>& mission,
                       const std::string& world_name) {
   if (!mission) {
-    legend.line(std::string("no whole ") + kMissionFileName + " in the directory", "font-size:12px;font-style:italic");
+    legend.line(std::string("no whole ") + kMissionFileName + " in the directory",
+                "font-size:12px;font-style:italic");
     return;
   }
-  legend.line(std::string("last mission (") + kMissionFileName + ")", "font-size:14px;font-weight:bold");
+  legend.line(std::string("last mission (") + kMissionFileName + ")",
+              "font-size:14px;font-weight:bold");
   legend.line("mode " + std::to_string(mission->mode) + ", seed " + std::to_string(mission->seed) +
               ", mission number " + std::to_string(mission->mission_number));
   if (std::strncmp(mission->world_name_3, world_name.c_str(), 3) != 0) {
@@ -163,7 +165,8 @@ Result<int> run_render(const Arguments& arguments) {
   }
   const std::optional<MissionFile> mission = last_mission(options.dir);
   held.reset();  // the picture is written where no run looks
-  MG_RETURN_IF_FAILED(write_output(options.output, picture(loaded, mission), "cannot write the picture"));
+  MG_RETURN_IF_FAILED(
+      write_output(options.output, picture(loaded, mission), "cannot write the picture"));
   std::printf("%s\n", options.output.c_str());
   return 0;
 }

@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <vector>
 
-#include "missionkit/picture/map_labels.h"
 #include "missionkit/kit/record_nodes.h"
+#include "missionkit/picture/map_labels.h"
 #include "missionkit/picture/svg_text.h"
 #include "model/placement.h"
 #include "world/range_file.h"

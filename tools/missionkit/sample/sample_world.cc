@@ -39,7 +39,8 @@ Result<Options> read_options(const Arguments& arguments) {
   options.dir = arguments.operands[0];
   options.name = arguments.value("name").value_or(options.name);
   if (const std::optional<std::string> seed = arguments.value("seed")) {
-    MG_ASSIGN_OR_RETURN(const long value, number_argument("sample-world", "--seed", *seed, 0, 65535));
+    MG_ASSIGN_OR_RETURN(const long value,
+                        number_argument("sample-world", "--seed", *seed, 0, 65535));
     options.seed = static_cast<uint16_t>(value);
   }
   if (!is_plain_name(options.name)) {

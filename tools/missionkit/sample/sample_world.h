@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "base/random.h"
-#include "missionkit/kit/command_line.h"
 #include "historical/real_mission_file.h"
+#include "missionkit/kit/command_line.h"
 #include "model/records.h"
 #include "model/units.h"
 

@@ -125,7 +125,8 @@ Result<int> run_survey_command(const Arguments& arguments) {
     if (!world.loads) {
       std::fprintf(stderr, "missionkit: survey: no picture: the world does not load\n");
     } else {
-      MG_RETURN_IF_FAILED(write_output(options.svg, survey_svg(report), "cannot write the picture"));
+      MG_RETURN_IF_FAILED(
+          write_output(options.svg, survey_svg(report), "cannot write the picture"));
       if (!options.json) std::printf("picture: %s\n", options.svg.c_str());
     }
   }

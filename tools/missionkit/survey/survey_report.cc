@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "missionkit/kit/words.h"
 #include "missionkit/kit/record_nodes.h"
+#include "missionkit/kit/words.h"
 #include "missionkit/survey/survey.h"
 
 namespace mg {

@@ -6,8 +6,8 @@
 
 #include "missionkit/kit/record_nodes.h"
 #include "missionkit/kit/words.h"
-#include "missionkit/survey/survey.h"
 #include "missionkit/picture/svg_layers.h"
+#include "missionkit/survey/survey.h"
 
 namespace mg {
 
@@ -203,9 +203,10 @@ std::string survey_svg(const SurveyReport& report) {
   const RunState& state = report.world.state;
   uint32_t most = 0;
   for (uint32_t count : report.result.cell_targets) most = std::max(most, count);
-  std::string svg = svg_start(kWidth, kMapPixels,
-                              "world " + report.result.request.world + ": where the seeds of mode " +
-                                  std::to_string(report.result.request.mode) + " put their targets");
+  std::string svg =
+      svg_start(kWidth, kMapPixels,
+                "world " + report.result.request.world + ": where the seeds of mode " +
+                    std::to_string(report.result.request.mode) + " put their targets");
   svg += "<rect width=\"" + std::to_string(kWidth) + "\" height=\"" + std::to_string(kMapPixels) +
          "\" fill=\"#fff\"/>\n";
   MapLabels labels({0, 0, kMapPixels, kMapPixels});

@@ -53,8 +53,7 @@ BalanceText read_balance(YamlReader& in, int node) {
     balance.bytes = plain_balance_bytes(periods, after, trailing);
   }
   int16_t read[kListCount] = {};
-  if (!in.failed() && periods_node >= 0 &&
-      parse_balance_file(balance.bytes, read).ok() &&
+  if (!in.failed() && periods_node >= 0 && parse_balance_file(balance.bytes, read).ok() &&
       !std::equal(std::begin(read), std::end(read), std::begin(periods))) {
     in.fail(
         periods_node,

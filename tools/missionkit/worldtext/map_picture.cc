@@ -5,8 +5,8 @@
 #include <csetjmp>
 #include <cstring>
 
-#include "model/units.h"
 #include "missionkit/worldtext/map_palette.h"
+#include "model/units.h"
 
 namespace mg {
 

@@ -4,9 +4,9 @@
 #include <vector>
 
 #include "missionkit/kit/record_nodes.h"
-#include "model/units.h"
 #include "missionkit/worldtext/map_palette.h"
 #include "missionkit/worldtext/world_yaml_writers.h"
+#include "model/units.h"
 
 namespace mg {
 

@@ -1,8 +1,8 @@
 #include <algorithm>
 
-#include "model/range_set.h"
 #include "missionkit/worldtext/world_yaml_sections.h"
 #include "missionkit/worldtext/yaml_fields.h"
+#include "model/range_set.h"
 
 namespace mg {
 

@@ -1,6 +1,6 @@
+#include "missionkit/worldtext/world_yaml_writers.h"
 #include "model/placement.h"
 #include "model/range_set.h"
-#include "missionkit/worldtext/world_yaml_writers.h"
 
 namespace mg {
 

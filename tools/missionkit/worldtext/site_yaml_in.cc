@@ -2,9 +2,9 @@
 #include <cstring>
 #include <numeric>
 
-#include "model/site_table.h"
 #include "missionkit/worldtext/world_yaml_sections.h"
 #include "missionkit/worldtext/yaml_fields.h"
+#include "model/site_table.h"
 
 namespace mg {
 

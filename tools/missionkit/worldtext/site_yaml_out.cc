@@ -1,7 +1,7 @@
 #include "campaign/campaign_creation.h"
 #include "missionkit/kit/record_nodes.h"
-#include "model/units.h"
 #include "missionkit/worldtext/world_yaml_writers.h"
+#include "model/units.h"
 
 namespace mg {
 

@@ -1,6 +1,6 @@
 #include "missionkit/kit/record_nodes.h"
-#include "model/units.h"
 #include "missionkit/worldtext/world_yaml_writers.h"
+#include "model/units.h"
 
 namespace mg {
 

@@ -7,8 +7,8 @@
 #include <utility>
 #include <vector>
 
-#include "base/status.h"
 #include "base/file_store.h"
+#include "base/status.h"
 #include "missionkit/worldtext/world_file_names.h"
 #include "missionkit/worldtext/world_text.h"
 

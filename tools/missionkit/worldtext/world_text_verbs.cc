@@ -58,8 +58,9 @@ std::vector<std::string> names_in(const std::string& dir, Test test) {
 // state of runs.
 std::vector<std::string> copy_names(const std::string& dir, const std::string& world) {
   return names_in(dir, [&world](const std::string& name) {
-    const bool campaign = name.rfind(world, 0) == 0 && name.size() > world.size() + 4 &&
-                          (has_suffix(name, kCampaignExtension) || has_suffix(name, kLossesExtension));
+    const bool campaign =
+        name.rfind(world, 0) == 0 && name.size() > world.size() + 4 &&
+        (has_suffix(name, kCampaignExtension) || has_suffix(name, kLossesExtension));
     return name == kSavedMapName || campaign;
   });
 }
