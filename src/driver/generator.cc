@@ -228,10 +228,12 @@ Status Run::create_new_campaign() {
 }
 
 Status Run::make_historical_mission() {
+  const std::string& world = invocation_.world_name;
+  MG_ASSIGN_OR_RETURN(OpenRealMissionFile real_file, open_real_mission_file(files_, world));
   MG_ASSIGN_OR_RETURN(
       LastGroupUpdate update,
-      mg::make_historical_mission(invocation_.world_name, state_.map, state_.ranges, state_.rng,
-                                  state_.sites, state_.theatre, files_, observer_));
+      mg::make_historical_mission(world, std::move(real_file), state_.map, state_.ranges,
+                                  state_.rng, state_.sites, state_.theatre, observer_));
   return finish_mission([&update] { return save_last_group(update); });
 }
 

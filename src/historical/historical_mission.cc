@@ -8,6 +8,10 @@ namespace mg {
 
 namespace {
 
+std::string real_mission_file_name(const std::string& world_name) {
+  return world_name + ".rel";
+}
+
 // The file cannot be opened for reading and writing, or a read or the write
 // of the last group failed.
 Failure real_mission_file_failure(const Failure& cause) {
@@ -81,18 +85,24 @@ void place_record_target(const MissionRecord& record, int slot, const WorldMap& 
   if (observer != nullptr) observer->record_target_placed(slot, record.cell_x, record.cell_y, site);
 }
 
-Result<LastGroupUpdate> make_historical_mission(const std::string& world_name, const WorldMap& map,
+Result<OpenRealMissionFile> open_real_mission_file(FileStore& files,
+                                                   const std::string& world_name) {
+  const std::string file_name = real_mission_file_name(world_name);
+  Result<std::unique_ptr<UpdatableFile>> file = files.open_for_update(file_name);
+  if (!file.ok()) return real_mission_file_failure(file.failure());
+  Result<FileContent> content = file.value()->read(kRealMissionFileLimit);
+  if (!content.ok()) return real_mission_file_failure(content.failure());
+  return OpenRealMissionFile{std::move(file.value()), std::move(content.value().bytes)};
+}
+
+Result<LastGroupUpdate> make_historical_mission(const std::string& world_name,
+                                                OpenRealMissionFile real_file, const WorldMap& map,
                                                 const RangeSet& ranges, Random& rng,
                                                 SiteTable& sites, Theatre& theatre,
-                                                FileStore& files, RunObserver* observer) {
-  const std::string file_name = world_name + ".rel";
-  Result<std::unique_ptr<UpdatableFile>> file = files.open_for_update(file_name);
-  Result<FileContent> content =
-      file.ok() ? file.value()->read(kRealMissionFileLimit) : Result<FileContent>(file.failure());
-  if (!content.ok()) return real_mission_file_failure(content.failure());
+                                                RunObserver* observer) {
   RealMission mission{};
-  if (Status status =
-          parse_real_mission_file(content.value().bytes, file_name, ranges.count, theatre, mission);
+  if (Status status = parse_real_mission_file(real_file.bytes, real_mission_file_name(world_name),
+                                              ranges.count, theatre, mission);
       !status.ok()) {
     return bad_real_mission_file(status.failure().message);
   }
@@ -111,7 +121,7 @@ Result<LastGroupUpdate> make_historical_mission(const std::string& world_name, c
   // The tertiary has its own site draw.
   place_record_target(second, 2, map, rng, sites, theatre, observer);
   assign_home_base(static_cast<int16_t>(first.range_number - 1), ranges.count, theatre);
-  return LastGroupUpdate{std::move(file.value()), group};
+  return LastGroupUpdate{std::move(real_file.file), group};
 }
 
 Status save_last_group(LastGroupUpdate& update) {

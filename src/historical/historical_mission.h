@@ -27,15 +27,26 @@ struct LastGroupUpdate {
   int16_t group = 0;
 };
 
+// The world's real mission file, open for reading and writing, and its
+// bytes as read.
+struct OpenRealMissionFile {
+  std::unique_ptr<UpdatableFile> file;
+  std::string bytes;
+};
+
+// Fails with "Could not open real mission file" when the file cannot be
+// opened for reading and writing, or read.
+Result<OpenRealMissionFile> open_real_mission_file(FileStore& files, const std::string& world_name);
+
 // Draws a group other than the file's last_group, two different records of
 // it, places the first record as the primary and the second as secondary and
-// tertiary and takes the first record's home base. Fails when the file
-// cannot be opened or is malformed, before any draw and with the file
-// unchanged.
-Result<LastGroupUpdate> make_historical_mission(const std::string& world_name, const WorldMap& map,
+// tertiary and takes the first record's home base. Fails when the file is
+// malformed, before any draw and with the file unchanged.
+Result<LastGroupUpdate> make_historical_mission(const std::string& world_name,
+                                                OpenRealMissionFile real_file, const WorldMap& map,
                                                 const RangeSet& ranges, Random& rng,
                                                 SiteTable& sites, Theatre& theatre,
-                                                FileStore& files, RunObserver* observer = nullptr);
+                                                RunObserver* observer = nullptr);
 
 // Rewrites last_group (bytes 2 and 3, nothing else), durably, and closes the
 // file; a failed write fails with the real mission file's message.
