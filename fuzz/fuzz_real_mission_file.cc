@@ -42,7 +42,7 @@ Status make_mission(RunState& state, FileStore& files) {
   MG_ASSIGN_OR_RETURN(OpenRealMissionFile real_file, open_real_mission_file(files, "w"));
   MG_ASSIGN_OR_RETURN(LastGroupUpdate update,
                       make_historical_mission("w", std::move(real_file), state.map, state.ranges,
-                                              state.rng, state.sites, state.theatre));
+                                              {state.rng, state.sites, state.theatre}));
   return save_last_group(update);
 }
 

@@ -17,18 +17,15 @@ CampaignChoice choose_campaign_mission(int16_t mode, const CampaignState& campai
 }
 
 Status make_chosen_mission(CampaignChoice choice, const std::string& file_name,
-                           const RangeSet& ranges, Random& rng, CampaignState& campaign,
-                           SiteTable& sites, Theatre& theatre, OutputFile& run_log,
-                           RunObserver* observer) {
+                           const RangeSet& ranges, CampaignState& campaign,
+                           const Selection& selection, OutputFile& run_log) {
   switch (choice) {
     case CampaignChoice::kCampaignMission:
       ++campaign.mission_number;
-      return make_campaign_mission(file_name, ranges, rng, campaign, sites, theatre, run_log,
-                                   observer);
+      return make_campaign_mission(file_name, ranges, campaign, selection, run_log);
     case CampaignChoice::kObjectiveMission:
       campaign.objective_issued = 1;
-      return make_objective_mission(file_name, ranges, rng, campaign, sites, theatre, run_log,
-                                    observer);
+      return make_objective_mission(file_name, ranges, campaign, selection, run_log);
     case CampaignChoice::kNoMission:
       break;
   }

@@ -6,13 +6,10 @@
 #include <string>
 
 #include "base/file_store.h"
-#include "base/random.h"
 #include "base/status.h"
 #include "model/campaign_state.h"
 #include "model/range_set.h"
-#include "model/run_observer.h"
-#include "model/site_table.h"
-#include "model/theatre.h"
+#include "model/selection.h"
 
 namespace mg {
 
@@ -27,8 +24,7 @@ CampaignChoice choose_campaign_mission(int16_t mode, const CampaignState& campai
 // objective_issued = 1 for the objective mission) and selects its targets.
 // file_name names the campaign file in problems.
 Status make_chosen_mission(CampaignChoice choice, const std::string& file_name,
-                           const RangeSet& ranges, Random& rng, CampaignState& campaign,
-                           SiteTable& sites, Theatre& theatre, OutputFile& run_log,
-                           RunObserver* observer);
+                           const RangeSet& ranges, CampaignState& campaign,
+                           const Selection& selection, OutputFile& run_log);
 
 }  // namespace mg

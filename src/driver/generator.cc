@@ -128,6 +128,8 @@ class Run {
   Status create_new_campaign();
   Status make_historical_mission();
   Status continue_campaign();
+  // What the selection paths draw with and write into.
+  Selection selection() { return {state_.rng, state_.sites, state_.theatre, observer_}; }
   // Writes out and syncs the run log, once; later calls do nothing.
   Status close_run_log();
 
@@ -211,8 +213,7 @@ Status Run::finish_mission(SaveState save_state) {
 Status Run::make_free_mission() {
   MG_RETURN_IF_FAILED(require_home_bases(invocation_, state_));
   MG_RETURN_IF_FAILED(mg::make_free_mission(invocation_.world_name, state_.map, state_.ranges,
-                                            state_.rng, state_.sites, state_.theatre, *run_log_,
-                                            observer_));
+                                            selection(), *run_log_));
   return finish_mission([] { return Status(); });
 }
 
@@ -230,10 +231,9 @@ Status Run::create_new_campaign() {
 Status Run::make_historical_mission() {
   const std::string& world = invocation_.world_name;
   MG_ASSIGN_OR_RETURN(OpenRealMissionFile real_file, open_real_mission_file(files_, world));
-  MG_ASSIGN_OR_RETURN(
-      LastGroupUpdate update,
-      mg::make_historical_mission(world, std::move(real_file), state_.map, state_.ranges,
-                                  state_.rng, state_.sites, state_.theatre, observer_));
+  MG_ASSIGN_OR_RETURN(LastGroupUpdate update,
+                      mg::make_historical_mission(world, std::move(real_file), state_.map,
+                                                  state_.ranges, selection()));
   return finish_mission([&update] { return save_last_group(update); });
 }
 
@@ -249,8 +249,7 @@ Status Run::continue_campaign() {
   if (choice == CampaignChoice::kNoMission) return {};
   MG_RETURN_IF_FAILED(require_home_bases(invocation_, state_));
   MG_RETURN_IF_FAILED(make_chosen_mission(choice, campaign_file_name(world, campaign),
-                                          state_.ranges, state_.rng, state, state_.sites,
-                                          state_.theatre, *run_log_, observer_));
+                                          state_.ranges, state, selection(), *run_log_));
   return finish_mission([&] { return save_campaign_state(state, campaign_file); });
 }
 

@@ -72,8 +72,9 @@ int16_t pick_weighted_group(int16_t r, std::span<const int16_t> sizes) {
   return static_cast<int16_t>(i - 1);
 }
 
-void place_record_target(const MissionRecord& record, int slot, const WorldMap& map, Random& rng,
-                         SiteTable& sites, Theatre& theatre, RunObserver* observer) {
+void place_record_target(const MissionRecord& record, int slot, const WorldMap& map,
+                         const Selection& selection) {
+  auto& [rng, sites, theatre, observer] = selection;
   const int8_t value = map.value(cell_number(record.cell_x, record.cell_y));
   const int16_t first = first_site_with_stmp(value, sites);
   int16_t site = kNoSite;
@@ -97,9 +98,9 @@ Result<OpenRealMissionFile> open_real_mission_file(FileStore& files,
 
 Result<LastGroupUpdate> make_historical_mission(const std::string& world_name,
                                                 OpenRealMissionFile real_file, const WorldMap& map,
-                                                const RangeSet& ranges, Random& rng,
-                                                SiteTable& sites, Theatre& theatre,
-                                                RunObserver* observer) {
+                                                const RangeSet& ranges,
+                                                const Selection& selection) {
+  auto& [rng, sites, theatre, observer] = selection;
   RealMission mission{};
   if (Status status = parse_real_mission_file(real_file.bytes, real_mission_file_name(world_name),
                                               ranges.count, theatre, mission);
@@ -116,10 +117,10 @@ Result<LastGroupUpdate> make_historical_mission(const std::string& world_name,
   const MissionRecord& first = mission.records[static_cast<size_t>(before + drawn.first)];
   const MissionRecord& second = mission.records[static_cast<size_t>(before + drawn.second)];
 
-  place_record_target(first, 0, map, rng, sites, theatre, observer);
-  place_record_target(second, 1, map, rng, sites, theatre, observer);
+  place_record_target(first, 0, map, selection);
+  place_record_target(second, 1, map, selection);
   // The tertiary has its own site draw.
-  place_record_target(second, 2, map, rng, sites, theatre, observer);
+  place_record_target(second, 2, map, selection);
   assign_home_base(static_cast<int16_t>(first.range_number - 1), ranges.count, theatre);
   return LastGroupUpdate{std::move(real_file.file), group};
 }

@@ -13,6 +13,7 @@
 #include "historical/real_mission_file.h"
 #include "model/range_set.h"
 #include "model/run_observer.h"
+#include "model/selection.h"
 #include "model/site_table.h"
 #include "model/theatre.h"
 #include "model/world_map.h"
@@ -44,9 +45,7 @@ Result<OpenRealMissionFile> open_real_mission_file(FileStore& files, const std::
 // malformed, before any draw and with the file unchanged.
 Result<LastGroupUpdate> make_historical_mission(const std::string& world_name,
                                                 OpenRealMissionFile real_file, const WorldMap& map,
-                                                const RangeSet& ranges, Random& rng,
-                                                SiteTable& sites, Theatre& theatre,
-                                                RunObserver* observer = nullptr);
+                                                const RangeSet& ranges, const Selection& selection);
 
 // Rewrites last_group (bytes 2 and 3, nothing else), durably, and closes the
 // file; a failed write fails with the real mission file's message.
@@ -59,7 +58,7 @@ int16_t pick_weighted_group(int16_t r, std::span<const int16_t> sizes);
 // Places the target of slot 0, 1 or 2 on the record's cell, on a site drawn
 // among those whose stmp is the cell's map value. When no site has that
 // value, nothing is drawn and the slot keeps what it held.
-void place_record_target(const MissionRecord& record, int slot, const WorldMap& map, Random& rng,
-                         SiteTable& sites, Theatre& theatre, RunObserver* observer = nullptr);
+void place_record_target(const MissionRecord& record, int slot, const WorldMap& map,
+                         const Selection& selection);
 
 }  // namespace mg
