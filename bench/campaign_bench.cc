@@ -121,9 +121,8 @@ void BM_CampaignMission(benchmark::State& state) {
     // Each run starts from the lists as created.
     std::memcpy(world->campaign.lists, lists, sizeof lists);
     world->rng.seed(seed++);
-    const Status made =
-        make_campaign_mission("benchc.cmp", world->ranges, world->rng, world->campaign,
-                              world->sites, world->theatre, run_log);
+    const Status made = make_campaign_mission("benchc.cmp", world->ranges, world->campaign,
+                                              {world->rng, world->sites, world->theatre}, run_log);
     if (!made.ok()) {
       state.SkipWithError(made.failure().message.c_str());
       break;

@@ -59,8 +59,9 @@ void run_free_mission(benchmark::State& state, const WorldFiles& files,
       break;
     }
     world->rng.seed(seed++);
-    const Status made = make_free_mission("w", world->map, world->ranges, world->rng, world->sites,
-                                          world->theatre, *run_log, nullptr, policy);
+    const Status made =
+        make_free_mission("w", world->map, world->ranges,
+                          {world->rng, world->sites, world->theatre}, *run_log, policy);
     benchmark::DoNotOptimize(made.ok());
     benchmark::DoNotOptimize(world->theatre.target_slots);
   }
@@ -80,8 +81,9 @@ bool same_missions(const WorldFiles& files, int seeds) {
       if (world == nullptr) return false;
       world->rng.seed(seed);
       MemoryFiles logs;
-      if (!make_free_mission("w", world->map, world->ranges, world->rng, world->sites,
-                             world->theatre, **logs.create("w.all"), nullptr, policies[p])
+      if (!make_free_mission("w", world->map, world->ranges,
+                             {world->rng, world->sites, world->theatre}, **logs.create("w.all"),
+                             policies[p])
                .ok()) {
         return false;
       }

@@ -56,12 +56,12 @@ Status make_mission(bool objective, RunState& state, FileStore& files) {
   CampaignState& campaign = state.campaign;
   if (objective && campaign.objective.site_index >= 0) {
     campaign.objective_issued = 1;
-    MG_RETURN_IF_FAILED(make_objective_mission(name, state.ranges, state.rng, campaign, state.sites,
-                                               state.theatre, *run_log));
+    MG_RETURN_IF_FAILED(make_objective_mission(name, state.ranges, campaign,
+                                               {state.rng, state.sites, state.theatre}, *run_log));
   } else {
     ++campaign.mission_number;
-    MG_RETURN_IF_FAILED(make_campaign_mission(name, state.ranges, state.rng, campaign, state.sites,
-                                              state.theatre, *run_log));
+    MG_RETURN_IF_FAILED(make_campaign_mission(name, state.ranges, campaign,
+                                              {state.rng, state.sites, state.theatre}, *run_log));
   }
   for (const TargetSlot& slot : state.theatre.target_slots) {
     harness::check(slot.site_index >= 0 && slot.site_index < state.sites.count,

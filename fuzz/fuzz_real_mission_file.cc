@@ -39,10 +39,11 @@ int16_t word_at(const std::string& bytes, size_t offset) {
 }
 
 Status make_mission(RunState& state, FileStore& files) {
-  Result<LastGroupUpdate> update = make_historical_mission("w", state.map, state.ranges, state.rng,
-                                                           state.sites, state.theatre, files);
-  if (!update.ok()) return update.failure();
-  return save_last_group(update.value());
+  MG_ASSIGN_OR_RETURN(OpenRealMissionFile real_file, open_real_mission_file(files, "w"));
+  MG_ASSIGN_OR_RETURN(LastGroupUpdate update,
+                      make_historical_mission("w", std::move(real_file), state.map, state.ranges,
+                                              {state.rng, state.sites, state.theatre}));
+  return save_last_group(update);
 }
 
 void run_input(const uint8_t* data, size_t size) {

@@ -54,8 +54,9 @@ ListEntry take_entry(ListEntry& entry) {
 
 // The (n+1)-th usable entry of the group in list order, n drawn, placed in
 // the slot; false, without a draw, when fewer than minimum are usable.
-bool pick_of_group(int slot, int16_t primary, int16_t minimum, Random& rng, CampaignState& campaign,
-                   SiteTable& sites, Theatre& theatre, RunObserver* observer) {
+bool pick_of_group(int slot, int16_t primary, int16_t minimum, CampaignState& campaign,
+                   const Selection& selection) {
+  auto& [rng, sites, theatre, observer] = selection;
   const uint8_t group = sites[primary].group;
   const int16_t count = usable_entries_of_group(group, campaign, sites);
   if (count < minimum) {
@@ -73,8 +74,9 @@ bool pick_of_group(int slot, int16_t primary, int16_t minimum, Random& rng, Camp
 
 }  // namespace
 
-CampaignPrimary pick_campaign_primary(const RangeSet& ranges, Random& rng, CampaignState& campaign,
-                                      SiteTable& sites, Theatre& theatre, RunObserver* observer) {
+CampaignPrimary pick_campaign_primary(const RangeSet& ranges, CampaignState& campaign,
+                                      const Selection& selection) {
+  auto& [rng, sites, theatre, observer] = selection;
   const int16_t c = draw_due_list(rng, campaign, observer);
   const int16_t n = static_cast<int16_t>(rng.draw() % usable_entries(campaign, c));
   const ListEntry taken = take_entry(nth_usable_entry(c, n, campaign));
@@ -85,14 +87,12 @@ CampaignPrimary pick_campaign_primary(const RangeSet& ranges, Random& rng, Campa
   return {taken.site_index, range};
 }
 
-bool pick_campaign_secondary(int16_t primary, Random& rng, CampaignState& campaign,
-                             SiteTable& sites, Theatre& theatre, RunObserver* observer) {
-  return pick_of_group(1, primary, 2, rng, campaign, sites, theatre, observer);
+bool pick_campaign_secondary(int16_t primary, CampaignState& campaign, const Selection& selection) {
+  return pick_of_group(1, primary, 2, campaign, selection);
 }
 
-bool pick_campaign_tertiary(int16_t primary, Random& rng, CampaignState& campaign, SiteTable& sites,
-                            Theatre& theatre, RunObserver* observer) {
-  return pick_of_group(2, primary, 1, rng, campaign, sites, theatre, observer);
+bool pick_campaign_tertiary(int16_t primary, CampaignState& campaign, const Selection& selection) {
+  return pick_of_group(2, primary, 1, campaign, selection);
 }
 
 bool campaign_can_complete(const CampaignState& campaign, const SiteTable& sites,
@@ -116,9 +116,10 @@ bool campaign_can_complete(const CampaignState& campaign, const SiteTable& sites
   return false;
 }
 
-Status make_campaign_mission(const std::string& campaign_file, const RangeSet& ranges, Random& rng,
-                             CampaignState& campaign, SiteTable& sites, Theatre& theatre,
-                             OutputFile& run_log, RunObserver* observer) {
+Status make_campaign_mission(const std::string& campaign_file, const RangeSet& ranges,
+                             CampaignState& campaign, const Selection& selection,
+                             OutputFile& run_log) {
+  SiteTable& sites = selection.sites;
   for (;;) {
     // Without this the attempts, and then the list draws, would go on forever.
     if (!campaign_can_complete(campaign, sites, ranges)) {
@@ -126,15 +127,14 @@ Status make_campaign_mission(const std::string& campaign_file, const RangeSet& r
                                ": the campaign is exhausted: no usable target is left in a range "
                                "together with two more usable targets of its group");
     }
-    const CampaignPrimary primary =
-        pick_campaign_primary(ranges, rng, campaign, sites, theatre, observer);
+    const CampaignPrimary primary = pick_campaign_primary(ranges, campaign, selection);
     if (primary.range < 0) {
       log_failed_primary(primary.site, sites, run_log);
       continue;
     }
-    if (pick_campaign_secondary(primary.site, rng, campaign, sites, theatre, observer) &&
-        pick_campaign_tertiary(primary.site, rng, campaign, sites, theatre, observer)) {
-      assign_home_base(primary.range, ranges.count, theatre);
+    if (pick_campaign_secondary(primary.site, campaign, selection) &&
+        pick_campaign_tertiary(primary.site, campaign, selection)) {
+      assign_home_base(primary.range, ranges.count, selection.theatre);
       return {};
     }
   }

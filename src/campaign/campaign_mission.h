@@ -12,6 +12,7 @@
 #include "model/campaign_state.h"
 #include "model/range_set.h"
 #include "model/run_observer.h"
+#include "model/selection.h"
 #include "model/site_table.h"
 #include "model/theatre.h"
 
@@ -24,19 +25,16 @@ struct CampaignPrimary {
 
 // Draws lists until one comes due with usable entries, takes one of them at
 // random and strikes it. Only a primary in a range is placed in slot 0.
-CampaignPrimary pick_campaign_primary(const RangeSet& ranges, Random& rng, CampaignState& campaign,
-                                      SiteTable& sites, Theatre& theatre,
-                                      RunObserver* observer = nullptr);
+CampaignPrimary pick_campaign_primary(const RangeSet& ranges, CampaignState& campaign,
+                                      const Selection& selection);
 
 // Takes a random usable entry of the primary's group, strikes it and places
 // it in slot 1. False, drawing and changing nothing, when fewer than two such
 // entries are left.
-bool pick_campaign_secondary(int16_t primary, Random& rng, CampaignState& campaign,
-                             SiteTable& sites, Theatre& theatre, RunObserver* observer = nullptr);
+bool pick_campaign_secondary(int16_t primary, CampaignState& campaign, const Selection& selection);
 
 // The same for slot 2 with at least one entry left.
-bool pick_campaign_tertiary(int16_t primary, Random& rng, CampaignState& campaign, SiteTable& sites,
-                            Theatre& theatre, RunObserver* observer = nullptr);
+bool pick_campaign_tertiary(int16_t primary, CampaignState& campaign, const Selection& selection);
 
 // Whether some usable entry can still give a complete attempt: its cell lies
 // in a range and two more usable entries share its site's group. Each failed
@@ -48,8 +46,8 @@ bool campaign_can_complete(const CampaignState& campaign, const SiteTable& sites
 // outside the ranges, then assigns the home base of the primary's range. A
 // campaign that can no longer complete a mission fails the run, naming
 // campaign_file.
-Status make_campaign_mission(const std::string& campaign_file, const RangeSet& ranges, Random& rng,
-                             CampaignState& campaign, SiteTable& sites, Theatre& theatre,
-                             OutputFile& run_log, RunObserver* observer = nullptr);
+Status make_campaign_mission(const std::string& campaign_file, const RangeSet& ranges,
+                             CampaignState& campaign, const Selection& selection,
+                             OutputFile& run_log);
 
 }  // namespace mg

@@ -30,23 +30,25 @@ Failure objective_mission_impossible(const std::string& campaign_file, const Lis
 
 }  // namespace
 
-Status make_objective_mission(const std::string& campaign_file, const RangeSet& ranges, Random& rng,
-                              CampaignState& campaign, SiteTable& sites, Theatre& theatre,
-                              OutputFile& run_log, RunObserver* observer) {
+Status make_objective_mission(const std::string& campaign_file, const RangeSet& ranges,
+                              CampaignState& campaign, const Selection& selection,
+                              OutputFile& run_log) {
+  SiteTable& sites = selection.sites;
+  Theatre& theatre = selection.theatre;
   const ListEntry objective = campaign.objective;
   const int16_t range = place_objective_primary(objective, ranges, sites, theatre);
   if (range < 0) {
     log_failed_primary(objective.site_index, sites, run_log);
     return objective_mission_impossible(campaign_file, objective, "lies in no range");
   }
-  if (!pick_campaign_secondary(objective.site_index, rng, campaign, sites, theatre, observer)) {
+  if (!pick_campaign_secondary(objective.site_index, campaign, selection)) {
     return objective_mission_impossible(campaign_file, objective,
                                         "has fewer than two usable targets of its group " +
                                             std::to_string(sites[objective.site_index].group) +
                                             " left");
   }
   // Always succeeds: the secondary needed two usable entries and took one.
-  pick_campaign_tertiary(objective.site_index, rng, campaign, sites, theatre, observer);
+  pick_campaign_tertiary(objective.site_index, campaign, selection);
   assign_home_base(range, ranges.count, theatre);
   return {};
 }

@@ -12,6 +12,7 @@
 #include "model/campaign_state.h"
 #include "model/range_set.h"
 #include "model/run_observer.h"
+#include "model/selection.h"
 #include "model/site_table.h"
 #include "model/theatre.h"
 
@@ -27,8 +28,8 @@ int16_t place_objective_primary(const ListEntry& objective, const RangeSet& rang
 // group, and the home base of its range. Nothing varies between attempts with
 // a fixed objective, so an objective outside the ranges or short of two
 // usable targets of its group fails the run instead of repeating for ever.
-Status make_objective_mission(const std::string& campaign_file, const RangeSet& ranges, Random& rng,
-                              CampaignState& campaign, SiteTable& sites, Theatre& theatre,
-                              OutputFile& run_log, RunObserver* observer = nullptr);
+Status make_objective_mission(const std::string& campaign_file, const RangeSet& ranges,
+                              CampaignState& campaign, const Selection& selection,
+                              OutputFile& run_log);
 
 }  // namespace mg

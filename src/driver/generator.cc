@@ -5,11 +5,10 @@
 #include "base/kept_file.h"
 #include "base/numeric_arg.h"
 #include "campaign/balance_file.h"
+#include "campaign/campaign_choice.h"
 #include "campaign/campaign_creation.h"
 #include "campaign/campaign_file.h"
-#include "campaign/campaign_mission.h"
 #include "campaign/losses_file.h"
-#include "campaign/objective_mission.h"
 #include "driver/missiongen.h"
 #include "free/free_mission.h"
 #include "historical/historical_mission.h"
@@ -121,6 +120,8 @@ class Run {
   Status create_new_campaign();
   Status make_historical_mission();
   Status continue_campaign();
+  // What the selection paths draw with and write into.
+  Selection selection() { return {state_.rng, state_.sites, state_.theatre, observer_}; }
   // Writes out and syncs the run log, once; later calls do nothing.
   Status close_run_log();
 
@@ -200,8 +201,7 @@ Status Run::finish_mission(SaveState save_state) {
 Status Run::make_free_mission() {
   MG_RETURN_IF_FAILED(require_home_bases(invocation_, state_));
   MG_RETURN_IF_FAILED(mg::make_free_mission(invocation_.world_name, state_.map, state_.ranges,
-                                            state_.rng, state_.sites, state_.theatre, *run_log_,
-                                            observer_));
+                                            selection(), *run_log_));
   return finish_mission([] { return Status(); });
 }
 
@@ -217,10 +217,11 @@ Status Run::create_new_campaign() {
 }
 
 Status Run::make_historical_mission() {
-  MG_ASSIGN_OR_RETURN(
-      LastGroupUpdate update,
-      mg::make_historical_mission(invocation_.world_name, state_.map, state_.ranges, state_.rng,
-                                  state_.sites, state_.theatre, files_, observer_));
+  const std::string& world = invocation_.world_name;
+  MG_ASSIGN_OR_RETURN(OpenRealMissionFile real_file, open_real_mission_file(files_, world));
+  MG_ASSIGN_OR_RETURN(LastGroupUpdate update,
+                      mg::make_historical_mission(world, std::move(real_file), state_.map,
+                                                  state_.ranges, selection()));
   return finish_mission([&update] { return save_last_group(update); });
 }
 
@@ -232,22 +233,11 @@ Status Run::continue_campaign() {
   CampaignState& state = state_.campaign;
   MG_RETURN_IF_FAILED(
       apply_losses(files_, losses_file_name(world, campaign), state_.sites, state, observer_));
-  const bool objective_gone = state.objective.site_index < 0;
-  const bool campaign_mission =
-      invocation_.mode == kModeCampaign ||
-      (invocation_.mode == kModeCampaignObjective && state.objective_issued != 0) || objective_gone;
-  if (!campaign_mission && invocation_.mode != kModeCampaignObjective) return {};  // no mission
+  const CampaignChoice choice = choose_campaign_mission(invocation_.mode, state);
+  if (choice == CampaignChoice::kNoMission) return {};
   MG_RETURN_IF_FAILED(require_home_bases(invocation_, state_));
-  const std::string file_name = campaign_file_name(world, campaign);
-  if (campaign_mission) {
-    ++state.mission_number;
-    MG_RETURN_IF_FAILED(make_campaign_mission(file_name, state_.ranges, state_.rng, state,
-                                              state_.sites, state_.theatre, *run_log_, observer_));
-  } else {
-    state.objective_issued = 1;
-    MG_RETURN_IF_FAILED(make_objective_mission(file_name, state_.ranges, state_.rng, state,
-                                               state_.sites, state_.theatre, *run_log_, observer_));
-  }
+  MG_RETURN_IF_FAILED(make_chosen_mission(choice, campaign_file_name(world, campaign),
+                                          state_.ranges, state, selection(), *run_log_));
   return finish_mission([&] { return save_campaign_state(state, campaign_file); });
 }
 

@@ -6,8 +6,8 @@
 
 namespace mg {
 
-PrimaryDraw pick_random_primary(const FreeMissionIndex& index, Random& rng, SiteTable& sites,
-                                Theatre& theatre) {
+PrimaryDraw pick_random_primary(const FreeMissionIndex& index, const Selection& selection) {
+  auto& [rng, sites, theatre, observer] = selection;
   const int16_t s = static_cast<int16_t>(rng.draw() % sites.count);
   const uint8_t stmp = sites[s].stmp;
   if (stmp >= 128) return {s, -1};
@@ -22,8 +22,9 @@ PrimaryDraw pick_random_primary(const FreeMissionIndex& index, Random& rng, Site
 }
 
 Status make_free_mission(const std::string& world_name, const WorldMap& map, const RangeSet& ranges,
-                         Random& rng, SiteTable& sites, Theatre& theatre, OutputFile& run_log,
-                         RunObserver* observer, CellRedraw::Policy redraw_policy) {
+                         const Selection& selection, OutputFile& run_log,
+                         CellRedraw::Policy redraw_policy) {
+  auto& [rng, sites, theatre, observer] = selection;
   const FreeMissionIndex index = build_free_mission_index(map, sites, ranges, redraw_policy);
   if (!free_mission_can_complete(map, sites, ranges)) {
     return Failure{"Bad World Specified --> " + world_name +
@@ -35,7 +36,7 @@ Status make_free_mission(const std::string& world_name, const WorldMap& map, con
   int16_t last_secondary = kNoSite;
   for (int pass = 1;; ++pass) {
     if (observer != nullptr) observer->free_pass_started(pass);
-    const PrimaryDraw primary = pick_random_primary(index, rng, sites, theatre);
+    const PrimaryDraw primary = pick_random_primary(index, selection);
     if (observer != nullptr) {
       observer->free_primary_drawn(primary.site, primary.range, sites[primary.site].cell);
     }
@@ -43,11 +44,10 @@ Status make_free_mission(const std::string& world_name, const WorldMap& map, con
       log_failed_primary(primary.site, sites, run_log);
       continue;
     }
-    const int16_t secondary =
-        pick_nearby_secondary(primary.range, primary.site, index, rng, sites, theatre, observer);
+    const int16_t secondary = pick_nearby_secondary(primary.range, primary.site, index, selection);
     if (secondary != kNoSite) last_secondary = secondary;
-    const bool tertiary_found = pick_nearby_tertiary(primary.range, primary.site, last_secondary,
-                                                     index, rng, sites, theatre, observer);
+    const bool tertiary_found =
+        pick_nearby_tertiary(primary.range, primary.site, last_secondary, index, selection);
     if (secondary != kNoSite && tertiary_found) {
       assign_home_base(primary.range, ranges.count, theatre);
       return {};

@@ -11,6 +11,7 @@
 #include "free/free_index.h"
 #include "model/range_set.h"
 #include "model/run_observer.h"
+#include "model/selection.h"
 #include "model/site_table.h"
 #include "model/theatre.h"
 #include "model/world_map.h"
@@ -24,16 +25,14 @@ struct PrimaryDraw {
 
 // Draws a site and one of its counting cells and places it as the primary;
 // a site without a counting cell is drawn but nothing is written.
-PrimaryDraw pick_random_primary(const FreeMissionIndex& index, Random& rng, SiteTable& sites,
-                                Theatre& theatre);
+PrimaryDraw pick_random_primary(const FreeMissionIndex& index, const Selection& selection);
 
 // Repeats passes until one places all three targets, logging each primary
 // that could not be placed, then assigns the home base. A world on which no
 // pass can complete fails before the first draw.
 // The redraw policy changes only how fast the cells are drawn.
 Status make_free_mission(const std::string& world_name, const WorldMap& map, const RangeSet& ranges,
-                         Random& rng, SiteTable& sites, Theatre& theatre, OutputFile& run_log,
-                         RunObserver* observer = nullptr,
+                         const Selection& selection, OutputFile& run_log,
                          CellRedraw::Policy redraw_policy = CellRedraw::Policy::kCosted);
 
 }  // namespace mg

@@ -41,8 +41,8 @@ AttemptFailure rejection(const Candidate& candidate, int16_t primary) {
 
 // The shared search: slot 1 for the secondary, slot 2 for the tertiary.
 int16_t search_nearby(int slot, int16_t range, int16_t primary, int16_t excluded,
-                      const FreeMissionIndex& index, Random& rng, SiteTable& sites,
-                      Theatre& theatre, RunObserver* observer) {
+                      const FreeMissionIndex& index, const Selection& selection) {
+  auto& [rng, sites, theatre, observer] = selection;
   NearbySearch search{slot, range};
   const uint64_t draws_before = rng.draws();
   for (int attempts = 0; attempts <= kNearbyAttemptLimit; ++attempts) {
@@ -67,16 +67,13 @@ int16_t search_nearby(int slot, int16_t range, int16_t primary, int16_t excluded
 }  // namespace
 
 int16_t pick_nearby_secondary(int16_t range, int16_t primary, const FreeMissionIndex& index,
-                              Random& rng, SiteTable& sites, Theatre& theatre,
-                              RunObserver* observer) {
-  return search_nearby(1, range, primary, kNoSite, index, rng, sites, theatre, observer);
+                              const Selection& selection) {
+  return search_nearby(1, range, primary, kNoSite, index, selection);
 }
 
 bool pick_nearby_tertiary(int16_t range, int16_t primary, int16_t secondary,
-                          const FreeMissionIndex& index, Random& rng, SiteTable& sites,
-                          Theatre& theatre, RunObserver* observer) {
-  return search_nearby(2, range, primary, secondary, index, rng, sites, theatre, observer) !=
-         kNoSite;
+                          const FreeMissionIndex& index, const Selection& selection) {
+  return search_nearby(2, range, primary, secondary, index, selection) != kNoSite;
 }
 
 }  // namespace mg

@@ -7,6 +7,7 @@
 #include "base/random.h"
 #include "free/free_index.h"
 #include "model/run_observer.h"
+#include "model/selection.h"
 #include "model/site_table.h"
 #include "model/theatre.h"
 #include "model/world_map.h"
@@ -19,13 +20,11 @@ constexpr int kNearbyAttemptLimit = 2500;
 // Places a secondary in target slot 1, waypoint 2 and map point 2; returns
 // it, or kNoSite when the search gave up (nothing written then).
 int16_t pick_nearby_secondary(int16_t range, int16_t primary, const FreeMissionIndex& index,
-                              Random& rng, SiteTable& sites, Theatre& theatre,
-                              RunObserver* observer = nullptr);
+                              const Selection& selection);
 
 // Places a tertiary in target slot 2, rejecting the primary and the given
 // secondary (kNoSite for none); false when the search gave up.
 bool pick_nearby_tertiary(int16_t range, int16_t primary, int16_t secondary,
-                          const FreeMissionIndex& index, Random& rng, SiteTable& sites,
-                          Theatre& theatre, RunObserver* observer = nullptr);
+                          const FreeMissionIndex& index, const Selection& selection);
 
 }  // namespace mg

@@ -69,8 +69,9 @@ int16_t pick_weighted_group(int16_t r, std::span<const int16_t> sizes) {
   return static_cast<int16_t>(i - 1);
 }
 
-void place_record_target(const MissionRecord& record, int slot, const WorldMap& map, Random& rng,
-                         SiteTable& sites, Theatre& theatre, RunObserver* observer) {
+void place_record_target(const MissionRecord& record, int slot, const WorldMap& map,
+                         const Selection& selection) {
+  auto& [rng, sites, theatre, observer] = selection;
   const int8_t value = map.value(cell_number(record.cell_x, record.cell_y));
   const int16_t first = first_site_with_stmp(value, sites);
   int16_t site = kNoSite;
@@ -82,18 +83,24 @@ void place_record_target(const MissionRecord& record, int slot, const WorldMap& 
   if (observer != nullptr) observer->record_target_placed(slot, record.cell_x, record.cell_y, site);
 }
 
-Result<LastGroupUpdate> make_historical_mission(const std::string& world_name, const WorldMap& map,
-                                                const RangeSet& ranges, Random& rng,
-                                                SiteTable& sites, Theatre& theatre,
-                                                FileStore& files, RunObserver* observer) {
+Result<OpenRealMissionFile> open_real_mission_file(FileStore& files,
+                                                   const std::string& world_name) {
   const std::string file_name = real_mission_file_name(world_name);
   Result<std::unique_ptr<UpdatableFile>> file = files.open_for_update(file_name);
-  Result<FileContent> content =
-      file.ok() ? file.value()->read(kRealMissionFileLimit) : Result<FileContent>(file.failure());
+  if (!file.ok()) return real_mission_file_failure(file.failure());
+  Result<FileContent> content = file.value()->read(kRealMissionFileLimit);
   if (!content.ok()) return real_mission_file_failure(content.failure());
+  return OpenRealMissionFile{std::move(file.value()), std::move(content.value().bytes)};
+}
+
+Result<LastGroupUpdate> make_historical_mission(const std::string& world_name,
+                                                OpenRealMissionFile real_file, const WorldMap& map,
+                                                const RangeSet& ranges,
+                                                const Selection& selection) {
+  auto& [rng, sites, theatre, observer] = selection;
   RealMission mission{};
-  if (Status status =
-          parse_real_mission_file(content.value().bytes, file_name, ranges.count, theatre, mission);
+  if (Status status = parse_real_mission_file(real_file.bytes, real_mission_file_name(world_name),
+                                              ranges.count, theatre, mission);
       !status.ok()) {
     return bad_real_mission_file(status.failure().message);
   }
@@ -107,12 +114,12 @@ Result<LastGroupUpdate> make_historical_mission(const std::string& world_name, c
   const MissionRecord& first = mission.records[static_cast<size_t>(before + drawn.first)];
   const MissionRecord& second = mission.records[static_cast<size_t>(before + drawn.second)];
 
-  place_record_target(first, 0, map, rng, sites, theatre, observer);
-  place_record_target(second, 1, map, rng, sites, theatre, observer);
+  place_record_target(first, 0, map, selection);
+  place_record_target(second, 1, map, selection);
   // The tertiary has its own site draw.
-  place_record_target(second, 2, map, rng, sites, theatre, observer);
+  place_record_target(second, 2, map, selection);
   assign_home_base(static_cast<int16_t>(first.range_number - 1), ranges.count, theatre);
-  return LastGroupUpdate{std::move(file.value()), group};
+  return LastGroupUpdate{std::move(real_file.file), group};
 }
 
 Status save_last_group(LastGroupUpdate& update) {

@@ -43,14 +43,22 @@ Status check_writable_mission(const Theatre& theatre, const SiteTable& sites) {
   return {};
 }
 
+// The cell the mission file gives the site: that of the last slot naming it,
+// since a site named by two slots is written twice and the second one stands.
+uint16_t mission_cell(const Theatre& theatre, int16_t site) {
+  for (int k = 2; k > 0; --k) {
+    if (theatre.target_slots[k].site_index == site) return cell_of_slot(theatre.target_slots[k]);
+  }
+  return cell_of_slot(theatre.target_slots[0]);
+}
+
 std::string report_pieces(const Theatre& theatre, const SiteTable& sites) {
   static constexpr const char* kLabels[3] = {"pnum", "snum", "tnum"};
   // One-based, in int arithmetic: base index 32,767 reports as 032768.
   std::string report = "base: " + six_digits(theatre.target_slots[0].base_index + 1) + "  ";
   for (int k = 0; k < 3; ++k) {
     const int16_t s = theatre.target_slots[k].site_index;
-    const Site& site = sites[s];
-    report += target_piece(kLabels[k], s, site.stmp, site.cell);
+    report += target_piece(kLabels[k], s, sites[s].stmp, mission_cell(theatre, s));
   }
   return report;
 }
@@ -58,7 +66,7 @@ std::string report_pieces(const Theatre& theatre, const SiteTable& sites) {
 }  // namespace
 
 std::string encode_mission_file(const Invocation& invocation, int16_t mission_number,
-                                const Theatre& theatre, SiteTable& sites) {
+                                const Theatre& theatre, const SiteTable& sites) {
   MissionFile out{};
   copy_text_field(out.world_name_2, invocation.world_name);
   std::memcpy(out.group_row, kGroupTable[sites[theatre.target_slots[0].site_index].group - 1], 4);
@@ -74,15 +82,14 @@ std::string encode_mission_file(const Invocation& invocation, int16_t mission_nu
   std::memcpy(out.waypoints, theatre.waypoints, sizeof out.waypoints);
   std::memcpy(out.target_slots, theatre.target_slots, sizeof out.target_slots);
   for (int k = 0; k < 3; ++k) {
-    Site& site = sites[theatre.target_slots[k].site_index];
-    site.cell = cell_of_slot(theatre.target_slots[k]);
-    out.sites[k] = site;
+    out.sites[k] = sites[theatre.target_slots[k].site_index];
+    out.sites[k].cell = cell_of_slot(theatre.target_slots[k]);
   }
   return std::string(reinterpret_cast<const char*>(&out), sizeof out);
 }
 
 Status write_mission_file(const Invocation& invocation, int16_t mission_number,
-                          const Theatre& theatre, SiteTable& sites, FileStore& files,
+                          const Theatre& theatre, const SiteTable& sites, FileStore& files,
                           OutputFile& run_log) {
   MG_RETURN_IF_FAILED(check_writable_mission(theatre, sites));
   const std::string content = encode_mission_file(invocation, mission_number, theatre, sites);

@@ -17,17 +17,18 @@ namespace mg {
 
 constexpr int16_t kMissionCount = 3;  // the same on every path
 
-// The 664 bytes of the mission in the theatre. Re-derives the cell of each
-// slot's site from the slot's position first, slot 0 to 2 in order, and
-// serialises the site as it then is. The primary's group must have a row.
+// The 664 bytes of the mission in the theatre. Each slot's site is written
+// as the table holds it but for its cell, re-derived from the slot's
+// position; the table itself is not changed. The primary's group must have
+// a row.
 std::string encode_mission_file(const Invocation& invocation, int16_t mission_number,
-                                const Theatre& theatre, SiteTable& sites);
+                                const Theatre& theatre, const SiteTable& sites);
 
 // Writes the mission file in place of the old one (never a partial file) and
 // appends the four report pieces to the run log; fails when the file cannot
 // be written or the mission names no row of kGroupTable.
 Status write_mission_file(const Invocation& invocation, int16_t mission_number,
-                          const Theatre& theatre, SiteTable& sites, FileStore& files,
+                          const Theatre& theatre, const SiteTable& sites, FileStore& files,
                           OutputFile& run_log);
 
 }  // namespace mg

@@ -29,16 +29,16 @@ class CampaignMissionTest : public MissionFixture {
   }
 
   CampaignPrimary pick_primary() {
-    return pick_campaign_primary(ranges_, rng_, campaign_, sites_, theatre_);
+    return pick_campaign_primary(ranges_, campaign_, {rng_, sites_, theatre_});
   }
   bool pick_secondary(int16_t primary) {
-    return pick_campaign_secondary(primary, rng_, campaign_, sites_, theatre_);
+    return pick_campaign_secondary(primary, campaign_, {rng_, sites_, theatre_});
   }
   bool pick_tertiary(int16_t primary) {
-    return pick_campaign_tertiary(primary, rng_, campaign_, sites_, theatre_);
+    return pick_campaign_tertiary(primary, campaign_, {rng_, sites_, theatre_});
   }
   Status make_mission() {
-    return make_campaign_mission(kCampaignFile, ranges_, rng_, campaign_, sites_, theatre_,
+    return make_campaign_mission(kCampaignFile, ranges_, campaign_, {rng_, sites_, theatre_},
                                  run_log());
   }
 };

@@ -29,7 +29,7 @@ class ObjectiveMissionTest : public MissionFixture {
   // The mission with this objective.
   Status make_mission(const ListEntry& objective) {
     campaign_.objective = objective;
-    return make_objective_mission(kCampaignFile, ranges_, rng_, campaign_, sites_, theatre_,
+    return make_objective_mission(kCampaignFile, ranges_, campaign_, {rng_, sites_, theatre_},
                                   run_log());
   }
 };

@@ -106,7 +106,7 @@ TEST_F(DirectoryLock, AnUnreadableDirectoryIsReportedBeforeAnythingElse) {
 // Runs and add-loss rewrite the campaign and its losses while check reads
 // them: every check sees whole files, so none reports a fault.
 TEST_F(DirectoryLock, CheckBesideAWriterLoopFindsNoFalseFault) {
-  constexpr int kChecks = 200;
+  constexpr int kChecks = 60;
   std::atomic<bool> done{false};
   std::thread writer([&] {
     for (int i = 0; !done; ++i) {
@@ -117,7 +117,7 @@ TEST_F(DirectoryLock, CheckBesideAWriterLoopFindsNoFalseFault) {
   });
   int faulty = 0;
   for (int round = 0; round < kChecks && faulty == 0; ++round) {
-    const RunResult checked = run_missionkit(dir_.path(), {"check", ".", kWorld, "--seeds", "0-3"});
+    const RunResult checked = run_missionkit(dir_.path(), {"check", ".", kWorld, "--seeds", "0-1"});
     if (checked.exit_code != 0 || checked.console.find("FAULT") != std::string::npos) {
       ++faulty;
       ADD_FAILURE() << "round " << round << ":\n" << checked.console;

@@ -52,7 +52,7 @@ class FreeMissionEquivalence : public ::testing::TestWithParam<int> {
     return build_free_mission_index(state.map, state.sites, state.ranges);
   }
   PrimaryDraw pick_primary(const FreeMissionIndex& index) {
-    return pick_random_primary(index, state.rng, state.sites, state.theatre);
+    return pick_random_primary(index, {state.rng, state.sites, state.theatre});
   }
   PrimaryDraw plain_pick_primary() {
     return plain_pick_random_primary(state.map, state.ranges, state.rng, state.sites,
@@ -116,10 +116,10 @@ TEST_P(FreeMissionEquivalence, NearbySearchesMatch) {
     if (primary.range < 0) continue;
     const auto placed = std::make_unique<RunState>(state);
 
-    const int16_t secondary = pick_nearby_secondary(primary.range, primary.site, index, state.rng,
-                                                    state.sites, state.theatre);
+    const int16_t secondary = pick_nearby_secondary(primary.range, primary.site, index,
+                                                    {state.rng, state.sites, state.theatre});
     const bool tertiary_found = pick_nearby_tertiary(primary.range, primary.site, secondary, index,
-                                                     state.rng, state.sites, state.theatre);
+                                                     {state.rng, state.sites, state.theatre});
     const std::string indexed_store = choices(state);
 
     state = *placed;
@@ -148,8 +148,9 @@ TEST_P(FreeMissionEquivalence, WholeMissionsMatch) {
           << "seed " << seed;
       continue;
     }
-    ASSERT_TRUE(make_free_mission("w", state.map, state.ranges, state.rng, state.sites,
-                                  state.theatre, **logs.create("indexed.all"))
+    ASSERT_TRUE(make_free_mission("w", state.map, state.ranges,
+                                  {state.rng, state.sites, state.theatre},
+                                  **logs.create("indexed.all"))
                     .ok())
         << "seed " << seed;
     const std::string indexed_store = choices(state);
@@ -190,8 +191,9 @@ TEST_P(SmallRangeEquivalence, WholeMissionsMatch) {
     for (CellRedraw::Policy policy : policies) {
       state = std::make_unique<RunState>(*loaded);
       state->rng.seed(seed);
-      ASSERT_TRUE(make_free_mission("w", state->map, state->ranges, state->rng, state->sites,
-                                    state->theatre, **logs.create("fast.all"), nullptr, policy)
+      ASSERT_TRUE(make_free_mission("w", state->map, state->ranges,
+                                    {state->rng, state->sites, state->theatre},
+                                    **logs.create("fast.all"), policy)
                       .ok());
       EXPECT_TRUE(same_bytes(choices(*state), plain)) << "seed " << seed;
       EXPECT_EQ(logs.content("fast.all"), logs.content("plain.all")) << "seed " << seed;

@@ -50,7 +50,7 @@ class PlaceRecordTarget : public ::testing::Test {
   }
 
   void place(const MissionRecord& record, int slot) {
-    place_record_target(record, slot, map, rng, sites, theatre);
+    place_record_target(record, slot, map, {rng, sites, theatre});
   }
 
   std::vector<uint8_t> placement_bytes() const {

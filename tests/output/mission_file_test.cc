@@ -77,11 +77,12 @@ TEST_F(MissionFile, EachSiteCellComesFromItsSlotsFinePosition) {
   // before; a row of -1 keeps only its low byte.
   set_slot(1, 1, -5, 3 * 4096);
   set_slot(2, 2, 4096, -1);
+  const uint16_t loaded_cell = sites[1].cell;
   const std::string bytes = encode("w");
   EXPECT_EQ(+site_at(bytes, 190).cell, 3 * 256 + 10);
   EXPECT_EQ(+site_at(bytes, 348).cell, 0x02FF);
   EXPECT_EQ(+site_at(bytes, 506).cell, 0xFF01);
-  EXPECT_EQ(+sites[1].cell, 0x02FF);
+  EXPECT_EQ(sites[1].cell, loaded_cell) << "the writer changed the site table";
   EXPECT_EQ(+site_at(bytes, 506).stmp, 42);
 }
 

@@ -1,0 +1,69 @@
+// What a directory's operations say when they fail: a missing file, one that
+// may not be opened so, and the file at fault, with the system's error.
+#include "base/directory_files.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <filesystem>
+
+#include "support/world_files.h"
+
+namespace mg {
+
+namespace {
+
+TEST(DirectoryFiles, TellsAMissingFileFromOneThatMayNotBeOpened) {
+  TempDir dir;
+  dir.write("plain", "bytes");
+  dir.make_directory("folder");
+  std::filesystem::create_symlink(dir.file("plain"), dir.file("link"));
+  DirectoryFiles files(dir.path());
+
+  const Result<FileContent> missing = files.read("missing", 10);
+  EXPECT_EQ(missing.code(), Code::kNotFound);
+  EXPECT_EQ(missing.failure().cause(), "missing: No such file or directory");
+  EXPECT_EQ(files.read("folder", 10).code(), Code::kRefused);
+  // Only read, a link is followed; written in place or created, it is refused.
+  EXPECT_EQ(files.read("link", 10)->bytes, "bytes");
+  const auto update = files.open_for_update("link");
+  EXPECT_EQ(update.code(), Code::kRefused);
+  EXPECT_EQ(update.failure().os_error, ELOOP);
+  EXPECT_EQ(files.create("link").code(), Code::kRefused);
+  EXPECT_EQ(dir.read("plain"), "bytes");
+
+  EXPECT_EQ(files.remove("missing").code(), Code::kNotFound);
+  const Status onto_folder = files.replace("folder", "x");
+  EXPECT_EQ(onto_folder.code(), Code::kRefused);
+  EXPECT_EQ(onto_folder.failure().file, "folder");
+  const Status from_missing = files.copy("missing", "plain");
+  EXPECT_EQ(from_missing.failure().file, "missing");
+  EXPECT_EQ(dir.read("plain"), "bytes");
+  EXPECT_EQ(dir.names(), (std::vector<std::string>{"folder", "link", "plain"}));
+}
+
+TEST(DirectoryFiles, CopiesAndReplacesWholeAndHoldsItsDirectory) {
+  TempDir dir;
+  std::string saved(100000, '\0');
+  for (size_t i = 0; i < saved.size(); ++i) saved[i] = static_cast<char>(i * 13);
+  dir.write("from", saved);
+  DirectoryFiles files(dir.path());
+  ASSERT_TRUE(files.copy("from", "to").ok());
+  EXPECT_EQ(dir.read("to"), saved);
+  ASSERT_TRUE(files.hold(Hold::kShared).ok());
+  files.let_go();
+  ASSERT_TRUE(files.remove("to").ok());
+  EXPECT_FALSE(dir.exists("to"));
+}
+
+TEST(DirectoryFiles, ADirectoryThatIsNotThereCannotBeHeld) {
+  DirectoryFiles files("/nonexistent-directory-of-missiongen");
+  const Status held = files.hold(Hold::kExclusive);
+  EXPECT_EQ(held.code(), Code::kNotFound);
+  EXPECT_EQ(held.failure().cause(),
+            "/nonexistent-directory-of-missiongen: No such file or directory");
+}
+
+}  // namespace
+
+}  // namespace mg
