@@ -9,6 +9,7 @@
 #include "missionkit/kit/version.h"
 #include "missionkit/losses/add_loss.h"
 #include "missionkit/picture/render.h"
+#include "missionkit/report/report.h"
 #include "missionkit/sample/sample_world.h"
 #include "missionkit/survey/survey.h"
 #include "missionkit/worldtext/world_text_verbs.h"
@@ -69,6 +70,15 @@ const std::vector<VerbSpec> kVerbs = {
       {"svg", 0, "FILE", "draw the targets' cells into FILE too"}},
      "run every seed of a mode on WORLD and tell what they give",
      run_survey_command},
+    {"report",
+     "DIR WORLD",
+     2,
+     2,
+     {{"output", 'o', "FILE.html", "where the report goes (DIR/WORLD.html)"},
+      kSeeds,
+      {"missions", 0, "S,S,...", "the seeds drawn and explained per mode (the first three)"}},
+     "show what WORLD gives, every mode surveyed, as one HTML page",
+     run_report},
     {"export",
      "DIR WORLD OUTDIR",
      3,

@@ -125,7 +125,9 @@ Legend legend_layer(const LoadedWorld& loaded, const std::optional<MissionFile>&
   return legend;
 }
 
-std::string picture(const LoadedWorld& loaded, const std::optional<MissionFile>& mission) {
+}  // namespace
+
+std::string world_picture(const LoadedWorld& loaded, const std::optional<MissionFile>& mission) {
   MapLabels labels({0, 0, kMapPixels, kMapPixels});
   const RunState& state = loaded.state;
   std::string layers = terrain_layer(state.map) + tile_code_layer(state.map, state.sites, labels) +
@@ -147,8 +149,6 @@ std::string picture(const LoadedWorld& loaded, const std::optional<MissionFile>&
   return svg + layers + legend.take() + "</svg>\n";
 }
 
-}  // namespace
-
 Result<int> run_render(const Arguments& arguments) {
   const Options options = read_options(arguments);
   MG_RETURN_IF_FAILED(require_directory(options.dir));
@@ -166,7 +166,7 @@ Result<int> run_render(const Arguments& arguments) {
   const std::optional<MissionFile> mission = last_mission(options.dir);
   held.reset();  // the picture is written where no run looks
   MG_RETURN_IF_FAILED(
-      write_output(options.output, picture(loaded, mission), "cannot write the picture"));
+      write_output(options.output, world_picture(loaded, mission), "cannot write the picture"));
   std::printf("%s\n", options.output.c_str());
   return 0;
 }
