@@ -276,9 +276,9 @@ std::string report_page(const Options& options) {
   const LoadedWorld loaded = read_world(options.dir, options.world);
   std::string body = files_section(options, check) + verdict_section(check);
   if (loaded.map.ok()) {
-    body += section(
-        "map", "the world's map, its ranges and home bases",
-        "<div class=\"picture\">" + inline_svg(world_picture(loaded, std::nullopt)) + "</div>\n");
+    body += section("map", "the world's map, its ranges and home bases",
+                    "<div class=\"picture world-map\">" +
+                        inline_svg(world_picture(loaded, std::nullopt)) + "</div>\n");
   }
   for (size_t i = 0; i < check.modes.size(); ++i) {
     const ModeRun& run = check.modes[i];
