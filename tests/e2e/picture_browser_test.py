@@ -95,6 +95,55 @@ const judgePicture = svg => {
       }
     }
   }
+  // No label covers the route: each leg against each label's box, grown by
+  // half the line's width.
+  const legs = [...svg.querySelectorAll('#mission line')].map(line => ({
+    x1: line.x1.baseVal.value, y1: line.y1.baseVal.value, x2: line.x2.baseVal.value,
+    y2: line.y2.baseVal.value, half: (parseFloat(getComputedStyle(line).strokeWidth) || 0) / 2}));
+  const crosses = (leg, b) => {
+    // Liang-Barsky: the part of the segment inside the box.
+    let t0 = 0, t1 = 1;
+    const dx = leg.x2 - leg.x1, dy = leg.y2 - leg.y1;
+    const edges = [[-dx, leg.x1 - (b.left - leg.half)], [dx, b.right + leg.half - leg.x1],
+                   [-dy, leg.y1 - (b.top - leg.half)], [dy, b.bottom + leg.half - leg.y1]];
+    for (const [p, q] of edges) {
+      if (p === 0) { if (q < 0) return false; continue; }
+      const t = q / p;
+      if (p < 0) t0 = Math.max(t0, t); else t1 = Math.min(t1, t);
+      if (t0 > t1) return false;
+    }
+    return true;
+  };
+  for (const label of labels) {
+    for (const leg of legs) {
+      if (crosses(leg, label.box)) {
+        ++markerOverlaps;
+        problems.push(name(label.element) + ' ' + show(label.box) + ' covers the route');
+      }
+    }
+  }
+  // Every label's text against its halo, the ground it sits on (WCAG 2).
+  const rgb = text => (text.match(/[\d.]+/g) || []).slice(0, 3).map(Number);
+  const luminance = ([r, g, b]) => [r, g, b].map(v => v / 255)
+      .map(c => c <= 0.03928 ? c / 12.92 : Math.pow((c + 0.055) / 1.055, 2.4))
+      .reduce((sum, c, i) => sum + c * [0.2126, 0.7152, 0.0722][i], 0);
+  const ratio = (a, b) => {
+    const [high, low] = [luminance(a), luminance(b)].sort((x, y) => y - x);
+    return (high + 0.05) / (low + 0.05);
+  };
+  let lowestContrast = 21;
+  for (const label of labels) {
+    const ground = rgb(getComputedStyle(label.element).stroke);
+    const runs = label.element.querySelectorAll('tspan').length > 0
+                     ? [...label.element.querySelectorAll('tspan')] : [label.element];
+    for (const run of runs) {
+      const contrast = ratio(rgb(getComputedStyle(run).fill), ground);
+      lowestContrast = Math.min(lowestContrast, contrast);
+      if (contrast < 4.5) {
+        problems.push(name(run) + ' has a contrast of ' + contrast.toFixed(2) + ' on its halo');
+      }
+    }
+  }
   // Sorted by left edge, each label is compared with those that start before it ends.
   const sorted = labels.slice().sort((a, b) => a.box.left - b.box.left);
   for (let i = 0; i < sorted.length; ++i) {
@@ -146,7 +195,7 @@ const judgePicture = svg => {
     }
   }
   return {problems, width, height, labels: labels.length, markers: markers.length, targetLabels,
-          legend: show(legendBox), markerOverlaps, labelOverlaps, swatches};
+          legend: show(legendBox), markerOverlaps, labelOverlaps, swatches, lowestContrast};
 };
 """
 
@@ -190,6 +239,7 @@ CHECK_REPORT = JUDGE_PICTURE + r"""
     const facts = judgePicture(svg);
     facts.problems.forEach(p => problems.push(where + ': ' + p));
     pictures.push({where, heat: !!svg.querySelector('#heat'), labels: facts.labels,
+                   lowestContrast: facts.lowestContrast,
                    markerOverlaps: facts.markerOverlaps, labelOverlaps: facts.labelOverlaps,
                    swatches: facts.swatches});
   }
@@ -520,7 +570,8 @@ def main():
                         print(f"  ... and {len(problems) - 40} more")
                 else:
                     print(f"ok   {picture}: {facts['labels']} labels, {facts['markers']} marker "
-                          f"shapes, targets {facts['targetLabels']}, legend {facts['legend']} "
+                          f"shapes, lowest contrast {facts['lowestContrast']:.2f}, "
+                          f"targets {facts['targetLabels']}, legend {facts['legend']} "
                           f"in {facts['width']:.0f} x {facts['height']:.0f}; {screenshot}")
             report = out / "demo" / "ds-report.html"
             problems, facts = judge_report(browser, report, out / "screenshots")
@@ -536,7 +587,8 @@ def main():
             for picture in facts.get("pictures", []):
                 print(f"     {picture['where']}: {picture['labels']} labels, "
                       f"{picture['labelOverlaps']} label overlaps, "
-                      f"{picture['markerOverlaps']} label-marker overlaps"
+                      f"{picture['markerOverlaps']} label-marker or route overlaps, "
+                      f"lowest contrast {picture['lowestContrast']:.2f}"
                       + (f", discs in {picture['swatches']} swatches" if picture["heat"] else ""))
         finally:
             browser.close()

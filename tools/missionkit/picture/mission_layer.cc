@@ -1,5 +1,6 @@
 // The last mission on the map: the route through the waypoints, the three
 // targets and the takeoff and landing base, each marked and labelled.
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,10 @@ constexpr double kTargetStroke = 3;
 constexpr double kBaseRadius = 13;
 constexpr double kBaseStroke = 2;
 constexpr const char* kBaseColour = "#111";
+// The route's course as labels see it: boxes every few pixels, as wide as
+// the line with room for its arrowhead.
+constexpr double kRouteStep = 4;
+constexpr double kRouteReach = 4;
 
 int cell_of(const TargetSlot& slot) {
   return (slot.fine_x >> 12) * 256 + (slot.fine_y >> 12);
@@ -90,18 +95,40 @@ std::string base_marker(const char* id, double x, double y, const std::string& t
          "\" stroke-width=\"" + px(kBaseStroke) + "\"/>\n</g>\n";
 }
 
+// The marker at each waypoint: the takeoff base, the primary, the
+// secondary and the landing base.
+double marker_reach(int waypoint) {
+  if (waypoint == 0 || waypoint == 3) return kBaseRadius + kBaseStroke / 2;
+  return kRoles[waypoint - 1].radius + kTargetStroke / 2;
+}
+
+// One leg of the route, from the edge of one marker to the edge of the next
+// so neither the line nor its arrowhead covers a ring; its course goes to
+// the labels as markers, so no label covers it.
+std::string route_leg(const Waypoint& from, int from_waypoint, const Waypoint& to, int to_waypoint,
+                      MapLabels& labels) {
+  const double x1 = fine_to_px(from.fine_x), y1 = fine_to_px(from.fine_y);
+  const double x2 = fine_to_px(to.fine_x), y2 = fine_to_px(to.fine_y);
+  const double length = std::hypot(x2 - x1, y2 - y1);
+  const double start = marker_reach(from_waypoint) + 1, end = marker_reach(to_waypoint) + 1;
+  if (length <= start + end) return "";
+  const double ux = (x2 - x1) / length, uy = (y2 - y1) / length;
+  for (double along = start; along <= length - end; along += kRouteStep) {
+    const double x = x1 + ux * along, y = y1 + uy * along;
+    labels.add_marker({x - kRouteReach, y - kRouteReach, x + kRouteReach, y + kRouteReach});
+  }
+  return "<line x1=\"" + px(x1 + ux * start) + "\" y1=\"" + px(y1 + uy * start) + "\" x2=\"" +
+         px(x2 - ux * end) + "\" y2=\"" + px(y2 - uy * end) +
+         "\" stroke=\"#111\" stroke-width=\"2.5\" stroke-dasharray=\"9 5\" "
+         "marker-end=\"url(#arrow)\"/>\n";
+}
+
 }  // namespace
 
 std::string mission_layer(const MissionFile& mission, MapLabels& labels) {
   const Waypoint* w = mission.waypoints;
   std::string out = "<g id=\"mission\">\n";
-  for (int k = 0; k < 3; ++k) {
-    out += "<line x1=\"" + px(fine_to_px(w[k].fine_x)) + "\" y1=\"" + px(fine_to_px(w[k].fine_y)) +
-           "\" x2=\"" + px(fine_to_px(w[k + 1].fine_x)) + "\" y2=\"" +
-           px(fine_to_px(w[k + 1].fine_y)) +
-           "\" stroke=\"#111\" stroke-width=\"2.5\" stroke-dasharray=\"9 5\" "
-           "marker-end=\"url(#arrow)\"/>\n";
-  }
+  for (int k = 0; k < 3; ++k) out += route_leg(w[k], k, w[k + 1], k + 1, labels);
   for (int k = 0; k < 3; ++k) {
     const TargetSlot& slot = mission.target_slots[k];
     labels.add_marker(circle_box(fine_to_px(slot.fine_x), fine_to_px(slot.fine_y), kRoles[k].radius,

@@ -7,6 +7,7 @@
 #include "missionkit/kit/command_line.h"
 #include "missionkit/kit/kit_files.h"
 #include "missionkit/kit/record_nodes.h"
+#include "missionkit/kit/words.h"
 #include "missionkit/kit/world_load.h"
 #include "missionkit/picture/svg_layers.h"
 #include "missionkit/picture/svg_legend.h"
@@ -58,8 +59,9 @@ void describe_mission(Legend& legend, const std::optional<MissionFile>& mission,
   }
   legend.line(std::string("last mission (") + kMissionFileName + ")",
               "font-size:14px;font-weight:bold");
-  legend.line("mode " + std::to_string(mission->mode) + ", seed " + std::to_string(mission->seed) +
-              ", mission number " + std::to_string(mission->mission_number));
+  legend.line("mode " + std::to_string(mission->mode) + " (" + mode_note(mission->mode) +
+              "), seed " + std::to_string(mission->seed) + ", mission number " +
+              std::to_string(mission->mission_number));
   if (std::strncmp(mission->world_name_3, world_name.c_str(), 3) != 0) {
     legend.line("made for world \"" + std::string(mission->world_name_3, 3) + "...\", not this one",
                 "font-size:12px;fill:#c00");
