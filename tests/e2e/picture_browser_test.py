@@ -169,6 +169,19 @@ const judgePicture = svg => {
       }
     });
     const cell = t => t.dataset.cellX + ',' + t.dataset.cellY;
+    // The rings of targets on different cells stand clear of one another.
+    const ring = t => t.querySelector('circle');
+    const reach = c => c.r.baseVal.value + (parseFloat(getComputedStyle(c).strokeWidth) || 0) / 2;
+    for (let a = 0; a < 3; ++a) {
+      for (let b = a + 1; b < 3; ++b) {
+        const [ra, rb] = [ring(targets[a]), ring(targets[b])];
+        const apart = Math.hypot(ra.cx.baseVal.value - rb.cx.baseVal.value,
+                                 ra.cy.baseVal.value - rb.cy.baseVal.value);
+        if (cell(targets[a]) !== cell(targets[b]) && apart < reach(ra) + reach(rb)) {
+          problems.push('the rings of ' + roles[a] + ' and ' + roles[b] + ' run into each other');
+        }
+      }
+    }
     for (let a = 0; a < 3; ++a) {
       for (let b = a + 1; b < 3; ++b) {
         if (cell(targets[a]) === cell(targets[b]) && naming[a].length === 1 &&
