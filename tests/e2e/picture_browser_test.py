@@ -208,7 +208,8 @@ const judgePicture = svg => {
     }
   }
   return {problems, width, height, labels: labels.length, markers: markers.length, targetLabels,
-          legend: show(legendBox), markerOverlaps, labelOverlaps, swatches, lowestContrast};
+          legend: show(legendBox), markerOverlaps, labelOverlaps, swatches, lowestContrast,
+          destroyed: svg.querySelectorAll('#losses .destroyed').length};
 };
 """
 
@@ -574,6 +575,10 @@ def main():
             for picture in pictures:
                 screenshot = out / "screenshots" / (picture.stem + ".png")
                 problems, facts = judge(browser, picture, screenshot)
+                # The demo's loss, struck before its second campaign mission.
+                destroyed = facts.get("destroyed", 0)
+                if picture.stem.startswith(("03-", "04-", "05-")) and destroyed != 1:
+                    problems.append(f"{destroyed} destroyed targets crossed out, not 1")
                 if problems:
                     failed += 1
                     print(f"FAIL {picture}:")

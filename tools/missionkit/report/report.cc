@@ -186,7 +186,13 @@ std::string missions_part(const Options& options, const LoadedWorld& loaded,
            "\">\n<figcaption>seed " + std::to_string(seed) + ": " + xml_escape(command) +
            "</figcaption>\n";
     if (const std::optional<MissionFile> mission = written_mission(run)) {
-      out += "<div class=\"picture\">" + inline_svg(world_picture(loaded, mission)) + "</div>\n";
+      // A campaign's picture crosses out what its losses file destroyed.
+      const std::vector<LossRecord> losses =
+          request.campaign
+              ? loss_records(run.before_content(losses_file_name(request.world, *request.campaign)))
+              : std::vector<LossRecord>{};
+      out += "<div class=\"picture\">" + inline_svg(world_picture(loaded, mission, losses)) +
+             "</div>\n";
     }
     out += "<details><summary>what explain tells of it</summary>\n<pre>" +
            xml_escape(story_text(run)) + "</pre>\n</details>\n</figure>\n";
