@@ -589,6 +589,8 @@ def main():
                 else:
                     print(f"ok   {picture}: {facts['labels']} labels, {facts['markers']} marker "
                           f"shapes, lowest contrast {facts['lowestContrast']:.2f}, "
+                          + (f"discs in {facts['swatches']} swatches, "
+                             if facts["swatches"] is not None else "") +
                           f"targets {facts['targetLabels']}, legend {facts['legend']} "
                           f"in {facts['width']:.0f} x {facts['height']:.0f}; {screenshot}")
             report = out / "demo" / "ds-report.html"
