@@ -1,5 +1,5 @@
 # The quick-start demo: a fresh sample world under the build tree and one run
-# of every mode on it, each mission printed and drawn.
+# of every mode on it, each mission printed and drawn, and the world's report.
 #
 #   cmake -DMISSIONGEN=... -DMISSIONKIT=... -DDEMO_DIR=... [-DDEMO_SEEDS=A-B]
 #         [-DDEMO_DUMPS=ON] -P demo.cmake
@@ -101,7 +101,14 @@ function(mission name)
   else()
     summarise_mission()
   endif()
-  quietly_in_world("${MISSIONKIT}" render . ${world} -o "${pictures}/${name}.svg")
+  # A campaign's pictures cross out the targets its losses file destroyed.
+  set(losses "")
+  list(LENGTH ARGN arguments_given)
+  if(arguments_given EQUAL 3)
+    list(GET ARGN 2 mission_campaign)
+    set(losses --campaign ${mission_campaign})
+  endif()
+  quietly_in_world("${MISSIONKIT}" render . ${world} -o "${pictures}/${name}.svg" ${losses})
   drew(${name})
 endfunction()
 
@@ -171,6 +178,11 @@ foreach(survey "08-survey-free-missions;-1" "09-survey-historical-missions;-5")
   drew(${name})
 endforeach()
 
+# The world at a glance, every mode surveyed, as one page: the file to open first.
+banner("report: missionkit report . ${world} --seeds ${DEMO_SEEDS}")
+quietly_in_world("${MISSIONKIT}" report . ${world} --seeds ${DEMO_SEEDS}
+                 -o "${DEMO_DIR}/${world}-report.html")
+
 # The world as text: exported to YAML and a map picture, one site moved to
 # another group by a one-line edit of the YAML, imported into a new folder,
 # judged there and flown with the seed of the first free mission.
@@ -210,7 +222,9 @@ say("free mission 1001 after the edit:  ${after}")
 say("the edited world is ${DEMO_DIR}/edited, its text in ${DEMO_DIR}/text")
 
 banner("done")
-say("the demo world is ${DEMO_DIR}. Its pictures, to open in a browser (01-free-mission.svg first):")
+say("the demo world is ${DEMO_DIR}. Open its report first, in a browser:")
+say("  ${DEMO_DIR}/${world}-report.html")
+say("and then its pictures:")
 get_property(drawn GLOBAL PROPERTY demo_pictures)
 foreach(picture ${drawn})
   say("  ${picture}")

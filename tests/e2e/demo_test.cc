@@ -50,7 +50,12 @@ TEST(DemoTest, PrintsOnStandardOutputAndEachPicturePathOnce) {
     EXPECT_GT(run.console.find(path), list) << path << " before the list in\n" << run.console;
   }
   EXPECT_EQ(occurrences(run.console, "/pictures/"), std::size(kPictures)) << run.console;
-  EXPECT_NE(run.console.find("(01-free-mission.svg first)"), std::string::npos) << run.console;
+  // The report is the one file named to open first.
+  const std::string report = demo_dir + "/ds-report.html";
+  EXPECT_TRUE(std::filesystem::is_regular_file(report)) << report;
+  EXPECT_EQ(occurrences(run.console, report), 1) << run.console;
+  EXPECT_GT(run.console.find("Open its report first, in a browser:\n  " + report), list)
+      << run.console;
   // Each mission summed up in a few lines, not dumped whole.
   EXPECT_EQ(occurrences(run.console, ", targets of group "), 7) << run.console;
   EXPECT_EQ(occurrences(run.console, "fixed_words"), 0) << run.console;

@@ -33,7 +33,7 @@ TEST(MissionkitUsageTest, HelpAndVersionGoToStandardOutput) {
       {{"-h"}, "usage: missionkit VERB ...\n"},
       {{"--help"}, "usage: missionkit VERB ...\n"},
       {{"help"}, "usage: missionkit VERB ...\n"},
-      {{"help", "render"}, "usage: missionkit render DIR WORLD [-o FILE.svg]\n"},
+      {{"help", "render"}, "usage: missionkit render DIR WORLD [-o FILE.svg] [--campaign NAME]\n"},
       {{"help", "help"}, "usage: missionkit help [VERB]\n"},
       {{"check", ".", "ds", "--help"}, "usage: missionkit check DIR WORLD [--seeds A-B]\n"},
       {{"add-loss", "--help"}, "usage: missionkit add-loss FILE X Y ELEMENT\n"},

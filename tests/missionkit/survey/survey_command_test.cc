@@ -6,9 +6,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <set>
 
 #include "model/records.h"
 #include "support/json_value.h"
@@ -176,6 +178,45 @@ TEST_F(SurveyCommand, DrawsTheHeatMapAndMarksSitesNoSeedChose) {
   EXPECT_TRUE(heat);
   EXPECT_TRUE(legend);
   EXPECT_TRUE(marked_site_0) << "site 0 is on no record of the real mission file";
+  // One legend line for the reason, with the tile codes it holds for.
+  EXPECT_EQ(occurrences(dir_.read("heat.svg"), "no record of the real mission file"), 1u);
+}
+
+// The discs of the heat map: opaque, each of a swatch of the legend, darker
+// for more targets, and every swatch used.
+TEST_F(SurveyCommand, HeatMapColoursSpreadTheCountsOverEverySwatch) {
+  const std::string picture = dir_.file("heat.svg");
+  const WatchedRunResult run = survey({"--mode", "-1", "--seeds", "0-999", "--svg", picture});
+  ASSERT_EQ(run.exit_code, 0) << run.errors;
+  std::vector<XmlElement> elements;
+  std::string problem;
+  ASSERT_TRUE(read_xml_elements(dir_.read("heat.svg"), elements, problem)) << problem;
+  std::vector<std::string> swatches;  // in the legend's order, fewest targets first
+  std::vector<std::pair<int, std::string>> discs;
+  for (const XmlElement& e : elements) {
+    const auto attribute = [&e](const char* name) {
+      const auto found = e.attributes.find(name);
+      return found == e.attributes.end() ? std::string() : found->second;
+    };
+    if (e.name == "rect" && attribute("width") == "18") swatches.push_back(attribute("fill"));
+    if (e.name == "circle" && !attribute("data-count").empty()) {
+      EXPECT_EQ(attribute("fill-opacity"), "");
+      discs.emplace_back(std::stoi(attribute("data-count")), attribute("fill"));
+    }
+  }
+  ASSERT_EQ(swatches.size(), 8u);
+  ASSERT_FALSE(discs.empty());
+  std::sort(discs.begin(), discs.end());
+  std::set<std::string> used;
+  size_t last = 0;
+  for (const auto& [count, fill] : discs) {
+    const size_t at = std::find(swatches.begin(), swatches.end(), fill) - swatches.begin();
+    ASSERT_LT(at, swatches.size()) << fill << " is no swatch";
+    EXPECT_GE(at, last) << "a disc of " << count << " targets is lighter than one of fewer";
+    last = at;
+    used.insert(fill);
+  }
+  EXPECT_EQ(used.size(), swatches.size());
 }
 
 // Runs missionkit with standard error on a terminal, and sends SIGINT once

@@ -108,19 +108,6 @@ std::string campaign_name(const LoadedWorld& loaded, const std::string& file) {
   return file.substr(loaded.name.size(), file.size() - loaded.name.size() - 4);
 }
 
-// One mode of the world: what check calls it, the judgement its verdict is,
-// the files its runs read, and its survey once run.
-struct ModeRun {
-  std::string name;
-  std::string judgement;
-  int16_t mode;
-  std::string campaign;
-  std::vector<std::string> files;
-  std::optional<SurveyResult> survey;
-
-  const SurveyResult* result() const { return survey ? &*survey : nullptr; }
-};
-
 // Every mode check runs: -1, -2 and -5, then -3 and -4 of each campaign file.
 std::vector<ModeRun> world_modes(const LoadedWorld& loaded) {
   const std::vector<std::string> world = world_file_paths(loaded);
@@ -244,22 +231,33 @@ void check_campaign_files(const LoadedWorld& loaded, CheckReport& report) {
   }
 }
 
-std::string check_world(const std::string& dir, const std::string& world, SeedSpan seeds,
-                        int& faults) {
+WorldCheck check_world_runs(const std::string& dir, const std::string& world, SeedSpan seeds,
+                            const std::function<SurveyControl(const ModeRun&)>& control) {
   const LoadedWorld loaded = read_world(dir, world);
   // The files first, with no run: a mode that reads a broken file is not run.
-  std::vector<ModeRun> modes = world_modes(loaded);
+  WorldCheck check;
+  check.modes = world_modes(loaded);
   CheckReport files;
-  judge_world(loaded, modes, files);
-  for (ModeRun& run : modes) {
+  judge_world(loaded, check.modes, files);
+  for (ModeRun& run : check.modes) {
     const bool sound = std::none_of(run.files.begin(), run.files.end(),
                                     [&](const std::string& f) { return files.is_broken(f); });
-    if (sound) run.survey = survey_mode(loaded, run.mode, run.campaign, seeds);
+    if (!sound) continue;
+    run.survey = survey_mode(loaded, run.mode, run.campaign, seeds,
+                             control ? control(run) : SurveyControl{});
   }
   CheckReport report(files.broken());
-  judge_world(loaded, modes, report);
-  faults = report.faults();
-  return report.text();
+  judge_world(loaded, check.modes, report);
+  check.faults = report.faults();
+  check.text = report.text();
+  return check;
+}
+
+std::string check_world(const std::string& dir, const std::string& world, SeedSpan seeds,
+                        int& faults) {
+  const WorldCheck check = check_world_runs(dir, world, seeds, {});
+  faults = check.faults;
+  return check.text;
 }
 
 Result<int> run_check(const Arguments& arguments) {

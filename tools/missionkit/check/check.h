@@ -4,6 +4,8 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <optional>
 #include <set>
 #include <string>
 #include <utility>
@@ -103,7 +105,7 @@ void check_campaign_files(const LoadedWorld& loaded, CheckReport& report);
 
 // The survey of one mode of the world over the files of its directory.
 SurveyResult survey_mode(const LoadedWorld& loaded, int16_t mode, const std::string& campaign,
-                         SeedSpan seeds);
+                         SeedSpan seeds, const SurveyControl& control = {});
 
 // Numbers joined by ", ".
 std::string join_numbers(const std::vector<int>& numbers);
@@ -130,6 +132,32 @@ constexpr const char* kCheckCampaign = "c";
 
 // The report of check over the seeds, and its faults (MODE lines count as
 // faults, one per message).
+// One mode of the world: what check calls it, the judgement its verdict is,
+// the files its runs read, and its survey once run.
+struct ModeRun {
+  std::string name;
+  std::string judgement;
+  int16_t mode;
+  std::string campaign;
+  std::vector<std::string> files;
+  std::optional<SurveyResult> survey;
+
+  const SurveyResult* result() const { return survey ? &*survey : nullptr; }
+};
+
+// What check found, and every mode with its survey (none for a mode that
+// reads a broken file).
+struct WorldCheck {
+  std::string text;
+  int faults = 0;
+  std::vector<ModeRun> modes;
+};
+
+// The check of the world; control, when given, tells how each mode's survey
+// runs (a caller watching every seed).
+WorldCheck check_world_runs(const std::string& dir, const std::string& world, SeedSpan seeds,
+                            const std::function<SurveyControl(const ModeRun&)>& control);
+
 std::string check_world(const std::string& dir, const std::string& world, SeedSpan seeds,
                         int& faults);
 

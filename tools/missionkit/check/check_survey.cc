@@ -56,7 +56,7 @@ std::set<int> refused_primaries(const std::vector<const SurveyResult*>& surveys)
 }
 
 SurveyResult survey_mode(const LoadedWorld& loaded, int16_t mode, const std::string& campaign,
-                         SeedSpan seeds) {
+                         SeedSpan seeds, const SurveyControl& control) {
   const SurveyFiles files =
       load_survey_files(loaded.dir.empty() ? "." : loaded.dir, loaded.name, campaign);
   SurveyRequest request;
@@ -65,7 +65,7 @@ SurveyResult survey_mode(const LoadedWorld& loaded, int16_t mode, const std::str
   if (is_campaign_mode(mode)) request.campaign = campaign;
   request.first_seed = seeds.first;
   request.last_seed = seeds.last;
-  return run_survey(files, request);
+  return run_survey(files, request, control);
 }
 
 void report_unused(const LoadedWorld& loaded, const std::vector<const SurveyResult*>& surveys,

@@ -9,6 +9,7 @@
 #include "missionkit/kit/version.h"
 #include "missionkit/losses/add_loss.h"
 #include "missionkit/picture/render.h"
+#include "missionkit/report/report.h"
 #include "missionkit/sample/sample_world.h"
 #include "missionkit/survey/survey.h"
 #include "missionkit/worldtext/world_text_verbs.h"
@@ -46,7 +47,8 @@ const std::vector<VerbSpec> kVerbs = {
      "DIR WORLD",
      2,
      2,
-     {{"output", 'o', "FILE.svg", "where the picture goes (DIR/WORLD.svg)"}},
+     {{"output", 'o', "FILE.svg", "where the picture goes (DIR/WORLD.svg)"},
+      {"campaign", 0, "NAME", "cross out the targets the campaign's losses file destroyed"}},
      "draw the map and the last mission",
      run_render},
     {"add-loss", "FILE X Y ELEMENT", 4, 4, {}, "append a loss to a losses file", run_add_loss},
@@ -69,6 +71,15 @@ const std::vector<VerbSpec> kVerbs = {
       {"svg", 0, "FILE", "draw the targets' cells into FILE too"}},
      "run every seed of a mode on WORLD and tell what they give",
      run_survey_command},
+    {"report",
+     "DIR WORLD",
+     2,
+     2,
+     {{"output", 'o', "FILE.html", "where the report goes (DIR/WORLD.html)"},
+      kSeeds,
+      {"missions", 0, "S,S,...", "the seeds drawn and explained per mode (the first three)"}},
+     "show what WORLD gives, every mode surveyed, as one HTML page",
+     run_report},
     {"export",
      "DIR WORLD OUTDIR",
      3,

@@ -142,7 +142,8 @@ std::string text_of(const PlacedLabel& placed) {
   std::string style = "font-size:" + px(label.font_size) + "px;";
   if (placed.side <= 0) style += placed.side < 0 ? "text-anchor:end;" : "text-anchor:middle;";
   if (label.bold) style += "font-weight:bold;";
-  if (label.parts.size() == 1) style += "fill:" + label.parts[0].colour + ";";
+  // Text takes its colour darkened where needed to read on its halo.
+  if (label.parts.size() == 1) style += "fill:" + readable_on_white(label.parts[0].colour) + ";";
   std::string out = "<text";
   if (!label.id.empty()) out += " id=\"" + label.id + "\"";
   out += " class=\"label";
@@ -152,7 +153,8 @@ std::string text_of(const PlacedLabel& placed) {
   // The runs follow one another without white space between the elements, so
   // the spaces inside them are the only ones drawn.
   for (const LabelPart& part : label.parts) {
-    out += "<tspan fill=\"" + part.colour + "\">" + xml_escape(part.text) + "</tspan>";
+    out += "<tspan fill=\"" + readable_on_white(part.colour) + "\">" + xml_escape(part.text) +
+           "</tspan>";
   }
   return out + "</text>\n";
 }

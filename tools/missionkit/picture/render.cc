@@ -7,6 +7,7 @@
 #include "missionkit/kit/command_line.h"
 #include "missionkit/kit/kit_files.h"
 #include "missionkit/kit/record_nodes.h"
+#include "missionkit/kit/words.h"
 #include "missionkit/kit/world_load.h"
 #include "missionkit/picture/svg_layers.h"
 #include "missionkit/picture/svg_legend.h"
@@ -21,11 +22,14 @@ namespace {
 
 constexpr int kLegendX = kMapPixels + 16;
 constexpr int kWidth = kMapPixels + 360;
+constexpr size_t kLegendLosses = 8;
+constexpr double kLossArm = 7;
 
 struct Options {
   std::string dir;
   std::string world_name;
   std::string output;
+  std::string campaign;  // whose losses are crossed out, or none
 };
 
 Options read_options(const Arguments& arguments) {
@@ -34,6 +38,7 @@ Options read_options(const Arguments& arguments) {
   options.world_name = arguments.operands[1];
   options.output =
       arguments.value("output").value_or(join_path(options.dir, options.world_name + ".svg"));
+  options.campaign = arguments.value("campaign").value_or("");
   return options;
 }
 
@@ -58,8 +63,9 @@ void describe_mission(Legend& legend, const std::optional<MissionFile>& mission,
   }
   legend.line(std::string("last mission (") + kMissionFileName + ")",
               "font-size:14px;font-weight:bold");
-  legend.line("mode " + std::to_string(mission->mode) + ", seed " + std::to_string(mission->seed) +
-              ", mission number " + std::to_string(mission->mission_number));
+  legend.line("mode " + std::to_string(mission->mode) + " (" + mode_note(mission->mode) +
+              "), seed " + std::to_string(mission->seed) + ", mission number " +
+              std::to_string(mission->mission_number));
   if (std::strncmp(mission->world_name_3, world_name.c_str(), 3) != 0) {
     legend.line("made for world \"" + std::string(mission->world_name_3, 3) + "...\", not this one",
                 "font-size:12px;fill:#c00");
@@ -79,12 +85,45 @@ void describe_mission(Legend& legend, const std::optional<MissionFile>& mission,
   legend.line("home base: map point " + std::to_string(mission->target_slots[0].base_index));
 }
 
-Legend legend_layer(const LoadedWorld& loaded, const std::optional<MissionFile>& mission) {
+void describe_losses(Legend& legend, const std::vector<LossRecord>& losses) {
+  if (losses.empty()) return;
+  legend.gap();
+  legend.line("destroyed, crossed out (losses file)", "font-size:14px;font-weight:bold");
+  for (size_t i = 0; i < losses.size() && i < kLegendLosses; ++i) {
+    legend.line("cell " + cell_text(losses[i].cell_x, losses[i].cell_y) + ", element " +
+                std::to_string(losses[i].element_number + 1));
+  }
+  if (losses.size() > kLegendLosses) {
+    legend.line("... and " + std::to_string(losses.size() - kLegendLosses) + " more");
+  }
+}
+
+// A cross over each destroyed element's cell, cased in white to show on any
+// ground; no label covers it.
+std::string losses_layer(const std::vector<LossRecord>& losses, MapLabels& labels) {
+  std::string out = "<g id=\"losses\">\n";
+  for (const LossRecord& loss : losses) {
+    const double x = (loss.cell_x + 0.5) * kCellPixels, y = (loss.cell_y + 0.5) * kCellPixels;
+    const std::string d = "M" + px(x - kLossArm) + "," + px(y - kLossArm) + "l" + px(2 * kLossArm) +
+                          "," + px(2 * kLossArm) + "m0," + px(-2 * kLossArm) + "l" +
+                          px(-2 * kLossArm) + "," + px(2 * kLossArm);
+    out += "<g class=\"marker destroyed\" data-cell-x=\"" + std::to_string(loss.cell_x) +
+           "\" data-cell-y=\"" + std::to_string(loss.cell_y) + "\"><path d=\"" + d +
+           "\" stroke=\"#fff\" stroke-width=\"5\" fill=\"none\"/><path d=\"" + d +
+           "\" stroke=\"#000\" stroke-width=\"2.5\" fill=\"none\"/></g>\n";
+    labels.add_marker(Box{x - kLossArm, y - kLossArm, x + kLossArm, y + kLossArm}.grown(2.5));
+  }
+  return out + "</g>\n";
+}
+
+Legend legend_layer(const LoadedWorld& loaded, const std::optional<MissionFile>& mission,
+                    const std::vector<LossRecord>& losses) {
   Legend legend(kLegendX);
   legend.line("world " + loaded.name, "font-size:18px;font-weight:bold");
   legend.line(folder_text(loaded.dir), "font-size:11px;fill:#555");
   legend.gap();
   describe_mission(legend, mission, loaded.name);
+  describe_losses(legend, losses);
   legend.gap();
   legend.line("ranges and home bases", "font-size:14px;font-weight:bold");
   const RangeSet& ranges = loaded.state.ranges;
@@ -125,15 +164,33 @@ Legend legend_layer(const LoadedWorld& loaded, const std::optional<MissionFile>&
   return legend;
 }
 
-std::string picture(const LoadedWorld& loaded, const std::optional<MissionFile>& mission) {
+}  // namespace
+
+std::vector<LossRecord> loss_records(const std::string& bytes) {
+  std::vector<LossRecord> records;
+  uint16_t count = 0;
+  if (bytes.size() < sizeof count) return records;
+  std::memcpy(&count, bytes.data(), sizeof count);
+  for (size_t i = 0; i < count && sizeof count + (i + 1) * sizeof(LossRecord) <= bytes.size();
+       ++i) {
+    LossRecord record;
+    std::memcpy(&record, bytes.data() + sizeof count + i * sizeof record, sizeof record);
+    records.push_back(record);
+  }
+  return records;
+}
+
+std::string world_picture(const LoadedWorld& loaded, const std::optional<MissionFile>& mission,
+                          const std::vector<LossRecord>& losses) {
   MapLabels labels({0, 0, kMapPixels, kMapPixels});
   const RunState& state = loaded.state;
   std::string layers = terrain_layer(state.map) + tile_code_layer(state.map, state.sites, labels) +
                        range_layer(state.ranges, labels) +
                        home_base_layer(state.ranges, state.theatre, labels);
+  layers += losses_layer(losses, labels);
   if (mission) layers += mission_layer(*mission, labels);
   layers += labels.layer();
-  const Legend legend = legend_layer(loaded, mission);
+  const Legend legend = legend_layer(loaded, mission, losses);
   // The picture grows to hold a long legend whole.
   const int width = std::max(kWidth, legend.right() + 16);
   const int height = std::max(kMapPixels, legend.bottom() + 16);
@@ -146,8 +203,6 @@ std::string picture(const LoadedWorld& loaded, const std::optional<MissionFile>&
          "\" fill=\"#fff\"/>\n";
   return svg + layers + legend.take() + "</svg>\n";
 }
-
-}  // namespace
 
 Result<int> run_render(const Arguments& arguments) {
   const Options options = read_options(arguments);
@@ -164,9 +219,15 @@ Result<int> run_render(const Arguments& arguments) {
     }
   }
   const std::optional<MissionFile> mission = last_mission(options.dir);
+  std::vector<LossRecord> losses;
+  if (!options.campaign.empty()) {
+    const Result<std::string> bytes = read_whole_file(
+        join_path(options.dir, losses_file_name(options.world_name, options.campaign)));
+    if (bytes.ok()) losses = loss_records(bytes.value());
+  }
   held.reset();  // the picture is written where no run looks
-  MG_RETURN_IF_FAILED(
-      write_output(options.output, picture(loaded, mission), "cannot write the picture"));
+  MG_RETURN_IF_FAILED(write_output(options.output, world_picture(loaded, mission, losses),
+                                   "cannot write the picture"));
   std::printf("%s\n", options.output.c_str());
   return 0;
 }

@@ -2,11 +2,26 @@
 // and home bases and the last mission's route and targets, as an SVG picture.
 #pragma once
 
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "campaign/losses_file.h"
 #include "missionkit/kit/command_line.h"
+#include "missionkit/kit/world_load.h"
+#include "output/mission_file.h"
 
 namespace mg {
 
 namespace kit {
+
+// The records of a losses file's bytes, as many as it announces and holds.
+std::vector<LossRecord> loss_records(const std::string& bytes);
+
+// The picture: the map, the mission's route and targets when there is one,
+// and the campaign's destroyed targets crossed out.
+std::string world_picture(const LoadedWorld& loaded, const std::optional<MissionFile>& mission,
+                          const std::vector<LossRecord>& losses = {});
 
 Result<int> run_render(const Arguments& arguments);
 

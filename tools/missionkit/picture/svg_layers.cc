@@ -102,7 +102,9 @@ const char* range_colour(int r) {
 }
 
 std::string terrain_colour(uint8_t value) {
-  static const char* const kSample[6] = {"#8dbbe3", "#e9dfb5", "#c2dcaa",
+  // Coast a pale sky blue between the water and the land, apart from the
+  // desert's sand.
+  static const char* const kSample[6] = {"#8dbbe3", "#d4ebf2", "#c2dcaa",
                                          "#f0e1a8", "#cdb991", "#a39585"};
   if (value < 6) return kSample[value];
   char colour[32];

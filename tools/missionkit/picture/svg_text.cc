@@ -1,5 +1,7 @@
 #include "missionkit/picture/svg_text.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 #include "model/units.h"
@@ -72,6 +74,50 @@ std::string xml_escape(const std::string& text) {
                    ? c
                    : '?';
     }
+  }
+  return out;
+}
+
+namespace {
+
+bool read_hex_colour(const std::string& colour, double (&rgb)[3]) {
+  if (colour.size() != 7 || colour[0] != '#') return false;
+  for (int c = 0; c < 3; ++c) {
+    const std::string part = colour.substr(1 + 2 * c, 2);
+    if (part.find_first_not_of("0123456789abcdefABCDEF") != std::string::npos) return false;
+    rgb[c] = std::stoi(part, nullptr, 16) / 255.0;
+  }
+  return true;
+}
+
+double relative_luminance(const double (&rgb)[3]) {
+  double channel[3];
+  for (int c = 0; c < 3; ++c) {
+    channel[c] = rgb[c] <= 0.03928 ? rgb[c] / 12.92 : std::pow((rgb[c] + 0.055) / 1.055, 2.4);
+  }
+  return 0.2126 * channel[0] + 0.7152 * channel[1] + 0.0722 * channel[2];
+}
+
+}  // namespace
+
+double contrast_ratio(const std::string& a, const std::string& b) {
+  double first[3], second[3];
+  if (!read_hex_colour(a, first) || !read_hex_colour(b, second)) return 0;
+  const double la = relative_luminance(first), lb = relative_luminance(second);
+  return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+std::string readable_on_white(const std::string& colour) {
+  double rgb[3];
+  if (!read_hex_colour(colour, rgb)) return colour;
+  std::string out = colour;
+  // Five per cent darker a step: a few steps reach the ratio from any hue.
+  while (contrast_ratio(out, "#ffffff") < kReadableContrast) {
+    char text[8];
+    for (double& channel : rgb) channel *= 0.95;
+    std::snprintf(text, sizeof text, "#%02x%02x%02x", static_cast<int>(rgb[0] * 255),
+                  static_cast<int>(rgb[1] * 255), static_cast<int>(rgb[2] * 255));
+    out = text;
   }
   return out;
 }

@@ -31,6 +31,15 @@ std::string xml_escape(const std::string& text);
 // on the wide side, whichever common sans-serif font draws it.
 double text_width(std::string_view text, double font_size, bool bold);
 
+// The contrast ratio of two colours "#rrggbb" as WCAG 2 defines it, from 1
+// to 21; 0 when either is written otherwise.
+double contrast_ratio(const std::string& a, const std::string& b);
+
+// The colour, darkened as little as needed for text on the white halo of
+// kHalo to reach a contrast ratio of kReadableContrast (WCAG's AA for text).
+constexpr double kReadableContrast = 4.5;
+std::string readable_on_white(const std::string& colour);
+
 // How far drawn glyphs reach above and below the baseline, per pixel of font size.
 constexpr double kTextAscent = 0.96;
 constexpr double kTextDescent = 0.26;

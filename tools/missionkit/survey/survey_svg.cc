@@ -1,6 +1,7 @@
 // The survey's heat map: the picture of `render` without a mission, each
 // cell shaded by how often a target of the surveyed runs stood on it, and
 // every cell of a site that no seed chose crossed out.
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -20,25 +21,42 @@ constexpr int kWidth = kMapPixels + 380;
 constexpr int kLevels = 8;
 constexpr double kDiscRadius = 14;
 constexpr size_t kLegendChars = 58;
-constexpr size_t kLegendSites = 14;
 const char* const kHeatColours[kLevels] = {"#ffffb2", "#fed976", "#feb24c", "#fd8d3c",
                                            "#fc4e2a", "#e31a1c", "#bd0026", "#800026"};
 
-// Level 1 to kLevels on a logarithmic scale up to the busiest cell; 0 for
-// a cell no target stood on.
-int heat_level(uint32_t count, uint32_t most) {
-  if (count == 0) return 0;
-  if (most <= 1) return kLevels;
-  const double share = std::log(static_cast<double>(count)) / std::log(static_cast<double>(most));
-  return 1 + std::min(kLevels - 1, static_cast<int>(share * kLevels));
-}
+// The colour bins of the heat map: each the least count it holds and its
+// swatch. The bins split the cells that hold a target into equal shares by
+// their counts (quantiles), so every swatch is used however the counts
+// spread; with fewer distinct counts than swatches, each count is a bin of
+// its own and the bins take swatches spread over the whole scale.
+struct HeatScale {
+  std::vector<uint32_t> least;
+  std::vector<const char*> colour;
 
-// The least count of each level.
-uint32_t level_floor(int level, uint32_t most) {
-  if (level <= 1 || most <= 1) return 1;
-  return static_cast<uint32_t>(
-      std::ceil(std::pow(static_cast<double>(most), static_cast<double>(level - 1) / kLevels)));
-}
+  explicit HeatScale(const std::vector<uint32_t>& counts) {
+    std::vector<uint32_t> held;
+    for (uint32_t count : counts) {
+      if (count > 0) held.push_back(count);
+    }
+    std::sort(held.begin(), held.end());
+    for (size_t level = 0; level < kLevels && !held.empty(); ++level) {
+      const uint32_t floor = held[level * held.size() / kLevels];
+      if (least.empty() || floor > least.back()) least.push_back(floor);
+    }
+    for (size_t k = 0; k < least.size(); ++k) {
+      const size_t swatch =
+          least.size() == 1 ? kLevels - 1 : k * (kLevels - 1) / (least.size() - 1);
+      colour.push_back(kHeatColours[swatch]);
+    }
+  }
+
+  // The bin of a count, 1 up; 0 for a cell no target stood on.
+  int level(uint32_t count) const {
+    if (count == 0) return 0;
+    return static_cast<int>(std::upper_bound(least.begin(), least.end(), count) - least.begin());
+  }
+  int levels() const { return static_cast<int>(least.size()); }
+};
 
 std::string disc_radius_text(double radius) {
   char text[32];
@@ -52,13 +70,13 @@ std::string cells_path(int x, int y, int length) {
          std::to_string(length * kCellPixels) + "z";
 }
 
-std::string heat_layer(const std::vector<uint32_t>& counts, uint32_t most) {
-  std::vector<std::string> paths(kLevels + 1);
+std::string heat_layer(const std::vector<uint32_t>& counts, const HeatScale& scale, uint32_t most) {
+  std::vector<std::string> paths(static_cast<size_t>(scale.levels()) + 1);
   for (int y = 0; y < kMapSide; ++y) {
     for (int x = 0; x < kMapSide;) {
-      const int level = heat_level(counts[cell_number(x, y)], most);
+      const int level = scale.level(counts[cell_number(x, y)]);
       const int start = x;
-      while (x < kMapSide && heat_level(counts[cell_number(x, y)], most) == level) ++x;
+      while (x < kMapSide && scale.level(counts[cell_number(x, y)]) == level) ++x;
       if (level > 0) paths[static_cast<size_t>(level)] += cells_path(start, y, x - start);
     }
   }
@@ -70,18 +88,24 @@ std::string heat_layer(const std::vector<uint32_t>& counts, uint32_t most) {
     const uint32_t count = counts[static_cast<size_t>(cell)];
     if (count == 0) continue;
     const double radius = kDiscRadius * std::sqrt(static_cast<double>(count) / most);
-    discs += "<circle cx=\"" + std::to_string((cell & 0xFF) * kCellPixels + kCellPixels / 2) +
-             "\" cy=\"" + std::to_string((cell >> 8) * kCellPixels + kCellPixels / 2) + "\" r=\"" +
-             disc_radius_text(std::max(radius, 1.5)) + "\" fill=\"" +
-             kHeatColours[heat_level(count, most) - 1] + "\" fill-opacity=\"0.45\"/>\n";
+    const int x = cell & 0xFF, y = cell >> 8;
+    // Opaque, so its colour is its swatch's; the count shows on hover.
+    discs += "<circle cx=\"" + std::to_string(x * kCellPixels + kCellPixels / 2) + "\" cy=\"" +
+             std::to_string(y * kCellPixels + kCellPixels / 2) + "\" r=\"" +
+             disc_radius_text(std::max(radius, 2.5)) + "\" fill=\"" +
+             scale.colour[static_cast<size_t>(scale.level(count) - 1)] +
+             "\" stroke=\"#600\" stroke-width=\"0.4\" data-count=\"" + std::to_string(count) +
+             "\"><title>cell " + cell_text(x, y) + ": " + counted(count, "target") +
+             "</title></circle>\n";
   }
   out += "<g id=\"heat-discs\">\n" + discs + "</g>\n";
-  for (int level = 1; level <= kLevels; ++level) {
+  for (int level = 1; level <= scale.levels(); ++level) {
     if (paths[static_cast<size_t>(level)].empty()) continue;
     out += "<path data-level=\"" + std::to_string(level) + "\" data-least=\"" +
-           std::to_string(level_floor(level, most)) + "\" fill=\"" + kHeatColours[level - 1] +
-           "\" fill-opacity=\"0.9\" stroke=\"#600\" stroke-width=\"0.3\" d=\"" +
-           paths[static_cast<size_t>(level)] + "\"/>\n";
+           std::to_string(scale.least[static_cast<size_t>(level - 1)]) + "\" fill=\"" +
+           scale.colour[static_cast<size_t>(level - 1)] +
+           "\" stroke=\"#600\" stroke-width=\"0.3\" d=\"" + paths[static_cast<size_t>(level)] +
+           "\"/>\n";
   }
   return out + "</g>\n";
 }
@@ -99,12 +123,13 @@ std::string never_chosen_layer(const SurveyReport& report) {
     for (int cell = 0; cell < kMapCells; ++cell) {
       if (state.map.cells[cell] != state.sites[s].stmp) continue;
       const int x = (cell & 0xFF) * kCellPixels, y = (cell >> 8) * kCellPixels;
-      path += "M" + std::to_string(x) + "," + std::to_string(y) + "l4,4m0,-4l-4,4";
+      // A cross twice the cell's size, so a crossed-out cell is seen at a glance.
+      path += "M" + std::to_string(x - 2) + "," + std::to_string(y - 2) + "l8,8m0,-8l-8,8";
     }
     if (path.empty()) continue;
     out += "<path data-site=\"" + std::to_string(s) + "\" data-code=\"" +
            std::to_string(state.sites[s].stmp) +
-           "\" fill=\"none\" stroke=\"#000\" stroke-width=\"1.2\" d=\"" + path + "\"/>\n";
+           "\" fill=\"none\" stroke=\"#000\" stroke-width=\"1.6\" d=\"" + path + "\"/>\n";
   }
   return out + "</g>\n";
 }
@@ -155,7 +180,16 @@ std::string legend_svg(const std::vector<LegendLine>& lines) {
   return out + "</g>\n";
 }
 
-std::string legend_layer(const SurveyReport& report, uint32_t most) {
+// A reason without the site's own tile code in it, so the sites it holds for
+// share one line.
+std::string reason_kind(std::string why, int code) {
+  const std::string own = "tile code " + std::to_string(code);
+  const size_t at = why.find(own);
+  if (at != std::string::npos) why.erase(at + 9, own.size() - 9);
+  return why;
+}
+
+std::string legend_layer(const SurveyReport& report, const HeatScale& scale, uint32_t most) {
   const SurveyResult& r = report.result;
   const SurveyRequest& q = r.request;
   std::vector<LegendLine> lines;
@@ -170,30 +204,35 @@ std::string legend_layer(const SurveyReport& report, uint32_t most) {
   lines.push_back({});
   lines.push_back(
       {q.mode == kModeNewCampaign ? "objectives on the cell" : "targets on the cell", kHeading});
-  for (int level = 1; level <= kLevels && most > 0; ++level) {
-    const uint32_t least = level_floor(level, most);
-    const uint32_t top = level == kLevels ? most : level_floor(level + 1, most) - 1;
-    if (top < least) continue;
+  for (int level = 1; level <= scale.levels(); ++level) {
+    const uint32_t least = scale.least[static_cast<size_t>(level - 1)];
+    const uint32_t top =
+        level == scale.levels() ? most : scale.least[static_cast<size_t>(level)] - 1;
     lines.push_back({least == top ? std::to_string(least)
                                   : std::to_string(least) + " to " + std::to_string(top),
-                     "font-size:12px", kHeatColours[level - 1]});
+                     "font-size:12px", scale.colour[static_cast<size_t>(level - 1)]});
   }
   lines.push_back({});
   lines.push_back({"sites no seed chose (their cells crossed out)", kHeading});
+  // One line for each reason, with the tile codes it holds for.
   const RunState& state = report.world.state;
-  size_t listed = 0, never = 0;
+  std::vector<std::pair<std::string, std::vector<int>>> reasons;
   for (int16_t s = 0; s < state.sites.count; ++s) {
     if (!never_chosen(report, s)) continue;
-    ++never;
-    if (listed == kLegendSites) continue;
-    ++listed;
-    const std::string name = site_name(state.sites[s]);
-    const std::string why = never_chosen_because(report, s);
-    add_wrapped(lines, "site " + std::to_string(s) + (name.empty() ? "" : " " + name) + " (code " +
-                           std::to_string(state.sites[s].stmp) + "): " + why);
+    const int code = state.sites[s].stmp;
+    const std::string why = reason_kind(never_chosen_because(report, s), code);
+    auto found = std::find_if(reasons.begin(), reasons.end(),
+                              [&](const auto& reason) { return reason.first == why; });
+    if (found == reasons.end()) found = reasons.insert(reasons.end(), {why, {}});
+    if (std::find(found->second.begin(), found->second.end(), code) == found->second.end())
+      found->second.push_back(code);
   }
-  if (never == 0) lines.push_back({"none"});
-  if (never > listed) lines.push_back({"... and " + std::to_string(never - listed) + " more"});
+  for (const auto& [why, codes] : reasons) {
+    std::string list;
+    for (int code : codes) list += (list.empty() ? "" : ", ") + std::to_string(code);
+    add_wrapped(lines, why + ": " + (codes.size() == 1 ? "code " : "codes ") + list);
+  }
+  if (reasons.empty()) lines.push_back({"none"});
   return legend_svg(lines);
 }
 
@@ -203,6 +242,7 @@ std::string survey_svg(const SurveyReport& report) {
   const RunState& state = report.world.state;
   uint32_t most = 0;
   for (uint32_t count : report.result.cell_targets) most = std::max(most, count);
+  const HeatScale scale(report.result.cell_targets);
   std::string svg =
       svg_start(kWidth, kMapPixels,
                 "world " + report.result.request.world + ": where the seeds of mode " +
@@ -210,11 +250,15 @@ std::string survey_svg(const SurveyReport& report) {
   svg += "<rect width=\"" + std::to_string(kWidth) + "\" height=\"" + std::to_string(kMapPixels) +
          "\" fill=\"#fff\"/>\n";
   MapLabels labels({0, 0, kMapPixels, kMapPixels});
-  svg += terrain_layer(state.map) + tile_code_layer(state.map, state.sites, labels) +
-         heat_layer(report.result.cell_targets, most) + range_layer(state.ranges, labels) +
-         home_base_layer(state.ranges, state.theatre, labels) + never_chosen_layer(report) +
-         labels.layer();
-  svg += legend_layer(report, most);
+  // One statement each: the labels' layer is made once every label is in.
+  svg += terrain_layer(state.map);
+  svg += tile_code_layer(state.map, state.sites, labels);
+  svg += heat_layer(report.result.cell_targets, scale, most);
+  svg += range_layer(state.ranges, labels);
+  svg += home_base_layer(state.ranges, state.theatre, labels);
+  svg += never_chosen_layer(report);
+  svg += labels.layer();
+  svg += legend_layer(report, scale, most);
   return svg + "</svg>\n";
 }
 

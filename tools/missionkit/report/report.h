@@ -1,0 +1,38 @@
+// missionkit report DIR WORLD [-o FILE.html] [--seeds A-B] [--missions
+// S,S,...]: the world at a glance, as one HTML file that needs nothing
+// else: the verdicts of check, each mode's survey with its heat map and
+// tables, a few missions drawn and explained, and the world's map.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "missionkit/kit/command_line.h"
+#include "missionkit/kit/node_tree.h"
+
+namespace mg {
+
+namespace kit {
+
+// The pieces of the page (report_html.cc).
+
+// An SVG picture as a part of the page: without its XML declaration.
+std::string inline_svg(const std::string& svg);
+// The objects of an array node as a table that sorts on a click of a
+// header and filters from a text box above it; its columns are the keys
+// of the objects, in the order they first appear.
+std::string sortable_table(const std::string& id, const Node& rows);
+// How often each value came up, as a small bar chart.
+std::string histogram_svg(const std::string& title, const std::vector<uint64_t>& values);
+// The page around the body, with its styles and its script.
+std::string html_page(const std::string& title, const std::string& body);
+
+// The CRC-32 of the bytes, as zip and PNG compute it.
+uint32_t crc32(const std::string& bytes);
+
+Result<int> run_report(const Arguments& arguments);
+
+}  // namespace kit
+
+}  // namespace mg
