@@ -1,5 +1,6 @@
 #include <memory>
 #include <new>
+#include <optional>
 #include <string>
 
 #include "base/held_store.h"
@@ -27,6 +28,9 @@ struct LoadedWorld {
   std::string world_name;
   bool restored = false;  // loaded after mode -5's restore of the saved map
   RunState state;
+  // Loaded for mode -1: of the world as loaded, every code gathered, so the
+  // free runs read it together.
+  std::optional<FreeMissionIndex> free_index;
 };
 
 namespace {
@@ -225,8 +229,12 @@ Status Run::finish_mission(SaveState save_state) {
 
 Status Run::make_free_mission() {
   MG_RETURN_IF_FAILED(require_home_bases(invocation_, state_));
-  MG_RETURN_IF_FAILED(mg::make_free_mission(invocation_.world_name, state_.map, state_.ranges,
-                                            selection(), *run_log_));
+  std::optional<FreeMissionIndex> own;
+  if (world_ == nullptr || !world_->free_index) {
+    own = build_free_mission_index(state_.map, state_.sites, state_.ranges);
+  }
+  MG_RETURN_IF_FAILED(mg::make_free_mission(
+      invocation_.world_name, own ? *own : *world_->free_index, selection(), *run_log_));
   return finish_mission([] { return Status(); });
 }
 
@@ -320,6 +328,11 @@ std::shared_ptr<const LoadedWorld> load_world_once(const std::vector<std::string
   if (world->restored && !restore_saved_map(files).ok()) return nullptr;
   try {
     if (!mg::load_world(files, world->world_name, world->state).ok()) return nullptr;
+    const RunState& state = world->state;
+    if (invocation->mode == kModeFree) {
+      world->free_index =
+          build_free_mission_index(state.map, state.sites, state.ranges, Gathering::kEveryCode);
+    }
   } catch (const std::bad_alloc&) {
     return nullptr;
   }

@@ -1,6 +1,8 @@
-// What a free mission looks up again and again, indexed once per run from the
-// loaded world: the counting cells of each tile code in row-major order, a
-// view of each range's cells, and the site run of each tile code.
+// What a free mission looks up again and again, indexed once from the loaded
+// world: the counting cells of each tile code in row-major order, a view of
+// each range's cells, the site run of each tile code, and whether a mission
+// can complete. It reads only what no run writes (the map, the ranges, the
+// sites' codes and groups), so the runs of one world may share one.
 #pragma once
 
 #include <array>
@@ -8,7 +10,6 @@
 #include <span>
 #include <vector>
 
-#include "free/cell_redraw.h"
 #include "free/range_cells.h"
 #include "model/range_set.h"
 #include "model/site_table.h"
@@ -18,24 +19,31 @@
 
 namespace mg {
 
+enum class Gathering {
+  kAsDrawn,    // for one run
+  kEveryCode,  // at once, so that the index no longer changes and runs on
+               // many threads may read it together
+};
+
 struct FreeMissionIndex {
   // Cells whose map value equals the code and that lie in some range, in
   // row-major order; codes 128 to 255 never match a signed map value.
   // Gathered code by code as the passes draw them, and for every code at
-  // once when a run draws many.
+  // once when a run draws many or the index is to be shared.
   std::span<const uint16_t> counting_cells(uint8_t code) const;
 
   std::vector<RangeCells> range_cells;     // one per range
   std::array<SiteRun, 128> sites_of_code;  // as find_sites_by_stmp gives them
-  // Draws the nearby searches' cells; it builds what speeds them up as the
-  // run goes, and draws exactly as the plain loop would.
-  mutable CellRedraw cell_redraw;
+  bool can_complete = false;               // free_mission_can_complete
 
   // The world indexed; it must outlive the index, unchanged.
   const WorldMap* map = nullptr;
   const RangeSet* ranges = nullptr;
 
  private:
+  friend FreeMissionIndex build_free_mission_index(const WorldMap&, const SiteTable&,
+                                                   const RangeSet&, Gathering);
+
   void gather_code(uint8_t code) const;
   void gather_every_code() const;
 
@@ -45,9 +53,9 @@ struct FreeMissionIndex {
   mutable bool every_code_gathered_ = false;
 };
 
-FreeMissionIndex build_free_mission_index(
-    const WorldMap& map, const SiteTable& sites, const RangeSet& ranges,
-    CellRedraw::Policy redraw_policy = CellRedraw::Policy::kCosted);
+FreeMissionIndex build_free_mission_index(const WorldMap& map, const SiteTable& sites,
+                                          const RangeSet& ranges,
+                                          Gathering gathering = Gathering::kAsDrawn);
 
 // Whether some pass can complete: some site has a counting cell whose first
 // range holds the tile codes of at least two further sites of its group.
