@@ -331,7 +331,7 @@ std::shared_ptr<const LoadedWorld> load_world_once(const std::vector<std::string
     const RunState& state = world->state;
     if (invocation->mode == kModeFree) {
       world->free_index =
-          build_free_mission_index(state.map, state.sites, state.ranges, Gathering::kEveryCode);
+          build_free_mission_index(state.map, state.sites, state.ranges, IndexUse::kManyRuns);
     }
   } catch (const std::bad_alloc&) {
     return nullptr;

@@ -4,6 +4,8 @@
 #include <bit>
 #include <bitset>
 #include <cstring>
+#include <new>
+#include <thread>
 
 namespace mg {
 
@@ -16,6 +18,26 @@ uint64_t load_word(const void* bytes) {
   uint64_t word;
   std::memcpy(&word, bytes, sizeof word);
   return word;
+}
+
+// Each walks the whole cycle, so they are built side by side. A range whose
+// bits could not be had is drawn plainly, to the same cells.
+std::vector<std::shared_ptr<const LandingBits>> landing_bits_of(
+    const std::vector<RangeCells>& ranges) {
+  std::vector<std::shared_ptr<const LandingBits>> bits(ranges.size());
+  std::vector<std::thread> builders;
+  for (size_t r = 0; r < ranges.size(); ++r) {
+    if (!LandingBits::pays(ranges[r])) continue;
+    builders.emplace_back([&bits, &ranges, r] {
+      try {
+        auto built = std::make_shared<const LandingBits>(ranges[r]);
+        if (built->usable()) bits[r] = std::move(built);
+      } catch (const std::bad_alloc&) {
+      }
+    });
+  }
+  for (std::thread& builder : builders) builder.join();
+  return bits;
 }
 
 }  // namespace
@@ -68,7 +90,7 @@ void FreeMissionIndex::gather_every_code() const {
 }
 
 FreeMissionIndex build_free_mission_index(const WorldMap& map, const SiteTable& sites,
-                                          const RangeSet& ranges, Gathering gathering) {
+                                          const RangeSet& ranges, IndexUse use) {
   FreeMissionIndex index;
   index.range_cells.reserve(static_cast<size_t>(ranges.count));
   for (int16_t r = 0; r < ranges.count; ++r) index.range_cells.push_back(range_cells(r, ranges));
@@ -78,7 +100,10 @@ FreeMissionIndex build_free_mission_index(const WorldMap& map, const SiteTable& 
     index.sites_of_code[code] = find_sites_by_stmp(code, sites);
   }
   index.can_complete = free_mission_can_complete(map, sites, ranges);
-  if (gathering == Gathering::kEveryCode) index.gather_every_code();
+  if (use == IndexUse::kManyRuns) {
+    index.gather_every_code();
+    index.landing_bits = landing_bits_of(index.range_cells);
+  }
   return index;
 }
 

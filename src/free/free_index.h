@@ -7,9 +7,11 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <vector>
 
+#include "free/cell_redraw.h"
 #include "free/range_cells.h"
 #include "model/range_set.h"
 #include "model/site_table.h"
@@ -19,10 +21,11 @@
 
 namespace mg {
 
-enum class Gathering {
-  kAsDrawn,    // for one run
-  kEveryCode,  // at once, so that the index no longer changes and runs on
-               // many threads may read it together
+enum class IndexUse {
+  kOneRun,    // cells gathered as the run draws them
+  kManyRuns,  // every code gathered at once, so that the index no longer
+              // changes and runs on many threads may read it together, and
+              // the landing bits of the ranges that pay for them
 };
 
 struct FreeMissionIndex {
@@ -35,6 +38,9 @@ struct FreeMissionIndex {
   std::vector<RangeCells> range_cells;     // one per range
   std::array<SiteRun, 128> sites_of_code;  // as find_sites_by_stmp gives them
   bool can_complete = false;               // free_mission_can_complete
+  // By range, for many runs only: the landing bits of a range too large for
+  // a run's own landing table, or null.
+  std::vector<std::shared_ptr<const LandingBits>> landing_bits;
 
   // The world indexed; it must outlive the index, unchanged.
   const WorldMap* map = nullptr;
@@ -42,7 +48,7 @@ struct FreeMissionIndex {
 
  private:
   friend FreeMissionIndex build_free_mission_index(const WorldMap&, const SiteTable&,
-                                                   const RangeSet&, Gathering);
+                                                   const RangeSet&, IndexUse);
 
   void gather_code(uint8_t code) const;
   void gather_every_code() const;
@@ -54,8 +60,7 @@ struct FreeMissionIndex {
 };
 
 FreeMissionIndex build_free_mission_index(const WorldMap& map, const SiteTable& sites,
-                                          const RangeSet& ranges,
-                                          Gathering gathering = Gathering::kAsDrawn);
+                                          const RangeSet& ranges, IndexUse use = IndexUse::kOneRun);
 
 // Whether some pass can complete: some site has a counting cell whose first
 // range holds the tile codes of at least two further sites of its group.

@@ -142,7 +142,7 @@ TEST_P(FreeMissionEquivalence, NearbySearchesMatch) {
 // built for each mission or one serves them all.
 TEST_P(FreeMissionEquivalence, WholeMissionsMatch) {
   const FreeMissionIndex shared =
-      build_free_mission_index(loaded->map, loaded->sites, loaded->ranges, Gathering::kEveryCode);
+      build_free_mission_index(loaded->map, loaded->sites, loaded->ranges, IndexUse::kManyRuns);
   for (uint16_t seed : kSeeds) {
     start(seed);
     MemoryFiles logs;
