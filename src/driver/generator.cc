@@ -24,7 +24,7 @@
 
 namespace mg {
 
-struct LoadedWorld {
+struct SharedWorld {
   std::string world_name;
   bool restored = false;  // loaded after mode -5's restore of the saved map
   RunState state;
@@ -113,7 +113,7 @@ Status require_home_bases(const Invocation& invocation, const RunState& state) {
 
 // The tables a run writes as the world's loading leaves them, and the run
 // log created as loading creates it; the map and the ranges no run writes.
-Result<std::unique_ptr<OutputFile>> reset_to_loaded(const LoadedWorld& world, FileStore& files,
+Result<std::unique_ptr<OutputFile>> reset_to_loaded(const SharedWorld& world, FileStore& files,
                                                     RunState& state) {
   state.sites = world.state.sites;
   state.theatre = world.state.theatre;
@@ -130,7 +130,7 @@ class Run {
   // With a loaded world, state holds its tables and the run resets only
   // those it writes; otherwise the run loads the world into state.
   Run(const Invocation& invocation, FileStore& files, RunObserver* observer, RunState& state,
-      const LoadedWorld* world)
+      const SharedWorld* world)
       : invocation_(invocation), files_(files), observer_(observer), state_(state), world_(world) {}
   ~Run() {
     if (observer_ != nullptr) observer_->run_ended(state_);
@@ -165,7 +165,7 @@ class Run {
   FileStore& files_;
   RunObserver* observer_;
   RunState& state_;
-  const LoadedWorld* world_;
+  const SharedWorld* world_;
   std::unique_ptr<OutputFile> run_log_;
 };
 
@@ -275,7 +275,7 @@ Status Run::continue_campaign() {
 }
 
 // A loaded world serves a run of its world that loads after the same restore.
-bool serves(const LoadedWorld* world, const Invocation& invocation) {
+bool serves(const SharedWorld* world, const Invocation& invocation) {
   return world != nullptr && world->world_name == invocation.world_name &&
          world->restored == (invocation.mode == kModeHistorical);
 }
@@ -283,7 +283,7 @@ bool serves(const LoadedWorld* world, const Invocation& invocation) {
 // state holds the loaded world's tables; a run the world does not serve
 // loads its own.
 Status run_held(const std::vector<std::string>& arguments, FileStore& files, RunObserver* observer,
-                RunState* state, const LoadedWorld* world) {
+                RunState* state, const SharedWorld* world) {
   MG_ASSIGN_OR_RETURN(const Invocation invocation, parse_invocation(arguments));
   if (observer != nullptr) observer->invocation_parsed(invocation);
   const HeldStore held(files, Hold::kExclusive);
@@ -297,7 +297,7 @@ Status run_held(const std::vector<std::string>& arguments, FileStore& files, Run
 }
 
 RunOutcome run_over(const std::vector<std::string>& arguments, FileStore& files,
-                    RunObserver* observer, RunState* state, const LoadedWorld* world) {
+                    RunObserver* observer, RunState* state, const SharedWorld* world) {
   Status status;
   try {
     status = run_held(arguments, files, observer, state, world);
@@ -316,13 +316,13 @@ RunOutcome run_generator(const std::vector<std::string>& arguments, FileStore& f
   return run_over(arguments, files, observer, nullptr, nullptr);
 }
 
-std::shared_ptr<const LoadedWorld> load_world_once(const std::vector<std::string>& arguments,
+std::shared_ptr<const SharedWorld> load_world_once(const std::vector<std::string>& arguments,
                                                    FileStore& files) {
   const Result<Invocation> invocation = parse_invocation(arguments);
   if (!invocation.ok()) return nullptr;
   const HeldStore held(files, Hold::kExclusive);
   if (!held.status().ok()) return nullptr;
-  auto world = std::make_shared<LoadedWorld>();
+  auto world = std::make_shared<SharedWorld>();
   world->world_name = invocation->world_name;
   world->restored = invocation->mode == kModeHistorical;
   if (world->restored && !restore_saved_map(files).ok()) return nullptr;
@@ -339,7 +339,7 @@ std::shared_ptr<const LoadedWorld> load_world_once(const std::vector<std::string
   return world;
 }
 
-WorldRuns::WorldRuns(std::shared_ptr<const LoadedWorld> world)
+WorldRuns::WorldRuns(std::shared_ptr<const SharedWorld> world)
     : world_(std::move(world)), state_(std::make_unique<RunState>(world_->state)) {}
 
 WorldRuns::~WorldRuns() = default;

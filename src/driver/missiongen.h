@@ -30,13 +30,13 @@ MG_API RunOutcome run_generator(const std::vector<std::string>& arguments, FileS
 
 // A world's four files as a run loads them, loaded once for many runs of one
 // world over stores that hold the same files, such as the seeds of a survey.
-struct LoadedWorld;
+struct SharedWorld;
 struct RunState;
 
 // The world that a run of these arguments loads from these files, which
 // change as that run's would up to there (mode -5 restores ds.wld, the run
 // log is created); null when such a run ends before its world is loaded.
-std::shared_ptr<const LoadedWorld> load_world_once(const std::vector<std::string>& arguments,
+std::shared_ptr<const SharedWorld> load_world_once(const std::vector<std::string>& arguments,
                                                    FileStore& files);
 
 // Runs over one loaded world, one at a time: each is the run of
@@ -46,7 +46,7 @@ std::shared_ptr<const LoadedWorld> load_world_once(const std::vector<std::string
 // its own. The loaded world is shared, unchanged, by any number of these.
 class WorldRuns {
  public:
-  explicit WorldRuns(std::shared_ptr<const LoadedWorld> world);
+  explicit WorldRuns(std::shared_ptr<const SharedWorld> world);
   ~WorldRuns();
   WorldRuns(const WorldRuns&) = delete;
   WorldRuns& operator=(const WorldRuns&) = delete;
@@ -55,7 +55,7 @@ class WorldRuns {
                  RunObserver* observer = nullptr);
 
  private:
-  std::shared_ptr<const LoadedWorld> world_;
+  std::shared_ptr<const SharedWorld> world_;
   std::unique_ptr<RunState> state_;  // the world's read-only tables copied once
 };
 

@@ -53,7 +53,7 @@ TEST(WorldRuns, GiveWhatRunGeneratorGivesInEveryMode) {
                                                   world + ".rng"};
     for (const std::string mode : {"-1", "-2", "-3", "-4", "-5", "0", "7"}) {
       MemoryFiles probe(files);
-      const std::shared_ptr<const LoadedWorld> loaded =
+      const std::shared_ptr<const SharedWorld> loaded =
           load_world_once({world, mode, "0", kSampleCampaign}, probe);
       ASSERT_NE(loaded, nullptr) << world << " mode " << mode;
       WorldRuns runs(loaded);

@@ -51,7 +51,7 @@ MemoryFiles::Contents files_read(const SurveyFiles& files, const SurveyRequest& 
 
 // The world as every seed's run loads it, loaded once over a store of the
 // starting files; null when the runs end before loading, and then each loads.
-std::shared_ptr<const LoadedWorld> load_world_of(const SurveyFiles& files,
+std::shared_ptr<const SharedWorld> load_world_of(const SurveyFiles& files,
                                                  const SurveyRequest& request,
                                                  const MemoryFiles::Contents& start) {
   MemoryFiles store = memory_store(files, start);
@@ -236,7 +236,7 @@ bool stopped(const SurveyControl& control) {
 }
 
 void work(const SurveyRequest& request, const SurveyFiles& files,
-          const MemoryFiles::Contents& start, const std::shared_ptr<const LoadedWorld>& world,
+          const MemoryFiles::Contents& start, const std::shared_ptr<const SharedWorld>& world,
           const SurveyControl& control, WorkQueue& queue, Tally& tally) {
   const std::unique_ptr<WorldRuns> runs =
       world != nullptr ? std::make_unique<WorldRuns>(world) : nullptr;
@@ -392,7 +392,7 @@ SurveyResult run_survey(const SurveyFiles& files, const SurveyRequest& request,
   used.jobs = std::max(1u, std::min(used.jobs, queue.asked));
   queue.chunk = std::clamp(queue.asked / (used.jobs * 8), 1u, kMaxChunk);
   MemoryFiles::Contents start = files_read(files, request);
-  const std::shared_ptr<const LoadedWorld> world =
+  const std::shared_ptr<const SharedWorld> world =
       queue.asked == 0 ? nullptr : load_world_of(files, request, start);
   if (world != nullptr) start = without_world_files(std::move(start), request.world);
   keep_freed_memory();
