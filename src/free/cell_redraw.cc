@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <new>
+#include <system_error>
+#include <thread>
 
 namespace mg {
 
@@ -240,20 +243,35 @@ bool LandingBits::pays(const RangeCells& range) {
 // p + 1 (the column) and p + 2 (the row).
 // The range as one bit a cell, so that the walk tests each pair with one
 // look-up.
-LandingBits::LandingBits(const RangeCells& range) : words_(LandingTable::kCycle / 64) {
-  std::vector<uint64_t> in_range(kMapCells / 64);
+LandingBits::LandingBits(const RangeCells& range, Unwalked)
+    : in_range_(kMapCells / 64), words_(LandingTable::kCycle / 64) {
   for (int cell = 0; cell < kMapCells; ++cell) {
-    if (range.test(static_cast<uint16_t>(cell))) in_range[cell >> 6] |= uint64_t{1} << (cell & 63);
+    if (range.test(static_cast<uint16_t>(cell))) in_range_[cell >> 6] |= uint64_t{1} << (cell & 63);
   }
-  uint32_t column_state = Random::step(0) & kLow24;
+}
+
+LandingBits::LandingBits(const RangeCells& range) : LandingBits(range, Unwalked{}) {
+  walk(0, 1);
+  count_landings();
+}
+
+// The pair from the state at place p is drawn from the states at places
+// p + 1 (the column) and p + 2 (the row).
+void LandingBits::walk(uint32_t part, uint32_t parts) {
+  const uint32_t length = LandingTable::kCycle / parts;
+  const uint32_t begin = part * length;
+  uint32_t column_state = Random::advanced(0, begin + 1) & kLow24;
   uint32_t row_state = Random::step(column_state) & kLow24;
-  for (uint32_t place = 0; place < LandingTable::kCycle; ++place) {
+  for (uint32_t place = begin; place < begin + length; ++place) {
     const uint32_t cell =
         ((row_state >> 8) & 0xFF00) | static_cast<uint32_t>(cell_of(column_state));
-    words_[place >> 6] |= ((in_range[cell >> 6] >> (cell & 63)) & 1) << (place & 63);
+    words_[place >> 6] |= ((in_range_[cell >> 6] >> (cell & 63)) & 1) << (place & 63);
     column_state = row_state;
     row_state = Random::step(row_state) & kLow24;
   }
+}
+
+void LandingBits::count_landings() {
   uint64_t landed[2] = {0, 0};  // by parity of place
   for (uint64_t word : words_) {
     landed[0] += static_cast<uint64_t>(std::popcount(word & 0x5555555555555555));
@@ -261,6 +279,39 @@ LandingBits::LandingBits(const RangeCells& range) : words_(LandingTable::kCycle 
   }
   landings_ = landed[0] + landed[1];
   usable_ = landed[0] != 0 && landed[1] != 0;
+  in_range_ = {};
+}
+
+// A part that gets no thread of its own is walked on this one.
+std::vector<std::shared_ptr<const LandingBits>> LandingBits::for_ranges(
+    const std::vector<RangeCells>& ranges) {
+  constexpr uint32_t kParts = 4;
+  std::vector<std::shared_ptr<LandingBits>> building(ranges.size());
+  for (size_t r = 0; r < ranges.size(); ++r) {
+    try {
+      if (pays(ranges[r])) building[r].reset(new LandingBits(ranges[r], Unwalked{}));
+    } catch (const std::bad_alloc&) {
+    }
+  }
+  std::vector<std::thread> walkers;
+  for (const std::shared_ptr<LandingBits>& bits : building) {
+    for (uint32_t part = 0; bits != nullptr && part < kParts; ++part) {
+      LandingBits* const walked = bits.get();
+      try {
+        walkers.emplace_back([walked, part] { walked->walk(part, kParts); });
+      } catch (const std::system_error&) {
+        walked->walk(part, kParts);
+      }
+    }
+  }
+  for (std::thread& walker : walkers) walker.join();
+  std::vector<std::shared_ptr<const LandingBits>> built(ranges.size());
+  for (size_t r = 0; r < ranges.size(); ++r) {
+    if (building[r] == nullptr) continue;
+    building[r]->count_landings();
+    if (building[r]->usable()) built[r] = std::move(building[r]);
+  }
+  return built;
 }
 
 // The next set bit of the place's parity, round the cycle; usable() makes

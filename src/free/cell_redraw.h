@@ -67,6 +67,14 @@ class LandingBits {
 
   explicit LandingBits(const RangeCells& range);
 
+  // The bits of every range that pays for them, null for the others, each
+  // walk cut into parts and all parts walked side by side on threads. A
+  // range whose bits could not be had gets none, and is drawn plainly.
+  static std::vector<std::shared_ptr<const LandingBits>> for_ranges(
+      const std::vector<RangeCells>& ranges);
+
+  bool operator==(const LandingBits& other) const { return words_ == other.words_; }
+
   // As LandingTable::draws_to_landing, from the state's place in the
   // cycle; valid only when usable().
   uint32_t draws_to_landing(uint32_t state) const;
@@ -76,7 +84,14 @@ class LandingBits {
   bool lands_at(uint32_t place) const { return (words_[place >> 6] >> (place & 63)) & 1; }
 
  private:
-  std::vector<uint64_t> words_;  // place p at bit p % 64 of word p / 64
+  struct Unwalked {};
+  LandingBits(const RangeCells& range, Unwalked);
+  // Part k of parts, a power of two: its places, a whole number of words.
+  void walk(uint32_t part, uint32_t parts);
+  void count_landings();
+
+  std::vector<uint64_t> in_range_;  // while walked: the cells, one bit each
+  std::vector<uint64_t> words_;     // place p at bit p % 64 of word p / 64
   size_t landings_ = 0;
   bool usable_ = false;
 };

@@ -4,8 +4,6 @@
 #include <bit>
 #include <bitset>
 #include <cstring>
-#include <new>
-#include <thread>
 
 namespace mg {
 
@@ -18,26 +16,6 @@ uint64_t load_word(const void* bytes) {
   uint64_t word;
   std::memcpy(&word, bytes, sizeof word);
   return word;
-}
-
-// Each walks the whole cycle, so they are built side by side. A range whose
-// bits could not be had is drawn plainly, to the same cells.
-std::vector<std::shared_ptr<const LandingBits>> landing_bits_of(
-    const std::vector<RangeCells>& ranges) {
-  std::vector<std::shared_ptr<const LandingBits>> bits(ranges.size());
-  std::vector<std::thread> builders;
-  for (size_t r = 0; r < ranges.size(); ++r) {
-    if (!LandingBits::pays(ranges[r])) continue;
-    builders.emplace_back([&bits, &ranges, r] {
-      try {
-        auto built = std::make_shared<const LandingBits>(ranges[r]);
-        if (built->usable()) bits[r] = std::move(built);
-      } catch (const std::bad_alloc&) {
-      }
-    });
-  }
-  for (std::thread& builder : builders) builder.join();
-  return bits;
 }
 
 }  // namespace
@@ -102,7 +80,7 @@ FreeMissionIndex build_free_mission_index(const WorldMap& map, const SiteTable& 
   index.can_complete = free_mission_can_complete(map, sites, ranges);
   if (use == IndexUse::kManyRuns) {
     index.gather_every_code();
-    index.landing_bits = landing_bits_of(index.range_cells);
+    index.landing_bits = LandingBits::for_ranges(index.range_cells);
   }
   return index;
 }

@@ -218,6 +218,19 @@ TEST_F(CellRedrawTest, BitsDrawsMatchThePlainLoop) {
   }
 }
 
+// Walked in parts side by side, the same bits as in one walk; ranges too
+// small or too large get none.
+TEST_F(CellRedrawTest, BitsForRangesAreThoseOfOneWalk) {
+  const std::vector<std::shared_ptr<const LandingBits>> built =
+      LandingBits::for_ranges({cells(6), cells(7), cells(8)});
+  ASSERT_EQ(built.size(), 3u);
+  EXPECT_EQ(built[0], nullptr);  // ten cells
+  ASSERT_NE(built[1], nullptr);
+  EXPECT_TRUE(*built[1] == LandingBits(cells(7)));
+  EXPECT_EQ(built[1]->size(), LandingTable(cells(7)).size());
+  EXPECT_EQ(built[2], nullptr);  // 256 cells
+}
+
 // Which ranges get bits: more cells than a table takes, few enough that the
 // plain loop takes several pairs.
 TEST_F(CellRedrawTest, BitsGoToMiddleSizedRanges) {
