@@ -1,9 +1,12 @@
 // One cell redraw, plainly and through a landing table, and the building of
 // a table, on ranges of 1 to 1,024 cells: the figures behind the costs with
-// which a run decides when a table pays.
+// which a run decides when a table pays. And on ranges of 1,025 to 8,192
+// cells, plainly and through landing bits, with the building of the bits.
 #include <benchmark/benchmark.h>
 
+#include <memory>
 #include <stdexcept>
+#include <vector>
 
 #include "base/memory_files.h"
 #include "free/cell_redraw.h"
@@ -56,6 +59,47 @@ void range_sizes(benchmark::internal::Benchmark* bench) {
   bench->Args({1, 1})->Args({10, 5})->Args({10, 10})->Args({64, 8})->Args({256, 16});
   bench->Args({1024, 32})->Args({1024, 256});
 }
+
+// As the searches draw through bits: a cell, then a candidate draw, so the
+// next place follows from the last.
+void BM_BitsRedraw(benchmark::State& state) {
+  const BenchRange range(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+  std::vector<std::shared_ptr<const LandingBits>> bits = {
+      std::make_shared<const LandingBits>(range.cells)};
+  CellRedraw redraw(1, CellRedraw::Policy::kCosted, bits);
+  Random rng;
+  rng.seed(1);
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(redraw.draw(0, range.cells, rng));
+    benchmark::DoNotOptimize(rng.draw());
+  }
+}
+
+void BM_PlainRedrawAndDraw(benchmark::State& state) {
+  const BenchRange range(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+  Random rng;
+  rng.seed(1);
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(draw_cell_plainly(range.cells, rng));
+    benchmark::DoNotOptimize(rng.draw());
+  }
+}
+
+void BM_BuildBits(benchmark::State& state) {
+  const BenchRange range(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+  for (auto _ : state) {
+    const LandingBits bits(range.cells);
+    benchmark::DoNotOptimize(bits.size());
+  }
+}
+
+void bits_range_sizes(benchmark::internal::Benchmark* bench) {
+  bench->Args({1025, 32})->Args({6000, 80})->Args({8192, 128});
+}
+
+BENCHMARK(BM_PlainRedrawAndDraw)->Apply(bits_range_sizes)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BitsRedraw)->Apply(bits_range_sizes)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BuildBits)->Apply(bits_range_sizes)->Unit(benchmark::kMillisecond);
 
 BENCHMARK(BM_PlainRedraw)->Apply(range_sizes)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_TableRedraw)->Apply(range_sizes)->Unit(benchmark::kMicrosecond);

@@ -59,9 +59,10 @@ void run_free_mission(benchmark::State& state, const WorldFiles& files,
       break;
     }
     world->rng.seed(seed++);
+    const FreeMissionIndex index =
+        build_free_mission_index(world->map, world->sites, world->ranges);
     const Status made =
-        make_free_mission("w", world->map, world->ranges,
-                          {world->rng, world->sites, world->theatre}, *run_log, policy);
+        make_free_mission("w", index, {world->rng, world->sites, world->theatre}, *run_log, policy);
     benchmark::DoNotOptimize(made.ok());
     benchmark::DoNotOptimize(world->theatre.target_slots);
   }
@@ -81,9 +82,10 @@ bool same_missions(const WorldFiles& files, int seeds) {
       if (world == nullptr) return false;
       world->rng.seed(seed);
       MemoryFiles logs;
-      if (!make_free_mission("w", world->map, world->ranges,
-                             {world->rng, world->sites, world->theatre}, **logs.create("w.all"),
-                             policies[p])
+      const FreeMissionIndex index =
+          build_free_mission_index(world->map, world->sites, world->ranges);
+      if (!make_free_mission("w", index, {world->rng, world->sites, world->theatre},
+                             **logs.create("w.all"), policies[p])
                .ok()) {
         return false;
       }

@@ -1,6 +1,8 @@
 // The survey of every seed of a free mission on the sample world of
 // `missionkit sample-world`: on all cores, on one thread, and the runs alone
-// on one thread without the engine, so the engine's own cost shows.
+// on one thread without the engine, so the engine's own cost shows; and a
+// bare loop of the random source making as many draws as those runs, the
+// cost of drawing every number one at a time.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <stdlib.h>
@@ -13,6 +15,7 @@
 #include <thread>
 
 #include "base/memory_files.h"
+#include "base/random.h"
 #include "driver/missiongen.h"
 #include "missionkit/survey/survey_engine.h"
 
@@ -93,6 +96,26 @@ void BM_RunsAloneOneThread(benchmark::State& state) {
   state.SetItemsProcessed(static_cast<int64_t>(missions));
 }
 BENCHMARK(BM_RunsAloneOneThread)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+// The draws of the free missions of seeds 0 to 4095, as the survey counts them.
+uint64_t draws_of_one_thread_seeds() {
+  static const uint64_t draws = kit::run_survey(sample_world(), free_missions(4095, 1)).draws.total;
+  return draws;
+}
+
+// As many draws as BM_SurveyOneThread's runs make, in one bare loop: a
+// thread that draws every number one at a time can make no more missions a
+// second than this.
+void BM_BareDrawsOneThread(benchmark::State& state) {
+  const uint64_t draws = draws_of_one_thread_seeds();
+  for (auto _ : state) {
+    Random rng;
+    for (uint64_t d = 0; d < draws; ++d) benchmark::DoNotOptimize(rng.draw());
+  }
+  state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * 4096);
+  state.counters["draws"] = static_cast<double>(draws);
+}
+BENCHMARK(BM_BareDrawsOneThread)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 }  // namespace
 

@@ -1,4 +1,6 @@
+#include <memory>
 #include <new>
+#include <optional>
 #include <string>
 
 #include "base/held_store.h"
@@ -21,6 +23,15 @@
 #include "world/world_files.h"
 
 namespace mg {
+
+struct SharedWorld {
+  std::string world_name;
+  bool restored = false;  // loaded after mode -5's restore of the saved map
+  RunState state;
+  // Loaded for mode -1: of the world as loaded, every code gathered, so the
+  // free runs read it together.
+  std::optional<FreeMissionIndex> free_index;
+};
 
 namespace {
 
@@ -100,12 +111,27 @@ Status require_home_bases(const Invocation& invocation, const RunState& state) {
                  KeyWait::kYes, 2};
 }
 
+// The tables a run writes as the world's loading leaves them, and the run
+// log created as loading creates it; the map and the ranges no run writes.
+Result<std::unique_ptr<OutputFile>> reset_to_loaded(const SharedWorld& world, FileStore& files,
+                                                    RunState& state) {
+  state.sites = world.state.sites;
+  state.theatre = world.state.theatre;
+  state.campaign = world.state.campaign;
+  Result<std::unique_ptr<OutputFile>> run_log = files.create(run_log_name(world.world_name));
+  if (!run_log.ok()) return run_log_failure(run_log.failure());
+  return run_log;
+}
+
 // One run over its files: what it read, what it has made so far and the run
 // log it writes as it goes.
 class Run {
  public:
-  Run(const Invocation& invocation, FileStore& files, RunObserver* observer)
-      : invocation_(invocation), files_(files), observer_(observer) {}
+  // With a loaded world, state holds its tables and the run resets only
+  // those it writes; otherwise the run loads the world into state.
+  Run(const Invocation& invocation, FileStore& files, RunObserver* observer, RunState& state,
+      const SharedWorld* world)
+      : invocation_(invocation), files_(files), observer_(observer), state_(state), world_(world) {}
   ~Run() {
     if (observer_ != nullptr) observer_->run_ended(state_);
   }
@@ -138,7 +164,8 @@ class Run {
   const Invocation& invocation_;
   FileStore& files_;
   RunObserver* observer_;
-  RunState state_;
+  RunState& state_;
+  const SharedWorld* world_;
   std::unique_ptr<OutputFile> run_log_;
 };
 
@@ -173,9 +200,11 @@ Status Run::close_run_log() {
 }
 
 // The run log is written anew by every run that gets past the site file.
+// A loaded world was loaded from these files, so only the run log is left.
 Status Run::load_world() {
   Result<std::unique_ptr<OutputFile>> run_log =
-      mg::load_world(files_, invocation_.world_name, state_);
+      world_ != nullptr ? reset_to_loaded(*world_, files_, state_)
+                        : mg::load_world(files_, invocation_.world_name, state_);
   if (!run_log.ok()) return run_log.failure();
   run_log_ = std::move(run_log.value());
   return {};
@@ -200,8 +229,12 @@ Status Run::finish_mission(SaveState save_state) {
 
 Status Run::make_free_mission() {
   MG_RETURN_IF_FAILED(require_home_bases(invocation_, state_));
-  MG_RETURN_IF_FAILED(mg::make_free_mission(invocation_.world_name, state_.map, state_.ranges,
-                                            selection(), *run_log_));
+  std::optional<FreeMissionIndex> own;
+  if (world_ == nullptr || !world_->free_index) {
+    own = build_free_mission_index(state_.map, state_.sites, state_.ranges);
+  }
+  MG_RETURN_IF_FAILED(mg::make_free_mission(
+      invocation_.world_name, own ? *own : *world_->free_index, selection(), *run_log_));
   return finish_mission([] { return Status(); });
 }
 
@@ -241,28 +274,79 @@ Status Run::continue_campaign() {
   return finish_mission([&] { return save_campaign_state(state, campaign_file); });
 }
 
-Status run_held(const std::vector<std::string>& arguments, FileStore& files,
-                RunObserver* observer) {
+// A loaded world serves a run of its world that loads after the same restore.
+bool serves(const SharedWorld* world, const Invocation& invocation) {
+  return world != nullptr && world->world_name == invocation.world_name &&
+         world->restored == (invocation.mode == kModeHistorical);
+}
+
+// state holds the loaded world's tables; a run the world does not serve
+// loads its own.
+Status run_held(const std::vector<std::string>& arguments, FileStore& files, RunObserver* observer,
+                RunState* state, const SharedWorld* world) {
   MG_ASSIGN_OR_RETURN(const Invocation invocation, parse_invocation(arguments));
   if (observer != nullptr) observer->invocation_parsed(invocation);
   const HeldStore held(files, Hold::kExclusive);
   if (!held.status().ok()) return directory_not_held(held.status().failure());
-  return Run(invocation, files, observer).execute();
+  if (!serves(world, invocation)) {
+    const auto own = std::make_unique<RunState>();
+    return Run(invocation, files, observer, *own, nullptr).execute();
+  }
+  state->rng = Random();
+  return Run(invocation, files, observer, *state, world).execute();
 }
 
-}  // namespace
-
-RunOutcome run_generator(const std::vector<std::string>& arguments, FileStore& files,
-                         RunObserver* observer) {
+RunOutcome run_over(const std::vector<std::string>& arguments, FileStore& files,
+                    RunObserver* observer, RunState* state, const SharedWorld* world) {
   Status status;
   try {
-    status = run_held(arguments, files, observer);
+    status = run_held(arguments, files, observer, state, world);
   } catch (const std::bad_alloc&) {
     status = Failure{"Could not allocate enough memory:EXITING\r\n", KeyWait::kYes, 2};
   }
   if (status.ok()) return {};
   const Failure& failure = status.failure();
   return {failure.exit_code, failure.message, failure.key_wait == KeyWait::kYes, failure.cause()};
+}
+
+}  // namespace
+
+RunOutcome run_generator(const std::vector<std::string>& arguments, FileStore& files,
+                         RunObserver* observer) {
+  return run_over(arguments, files, observer, nullptr, nullptr);
+}
+
+std::shared_ptr<const SharedWorld> load_world_once(const std::vector<std::string>& arguments,
+                                                   FileStore& files) {
+  const Result<Invocation> invocation = parse_invocation(arguments);
+  if (!invocation.ok()) return nullptr;
+  const HeldStore held(files, Hold::kExclusive);
+  if (!held.status().ok()) return nullptr;
+  auto world = std::make_shared<SharedWorld>();
+  world->world_name = invocation->world_name;
+  world->restored = invocation->mode == kModeHistorical;
+  if (world->restored && !restore_saved_map(files).ok()) return nullptr;
+  try {
+    if (!mg::load_world(files, world->world_name, world->state).ok()) return nullptr;
+    const RunState& state = world->state;
+    if (invocation->mode == kModeFree) {
+      world->free_index =
+          build_free_mission_index(state.map, state.sites, state.ranges, IndexUse::kManyRuns);
+    }
+  } catch (const std::bad_alloc&) {
+    return nullptr;
+  }
+  return world;
+}
+
+WorldRuns::WorldRuns(std::shared_ptr<const SharedWorld> world)
+    : world_(std::move(world)), state_(std::make_unique<RunState>(world_->state)) {}
+
+WorldRuns::~WorldRuns() = default;
+
+RunOutcome WorldRuns::run(const std::vector<std::string>& arguments, FileStore& files,
+                          RunObserver* observer) {
+  return run_over(arguments, files, observer, state_.get(), world_.get());
 }
 
 }  // namespace mg

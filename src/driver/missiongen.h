@@ -3,6 +3,7 @@
 // call, so that runs on different stores may go on at once on any threads.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -26,5 +27,36 @@ struct RunOutcome {
 // run is the same with or without one.
 MG_API RunOutcome run_generator(const std::vector<std::string>& arguments, FileStore& files,
                                 RunObserver* observer = nullptr);
+
+// A world's four files as a run loads them, loaded once for many runs of one
+// world over stores that hold the same files, such as the seeds of a survey.
+struct SharedWorld;
+struct RunState;
+
+// The world that a run of these arguments loads from these files, which
+// change as that run's would up to there (mode -5 restores ds.wld, the run
+// log is created); null when such a run ends before its world is loaded.
+std::shared_ptr<const SharedWorld> load_world_once(const std::vector<std::string>& arguments,
+                                                   FileStore& files);
+
+// Runs over one loaded world, one at a time: each is the run of
+// run_generator over a store that also holds the world's files as they were
+// loaded, but it reads none of them and resets only the tables a run writes
+// (sites, theatre, campaign, random source). A run of another world loads
+// its own. The loaded world is shared, unchanged, by any number of these.
+class WorldRuns {
+ public:
+  explicit WorldRuns(std::shared_ptr<const SharedWorld> world);
+  ~WorldRuns();
+  WorldRuns(const WorldRuns&) = delete;
+  WorldRuns& operator=(const WorldRuns&) = delete;
+
+  RunOutcome run(const std::vector<std::string>& arguments, FileStore& files,
+                 RunObserver* observer = nullptr);
+
+ private:
+  std::shared_ptr<const SharedWorld> world_;
+  std::unique_ptr<RunState> state_;  // the world's read-only tables copied once
+};
 
 }  // namespace mg

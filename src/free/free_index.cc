@@ -68,16 +68,19 @@ void FreeMissionIndex::gather_every_code() const {
 }
 
 FreeMissionIndex build_free_mission_index(const WorldMap& map, const SiteTable& sites,
-                                          const RangeSet& ranges,
-                                          CellRedraw::Policy redraw_policy) {
+                                          const RangeSet& ranges, IndexUse use) {
   FreeMissionIndex index;
-  index.cell_redraw = CellRedraw(ranges.count, redraw_policy);
   index.range_cells.reserve(static_cast<size_t>(ranges.count));
   for (int16_t r = 0; r < ranges.count; ++r) index.range_cells.push_back(range_cells(r, ranges));
   index.map = &map;
   index.ranges = &ranges;
   for (int16_t code = kFirstTileCode; code < 128; ++code) {
     index.sites_of_code[code] = find_sites_by_stmp(code, sites);
+  }
+  index.can_complete = free_mission_can_complete(map, sites, ranges);
+  if (use == IndexUse::kManyRuns) {
+    index.gather_every_code();
+    index.landing_bits = LandingBits::for_ranges(index.range_cells);
   }
   return index;
 }

@@ -1,10 +1,13 @@
-// What a free mission looks up again and again, indexed once per run from the
-// loaded world: the counting cells of each tile code in row-major order, a
-// view of each range's cells, and the site run of each tile code.
+// What a free mission looks up again and again, indexed once from the loaded
+// world: the counting cells of each tile code in row-major order, a view of
+// each range's cells, the site run of each tile code, and whether a mission
+// can complete. It reads only what no run writes (the map, the ranges, the
+// sites' codes and groups), so the runs of one world may share one.
 #pragma once
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <vector>
 
@@ -18,24 +21,35 @@
 
 namespace mg {
 
+enum class IndexUse {
+  kOneRun,    // cells gathered as the run draws them
+  kManyRuns,  // every code gathered at once, so that the index no longer
+              // changes and runs on many threads may read it together, and
+              // the landing bits of the ranges that pay for them
+};
+
 struct FreeMissionIndex {
   // Cells whose map value equals the code and that lie in some range, in
   // row-major order; codes 128 to 255 never match a signed map value.
   // Gathered code by code as the passes draw them, and for every code at
-  // once when a run draws many.
+  // once when a run draws many or the index is to be shared.
   std::span<const uint16_t> counting_cells(uint8_t code) const;
 
   std::vector<RangeCells> range_cells;     // one per range
   std::array<SiteRun, 128> sites_of_code;  // as find_sites_by_stmp gives them
-  // Draws the nearby searches' cells; it builds what speeds them up as the
-  // run goes, and draws exactly as the plain loop would.
-  mutable CellRedraw cell_redraw;
+  bool can_complete = false;               // free_mission_can_complete
+  // By range, for many runs only: the landing bits of a range too large for
+  // a run's own landing table, or null.
+  std::vector<std::shared_ptr<const LandingBits>> landing_bits;
 
   // The world indexed; it must outlive the index, unchanged.
   const WorldMap* map = nullptr;
   const RangeSet* ranges = nullptr;
 
  private:
+  friend FreeMissionIndex build_free_mission_index(const WorldMap&, const SiteTable&,
+                                                   const RangeSet&, IndexUse);
+
   void gather_code(uint8_t code) const;
   void gather_every_code() const;
 
@@ -45,9 +59,8 @@ struct FreeMissionIndex {
   mutable bool every_code_gathered_ = false;
 };
 
-FreeMissionIndex build_free_mission_index(
-    const WorldMap& map, const SiteTable& sites, const RangeSet& ranges,
-    CellRedraw::Policy redraw_policy = CellRedraw::Policy::kCosted);
+FreeMissionIndex build_free_mission_index(const WorldMap& map, const SiteTable& sites,
+                                          const RangeSet& ranges, IndexUse use = IndexUse::kOneRun);
 
 // Whether some pass can complete: some site has a counting cell whose first
 // range holds the tile codes of at least two further sites of its group.

@@ -21,17 +21,18 @@ PrimaryDraw pick_random_primary(const FreeMissionIndex& index, const Selection& 
   return {s, index.ranges->cell_range[cell]};
 }
 
-Status make_free_mission(const std::string& world_name, const WorldMap& map, const RangeSet& ranges,
+Status make_free_mission(const std::string& world_name, const FreeMissionIndex& index,
                          const Selection& selection, OutputFile& run_log,
                          CellRedraw::Policy redraw_policy) {
   auto& [rng, sites, theatre, observer] = selection;
-  const FreeMissionIndex index = build_free_mission_index(map, sites, ranges, redraw_policy);
-  if (!free_mission_can_complete(map, sites, ranges)) {
+  if (!index.can_complete) {
     return Failure{"Bad World Specified --> " + world_name +
                        ": no free mission can complete: no site stands in a range that holds the "
                        "tile codes of two further sites of its group\r\n",
                    KeyWait::kYes, 2};
   }
+  CellRedraw redraw(index.ranges->count, redraw_policy, index.landing_bits);
+  const NearbyCells cells{index, redraw};
   // A secondary found in an earlier pass is still rejected as the tertiary.
   int16_t last_secondary = kNoSite;
   for (int pass = 1;; ++pass) {
@@ -44,12 +45,12 @@ Status make_free_mission(const std::string& world_name, const WorldMap& map, con
       log_failed_primary(primary.site, sites, run_log);
       continue;
     }
-    const int16_t secondary = pick_nearby_secondary(primary.range, primary.site, index, selection);
+    const int16_t secondary = pick_nearby_secondary(primary.range, primary.site, cells, selection);
     if (secondary != kNoSite) last_secondary = secondary;
     const bool tertiary_found =
-        pick_nearby_tertiary(primary.range, primary.site, last_secondary, index, selection);
+        pick_nearby_tertiary(primary.range, primary.site, last_secondary, cells, selection);
     if (secondary != kNoSite && tertiary_found) {
-      assign_home_base(primary.range, ranges.count, theatre);
+      assign_home_base(primary.range, index.ranges->count, theatre);
       return {};
     }
   }

@@ -8,6 +8,7 @@
 #include "base/file_store.h"
 #include "base/random.h"
 #include "base/status.h"
+#include "free/cell_redraw.h"
 #include "free/free_index.h"
 #include "model/range_set.h"
 #include "model/run_observer.h"
@@ -29,9 +30,10 @@ PrimaryDraw pick_random_primary(const FreeMissionIndex& index, const Selection& 
 
 // Repeats passes until one places all three targets, logging each primary
 // that could not be placed, then assigns the home base. A world on which no
-// pass can complete fails before the first draw.
+// pass can complete fails before the first draw. The index is of the world
+// the selection's sites were loaded with.
 // The redraw policy changes only how fast the cells are drawn.
-Status make_free_mission(const std::string& world_name, const WorldMap& map, const RangeSet& ranges,
+Status make_free_mission(const std::string& world_name, const FreeMissionIndex& index,
                          const Selection& selection, OutputFile& run_log,
                          CellRedraw::Policy redraw_policy = CellRedraw::Policy::kCosted);
 

@@ -15,9 +15,10 @@ struct Candidate {
 // One attempt: the site drawn on a random cell of the range among the sites
 // of the primary's group there. The candidate draw is made even when the
 // candidate is then rejected.
-Candidate draw_candidate(int16_t range, int16_t primary, const FreeMissionIndex& index, Random& rng,
+Candidate draw_candidate(int16_t range, int16_t primary, const NearbyCells& cells, Random& rng,
                          const SiteTable& sites) {
-  const uint16_t cell = index.cell_redraw.draw(range, index.range_cells[range], rng);
+  const FreeMissionIndex& index = cells.index;
+  const uint16_t cell = cells.redraw.draw(range, index.range_cells[range], rng);
   const int8_t tile = index.map->value(cell);
   if (tile < kFirstTileCode) return {kNoSite, cell, AttemptFailure::kTerrain};
   const SiteRun& run = index.sites_of_code[tile];
@@ -41,12 +42,12 @@ AttemptFailure rejection(const Candidate& candidate, int16_t primary) {
 
 // The shared search: slot 1 for the secondary, slot 2 for the tertiary.
 int16_t search_nearby(int slot, int16_t range, int16_t primary, int16_t excluded,
-                      const FreeMissionIndex& index, const Selection& selection) {
+                      const NearbyCells& cells, const Selection& selection) {
   auto& [rng, sites, theatre, observer] = selection;
   NearbySearch search{slot, range};
   const uint64_t draws_before = rng.draws();
   for (int attempts = 0; attempts <= kNearbyAttemptLimit; ++attempts) {
-    const Candidate candidate = draw_candidate(range, primary, index, rng, sites);
+    const Candidate candidate = draw_candidate(range, primary, cells, rng, sites);
     ++search.attempts;
     if (candidate.site == kNoSite || candidate.site == primary || candidate.site == excluded) {
       if (observer != nullptr) ++search.failures[static_cast<int>(rejection(candidate, primary))];
@@ -66,14 +67,14 @@ int16_t search_nearby(int slot, int16_t range, int16_t primary, int16_t excluded
 
 }  // namespace
 
-int16_t pick_nearby_secondary(int16_t range, int16_t primary, const FreeMissionIndex& index,
+int16_t pick_nearby_secondary(int16_t range, int16_t primary, const NearbyCells& cells,
                               const Selection& selection) {
-  return search_nearby(1, range, primary, kNoSite, index, selection);
+  return search_nearby(1, range, primary, kNoSite, cells, selection);
 }
 
 bool pick_nearby_tertiary(int16_t range, int16_t primary, int16_t secondary,
-                          const FreeMissionIndex& index, const Selection& selection) {
-  return search_nearby(2, range, primary, secondary, index, selection) != kNoSite;
+                          const NearbyCells& cells, const Selection& selection) {
+  return search_nearby(2, range, primary, secondary, cells, selection) != kNoSite;
 }
 
 }  // namespace mg

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -99,7 +100,8 @@ Drawn draw_counting(const RangeCells& range, Random rng) {
   }
 }
 
-Drawn draw_by_table(const LandingTable& table, const RangeCells& range, Random rng) {
+template <typename Table>
+Drawn draw_by_table(const Table& table, const RangeCells& range, Random rng) {
   const uint32_t before = rng.state();
   const uint16_t cell = draw_cell_by_table(table, range, rng);
   return {cell, Random::draws_between(before, rng.state(), 32), rng.state()};
@@ -165,6 +167,103 @@ TEST_F(CellRedrawTest, TableDrawsMatchThePlainLoop) {
           << "state " << state;
     }
   }
+}
+
+// The ranges whose landing bits are built: the landings dense and sparse,
+// the only ones near the end of the cycle, a range of a few cells whose
+// scans pass many empty words.
+constexpr int kBitsRanges[] = {1, 3, 7, 8, 9};
+
+// The bits of each range against its table, which the walk above checks:
+// the same places and no others.
+TEST_F(CellRedrawTest, BitsHoldEveryLandingOfTheTables) {
+  for (int r : kBitsRanges) {
+    SCOPED_TRACE(kRanges[r].name);
+    const LandingTable table(cells(r));
+    const LandingBits bits(cells(r));
+    EXPECT_TRUE(bits.usable());
+    EXPECT_EQ(bits.size(), table.size());
+    for (int parity = 0; parity < 2; ++parity) {
+      for (uint32_t place : table.places(parity)) ASSERT_TRUE(bits.lands_at(place)) << place;
+    }
+  }
+}
+
+// As the tables' draws: from random states and from the states next to the
+// landings, the first and the last of the cycle among them.
+TEST_F(CellRedrawTest, BitsDrawsMatchThePlainLoop) {
+  std::mt19937 engine(5099);
+  for (int r : kBitsRanges) {
+    SCOPED_TRACE(kRanges[r].name);
+    const LandingTable table(cells(r));
+    const LandingBits bits(cells(r));
+    std::vector<uint32_t> states;
+    for (int i = 0; i < 150; ++i) states.push_back(engine());
+    for (int parity = 0; parity < 2; ++parity) {
+      const std::vector<uint32_t>& places = table.places(parity);
+      std::vector<uint32_t> near_places = {places.front(), places.back()};
+      for (int i = 0; i < 5; ++i) near_places.push_back(places[engine() % places.size()]);
+      for (uint32_t place : near_places) {
+        const uint32_t high = engine() & ~kLow24;
+        for (uint32_t near : {place - 2, place - 1, place, place + 1, place + 2}) {
+          states.push_back(high | (Random::advanced(0, near & kLow24) & kLow24));
+        }
+      }
+    }
+    for (uint32_t state : states) {
+      ASSERT_EQ(draw_by_table(bits, cells(r), at_state(state)),
+                draw_counting(cells(r), at_state(state)))
+          << "state " << state;
+    }
+  }
+}
+
+// Walked in parts side by side, the same bits as in one walk; ranges too
+// small or too large get none.
+TEST_F(CellRedrawTest, BitsForRangesAreThoseOfOneWalk) {
+  const std::vector<std::shared_ptr<const LandingBits>> built =
+      LandingBits::for_ranges({cells(6), cells(7), cells(8)});
+  ASSERT_EQ(built.size(), 3u);
+  EXPECT_EQ(built[0], nullptr);  // ten cells
+  ASSERT_NE(built[1], nullptr);
+  EXPECT_TRUE(*built[1] == LandingBits(cells(7)));
+  EXPECT_EQ(built[1]->size(), LandingTable(cells(7)).size());
+  EXPECT_EQ(built[2], nullptr);  // 256 cells
+}
+
+// Which ranges get bits: more cells than a table takes, few enough that the
+// plain loop takes several pairs.
+TEST_F(CellRedrawTest, BitsGoToMiddleSizedRanges) {
+  EXPECT_FALSE(LandingBits::pays(cells(6)));  // ten cells
+  EXPECT_FALSE(LandingBits::pays(cells(8)));  // 256 cells
+  EXPECT_TRUE(LandingBits::pays(cells(7)));   // 1,280 cells
+}
+
+// Redraws through shared bits, with the draws a search makes between two
+// cells (none, one for the candidate, a few for a primary) and jumps of the
+// state elsewhere, where the last place no longer tells the next: the same
+// cells and states as the plain loop; the plain policy leaves the bits alone.
+TEST_F(CellRedrawTest, SharedBitsDrawAlike) {
+  std::vector<std::shared_ptr<const LandingBits>> shared(kRangeCount);
+  for (int r : {7, 9}) shared[r] = std::make_shared<const LandingBits>(cells(r));
+  const std::vector<int16_t> order = {7, 7, 9, 7, 0, 9, 9, 7, 6, 7, 9, 9, 7, 7, 9, 7};
+  const std::vector<uint64_t> between = {0, 1, 0, 2, 3, 1, 0, 4, 1, 0, 5, 1, 1, 0, 2, 1000};
+  const CellRedraw::Policy policies[] = {CellRedraw::Policy::kPlainOnly,
+                                         CellRedraw::Policy::kCosted};
+  std::vector<Drawn> drawn[2];
+  for (int p = 0; p < 2; ++p) {
+    CellRedraw redraw(kRangeCount, policies[p], shared);
+    Random rng;
+    rng.seed(11);
+    for (int round = 0; round < 3; ++round) {
+      for (size_t i = 0; i < order.size(); ++i) {
+        const uint16_t cell = redraw.draw(order[i], cells(order[i]), rng);
+        drawn[p].push_back({cell, rng.draws(), rng.state()});
+        for (uint64_t d = 0; d < between[i]; ++d) rng.draw();
+      }
+    }
+  }
+  EXPECT_EQ(drawn[1], drawn[0]);
 }
 
 // A run of redraws one after another, under each policy, gives the same

@@ -116,9 +116,11 @@ TEST_P(FreeMissionEquivalence, NearbySearchesMatch) {
     if (primary.range < 0) continue;
     const auto placed = std::make_unique<RunState>(state);
 
-    const int16_t secondary = pick_nearby_secondary(primary.range, primary.site, index,
+    CellRedraw redraw(state.ranges.count);
+    const NearbyCells cells{index, redraw};
+    const int16_t secondary = pick_nearby_secondary(primary.range, primary.site, cells,
                                                     {state.rng, state.sites, state.theatre});
-    const bool tertiary_found = pick_nearby_tertiary(primary.range, primary.site, secondary, index,
+    const bool tertiary_found = pick_nearby_tertiary(primary.range, primary.site, secondary, cells,
                                                      {state.rng, state.sites, state.theatre});
     const std::string indexed_store = choices(state);
 
@@ -135,32 +137,39 @@ TEST_P(FreeMissionEquivalence, NearbySearchesMatch) {
 }
 
 // A world that the index calls impossible never completes a pass; on any
-// other the whole mission and its run log match.
+// other the whole mission and its run log match, whether the index gathers
+// its cells as the run draws or all at once to be shared, and whether it is
+// built for each mission or one serves them all.
 TEST_P(FreeMissionEquivalence, WholeMissionsMatch) {
+  const FreeMissionIndex shared =
+      build_free_mission_index(loaded->map, loaded->sites, loaded->ranges, IndexUse::kManyRuns);
   for (uint16_t seed : kSeeds) {
     start(seed);
     MemoryFiles logs;
     const bool can_complete =
         state.sites.count > 0 && free_mission_can_complete(state.map, state.sites, state.ranges);
+    EXPECT_EQ(shared.can_complete, can_complete);
     if (!can_complete) {
       EXPECT_FALSE(plain_make_free_mission(3, state.map, state.ranges, state.rng, state.sites,
                                            state.theatre, **logs.create("plain.all")))
           << "seed " << seed;
       continue;
     }
-    ASSERT_TRUE(make_free_mission("w", state.map, state.ranges,
-                                  {state.rng, state.sites, state.theatre},
-                                  **logs.create("indexed.all"))
-                    .ok())
-        << "seed " << seed;
-    const std::string indexed_store = choices(state);
-
-    start(seed);
     ASSERT_TRUE(plain_make_free_mission(1000000, state.map, state.ranges, state.rng, state.sites,
                                         state.theatre, **logs.create("plain.all")))
         << "seed " << seed;
-    EXPECT_TRUE(same_bytes(indexed_store, choices(state))) << "seed " << seed;
-    EXPECT_EQ(logs.content("indexed.all"), logs.content("plain.all")) << "seed " << seed;
+    const std::string plain_store = choices(state);
+    for (const bool shared_index : {false, true}) {
+      start(seed);
+      const FreeMissionIndex own = build_index();
+      ASSERT_TRUE(make_free_mission("w", shared_index ? shared : own,
+                                    {state.rng, state.sites, state.theatre},
+                                    **logs.create("indexed.all"))
+                      .ok())
+          << "seed " << seed;
+      EXPECT_TRUE(same_bytes(choices(state), plain_store)) << "seed " << seed;
+      EXPECT_EQ(logs.content("indexed.all"), logs.content("plain.all")) << "seed " << seed;
+    }
   }
 }
 
@@ -191,8 +200,9 @@ TEST_P(SmallRangeEquivalence, WholeMissionsMatch) {
     for (CellRedraw::Policy policy : policies) {
       state = std::make_unique<RunState>(*loaded);
       state->rng.seed(seed);
-      ASSERT_TRUE(make_free_mission("w", state->map, state->ranges,
-                                    {state->rng, state->sites, state->theatre},
+      const FreeMissionIndex index =
+          build_free_mission_index(state->map, state->sites, state->ranges);
+      ASSERT_TRUE(make_free_mission("w", index, {state->rng, state->sites, state->theatre},
                                     **logs.create("fast.all"), policy)
                       .ok());
       EXPECT_TRUE(same_bytes(choices(*state), plain)) << "seed " << seed;

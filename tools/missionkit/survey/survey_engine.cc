@@ -12,6 +12,7 @@
 #include <cstddef>
 #include <cstring>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <thread>
 #include <utility>
@@ -46,6 +47,22 @@ MemoryFiles::Contents files_read(const SurveyFiles& files, const SurveyRequest& 
     if (found != files.files.end()) read.insert(*found);
   }
   return read;
+}
+
+// The world as every seed's run loads it, loaded once over a store of the
+// starting files; null when the runs end before loading, and then each loads.
+std::shared_ptr<const SharedWorld> load_world_of(const SurveyFiles& files,
+                                                 const SurveyRequest& request,
+                                                 const MemoryFiles::Contents& start) {
+  MemoryFiles store = memory_store(files, start);
+  return load_world_once(request.arguments(request.first_seed), store);
+}
+
+// A run over a loaded world reads none of the world's files, so they are no
+// longer copied for each seed.
+MemoryFiles::Contents without_world_files(MemoryFiles::Contents start, const std::string& world) {
+  for (const std::string& name : world_file_names(world)) start.erase(name);
+  return start;
 }
 
 // What a run tells the survey besides its outcome.
@@ -177,14 +194,17 @@ void Tally::add(const SeedOutcome& outcome, int16_t mode) {
   }
 }
 
-// Runs one seed over a fresh copy of the starting files.
+// Runs one seed over a fresh copy of the starting files, over the loaded
+// world when there is one.
 SeedOutcome run_seed(uint16_t seed, const SurveyRequest& request, const SurveyFiles& files,
-                     const MemoryFiles::Contents& start, const SurveyControl& control) {
+                     const MemoryFiles::Contents& start, WorldRuns* runs,
+                     const SurveyControl& control) {
   MemoryFiles store = memory_store(files, start);
   SeedObserver observer(request.mode == kModeNewCampaign);
   SeedOutcome outcome;
   outcome.seed = seed;
-  outcome.run = run_generator(request.arguments(seed), store, &observer);
+  outcome.run = runs != nullptr ? runs->run(request.arguments(seed), store, &observer)
+                                : run_generator(request.arguments(seed), store, &observer);
   outcome.draws = observer.draws;
   outcome.passes = observer.passes;
   if (outcome.run.exit_code != 0) {
@@ -216,15 +236,17 @@ bool stopped(const SurveyControl& control) {
 }
 
 void work(const SurveyRequest& request, const SurveyFiles& files,
-          const MemoryFiles::Contents& start, const SurveyControl& control, WorkQueue& queue,
-          Tally& tally) {
+          const MemoryFiles::Contents& start, const std::shared_ptr<const SharedWorld>& world,
+          const SurveyControl& control, WorkQueue& queue, Tally& tally) {
+  const std::unique_ptr<WorldRuns> runs =
+      world != nullptr ? std::make_unique<WorldRuns>(world) : nullptr;
   while (!stopped(control)) {
     const uint32_t begin = queue.next.fetch_add(queue.chunk, std::memory_order_relaxed);
     if (begin >= queue.asked) return;
     const uint32_t end = std::min(queue.asked, begin + queue.chunk);
     for (uint32_t i = begin; i < end && !stopped(control); ++i) {
       const auto seed = static_cast<uint16_t>(request.first_seed + i);
-      tally.add(run_seed(seed, request, files, start, control), request.mode);
+      tally.add(run_seed(seed, request, files, start, runs.get(), control), request.mode);
       queue.done.fetch_add(1, std::memory_order_relaxed);
     }
   }
@@ -369,7 +391,10 @@ SurveyResult run_survey(const SurveyFiles& files, const SurveyRequest& request,
   if (used.jobs == 0) used.jobs = std::max(1u, std::thread::hardware_concurrency());
   used.jobs = std::max(1u, std::min(used.jobs, queue.asked));
   queue.chunk = std::clamp(queue.asked / (used.jobs * 8), 1u, kMaxChunk);
-  const MemoryFiles::Contents start = files_read(files, request);
+  MemoryFiles::Contents start = files_read(files, request);
+  const std::shared_ptr<const SharedWorld> world =
+      queue.asked == 0 ? nullptr : load_world_of(files, request, start);
+  if (world != nullptr) start = without_world_files(std::move(start), request.world);
   keep_freed_memory();
 
   std::vector<Tally> tallies(used.jobs);
@@ -379,7 +404,7 @@ SurveyResult run_survey(const SurveyFiles& files, const SurveyRequest& request,
   std::vector<std::thread> workers;
   for (unsigned j = 0; j < used.jobs; ++j) {
     workers.emplace_back([&, j] {
-      work(used, files, start, control, queue, tallies[j]);
+      work(used, files, start, world, control, queue, tallies[j]);
       const std::lock_guard<std::mutex> lock(mutex);
       ++finished;
       finished_cv.notify_one();

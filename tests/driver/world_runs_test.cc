@@ -1,0 +1,114 @@
+// Runs over a world loaded once give exactly what run_generator gives over
+// the whole files, in every mode, one after another on the same WorldRuns,
+// though their stores hold none of the world's files.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "base/memory_files.h"
+#include "driver/missiongen.h"
+#include "support/sample_world.h"
+
+namespace mg {
+
+namespace {
+
+// The sample world with the campaign file that a mode -2 run makes on it.
+WorldFileSet sample_with_campaign(const std::string& world) {
+  MemoryFiles files(sample_world(world));
+  run_generator({world, "-2", "7", kSampleCampaign}, files);
+  return files.files();
+}
+
+WorldFileSet without(WorldFileSet files, const std::vector<std::string>& names) {
+  for (const std::string& name : names) files.erase(name);
+  return files;
+}
+
+struct Ran {
+  RunOutcome outcome;
+  WorldFileSet files;
+};
+
+void expect_same(const Ran& over_world, const Ran& plain, const std::string& what) {
+  EXPECT_EQ(over_world.outcome.exit_code, plain.outcome.exit_code) << what;
+  EXPECT_EQ(over_world.outcome.console, plain.outcome.console) << what;
+  EXPECT_EQ(over_world.outcome.key_wait, plain.outcome.key_wait) << what;
+  EXPECT_TRUE(over_world.files == plain.files) << what;
+}
+
+Ran plain_run(const std::vector<std::string>& arguments, const WorldFileSet& files) {
+  MemoryFiles store(files);
+  Ran ran{run_generator(arguments, store), {}};
+  ran.files = store.files();
+  return ran;
+}
+
+TEST(WorldRuns, GiveWhatRunGeneratorGivesInEveryMode) {
+  for (const std::string world : {"w", "ds"}) {
+    const WorldFileSet files = sample_with_campaign(world);
+    const std::vector<std::string> world_files = {world + ".dat", world + ".wld", world + ".mis",
+                                                  world + ".rng"};
+    for (const std::string mode : {"-1", "-2", "-3", "-4", "-5", "0", "7"}) {
+      MemoryFiles probe(files);
+      const std::shared_ptr<const SharedWorld> loaded =
+          load_world_once({world, mode, "0", kSampleCampaign}, probe);
+      ASSERT_NE(loaded, nullptr) << world << " mode " << mode;
+      WorldRuns runs(loaded);
+      // The restored map of mode -5 is its saved map, which the store keeps.
+      const WorldFileSet start =
+          without(files, mode == "-5" && world == "ds"
+                             ? std::vector<std::string>{"ds.dat", "ds.mis", "ds.rng"}
+                             : world_files);
+      for (int seed = 0; seed < 10; ++seed) {
+        const std::vector<std::string> arguments = {world, mode, std::to_string(seed * 6553),
+                                                    kSampleCampaign};
+        MemoryFiles store(start);
+        Ran over_world{runs.run(arguments, store), {}};
+        // The world's files, which the store left out, as they stood.
+        over_world.files = store.files();
+        for (const std::string& name : world_files) {
+          if (files.count(name) != 0 && over_world.files.count(name) == 0) {
+            over_world.files[name] = files.at(name);
+          }
+        }
+        expect_same(over_world, plain_run(arguments, files),
+                    world + " mode " + mode + " seed " + arguments[2]);
+      }
+    }
+  }
+}
+
+// A run of another world, or of mode -5 over a world loaded without the
+// restore, loads its own files.
+TEST(WorldRuns, LoadTheirOwnWorldWhenTheLoadedOneIsNotTheirs) {
+  WorldFileSet files = sample_with_campaign("w");
+  files.merge(sample_with_campaign("ds"));
+  MemoryFiles probe(files);
+  WorldRuns runs(load_world_once({"w", "-1", "0"}, probe));
+  for (const std::vector<std::string>& arguments : std::vector<std::vector<std::string>>{
+           {"ds", "-1", "5"}, {"w", "-5", "5"}, {"x", "-1", "5"}, {"w", "-1", "5"}}) {
+    MemoryFiles store(files);
+    Ran over_world{runs.run(arguments, store), {}};
+    over_world.files = store.files();
+    expect_same(over_world, plain_run(arguments, files), arguments[0] + " " + arguments[1]);
+  }
+}
+
+// Nothing to share when a run would end before its world is loaded.
+TEST(WorldRuns, NoWorldWhenARunEndsBeforeLoading) {
+  const WorldFileSet files = sample_world("w");
+  for (const char* name : {"w.wld", "w.mis", "w.rng"}) {
+    MemoryFiles store(without(files, {name}));
+    EXPECT_EQ(load_world_once({"w", "-1", "0"}, store), nullptr) << name;
+  }
+  MemoryFiles store(files);
+  EXPECT_EQ(load_world_once({"w"}, store), nullptr);
+  EXPECT_EQ(load_world_once({"w/x", "-1", "0"}, store), nullptr);
+}
+
+}  // namespace
+
+}  // namespace mg
