@@ -40,6 +40,25 @@ void strand_last_site(const TempDir& d) {
   d.write("ds.mis", bytes);
 }
 
+// The stranded last site named by the theatre data's primary slot, and every
+// real mission record moved to cell (0, 0), terrain on the saved map: a
+// historical run keeps the slot as the theatre data gives it.
+void strand_last_site_in_the_primary_slot(const TempDir& d) {
+  strand_last_site(d);
+  std::string theatre = d.read("ds.dat");
+  const size_t skip = 6 + 10 * static_cast<size_t>(theatre[0]);
+  const size_t primary_site = skip + 2 + 38 * static_cast<size_t>(theatre[skip]) + 48 + 2;
+  theatre[primary_site] = static_cast<char>(d.read("ds.mis")[0] - 1);
+  d.write("ds.dat", theatre);
+  std::string real = d.read("ds.rel");
+  const size_t records = 6 + 2 * static_cast<size_t>(real[0]);
+  for (size_t at = records; at < real.size(); at += 6) real.replace(at + 2, 4, 4, '\0');
+  d.write("ds.rel", real);
+  std::string saved = d.read("ds.sav");
+  saved[0] = 0;
+  d.write("ds.sav", saved);
+}
+
 // The first count sites given the group.
 void set_groups(const TempDir& d, int count, char group) {
   std::string bytes = d.read("ds.mis");
@@ -97,6 +116,14 @@ const Verdict kVerdicts[] = {
       "ok     ds.mis: 66 sites sorted by tile code",
       "note   ds.mis: sites no seed of any mode chose: 65 (tile code in no range: 65)",
       "mode   free mission: completes on 256 of 256 seeds"}},
+    {"an unreachable site with a bad group in the theatre data's primary slot",
+     strand_last_site_in_the_primary_slot,
+     1,
+     {"FAULT  ds.mis: site 65 (stmp 200) has group 162, outside 1 to 6: the mission writer "
+      "refuses it as a primary (MODE lines below)",
+      "MODE   historical mission: 256 of 256 seeds end in \"missions.qvr not written: the "
+      "primary, site 65, has group 162, outside 1 to 6\" (exit code 2, first: seed 0)",
+      "world ds is not sound: 2 faults"}},
     // Alone in its group, a site is never a free mission's primary.
     {"a reachable site alone in a bad group",
      [](const TempDir& d) { set_groups(d, 1, 7); },

@@ -217,6 +217,9 @@ class ExplainWorldTest : public ::testing::TestWithParam<ExplainWorld> {
         continue;
       }
       ASSERT_TRUE(binary_dir.exists(name)) << name;
+      if (!base_.exists(name)) {
+        EXPECT_EQ(write["how"].text, "created") << name;
+      }
       // Large files (a restored world map) carry their size only.
       const std::string bytes = binary_dir.read(name);
       EXPECT_EQ(write["size"].number, static_cast<int64_t>(bytes.size())) << name;
