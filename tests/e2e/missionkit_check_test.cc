@@ -78,7 +78,7 @@ void empty_last_range(const TempDir& d) {
 }
 
 // A world with one feature and the lines check must print for it, each a
-// whole line of its report.
+// whole line of its report, in the report's order.
 struct Verdict {
   const char* name;
   void (*apply)(const TempDir& dir);
@@ -114,8 +114,8 @@ const Verdict kVerdicts[] = {
      {"note   ds.mis: site 65 (stmp 200) has group 162, outside 1 to 6: no draw can choose it, "
       "so no run reads it",
       "ok     ds.mis: 66 sites sorted by tile code",
-      "note   ds.mis: sites no seed of any mode chose: 65 (tile code in no range: 65)",
-      "mode   free mission: completes on 256 of 256 seeds"}},
+      "mode   free mission: completes on 256 of 256 seeds",
+      "note   ds.mis: sites no seed of any mode chose: 65 (tile code in no range: 65)"}},
     {"an unreachable site with a bad group in the theatre data's primary slot",
      strand_last_site_in_the_primary_slot,
      1,
@@ -187,9 +187,11 @@ TEST_P(CheckVerdictTest, PrintsTheseLines) {
   const RunResult checked = run_missionkit(dir_.path(), {"check", ".", "ds", "--seeds", "0-255"});
   EXPECT_EQ(checked.exit_code, GetParam().exit_code) << checked.console;
   const std::string report = "\n" + checked.console;
+  size_t after = 0;  // each line below the one before it
   for (const char* line : GetParam().lines) {
-    EXPECT_NE(report.find("\n" + std::string(line) + "\n"), std::string::npos) << line << "\n"
-                                                                               << checked.console;
+    const size_t at = report.find("\n" + std::string(line) + "\n", after);
+    EXPECT_NE(at, std::string::npos) << line << "\n" << checked.console;
+    if (at != std::string::npos) after = at + 1;
   }
 }
 
@@ -218,6 +220,16 @@ void (*const kDamages[])(const TempDir&) = {
 };
 
 constexpr int kSeeds = 20;
+
+// A console message as check quotes it: its line ends dropped; the messages
+// of these worlds hold no other byte that needs an escape.
+std::string quoted(std::string message) {
+  while (!message.empty() && (message.back() == '\n' || message.back() == '\r')) {
+    message.pop_back();
+  }
+  for (const char c : message) EXPECT_TRUE(c >= 0x20 && c < 0x7F && c != '\\') << message;
+  return message;
+}
 
 // What `missiongen ds MODE SEED [c]` gives seed by seed, each run on a fresh
 // copy of the world, as the lines check prints for the mode.
@@ -248,7 +260,7 @@ std::vector<std::string> verdict_of_the_binary(const TempDir& world, const std::
   std::vector<std::string> lines;
   for (const auto& [message, tally] : messages) {
     lines.push_back("MODE   " + name + ": " + std::to_string(tally.count) + of + " end in \"" +
-                    kit::one_line(message) + "\" (exit code " + std::to_string(tally.exit_code) +
+                    quoted(message) + "\" (exit code " + std::to_string(tally.exit_code) +
                     ", first: seed " + std::to_string(tally.first_seed) + ")");
   }
   return lines;
@@ -311,6 +323,31 @@ TEST_P(CheckWorldTest, CountsOfEachModeAreThoseOfTheBinarySeedBySeed) {
 }
 
 INSTANTIATE_TEST_SUITE_P(GeneratedWorlds, CheckWorldTest, ::testing::Range(0, 16));
+
+// The verdict lines of a mode from its counts, for the counts no world gives
+// check's modes (runs that complete without a mission), counted by hand.
+TEST(CheckModeLines, NameEachCountOfTheSurvey) {
+  const struct {
+    uint32_t missions, no_missions, errors;
+    std::string text;
+  } kCases[] = {
+      {7, 3, 0, "mode   m: completes on 10 of 10 seeds, 3 of them without a mission\n"},
+      {4, 2, 4,
+       "MODE   m: 4 of 10 seeds end in \"no\" (exit code 2, first: seed 7)\n"
+       "note   m: the other 6 of 10 seeds complete\n"},
+  };
+  for (const auto& c : kCases) {
+    kit::SurveyResult survey;
+    survey.seeds_run = 10;
+    survey.missions = c.missions;
+    survey.no_missions = c.no_missions;
+    survey.errors = c.errors;
+    if (c.errors > 0) survey.messages.push_back({"no\r\n", 2, true, c.errors, 7});
+    kit::CheckReport report;
+    report.mode("m", survey);
+    EXPECT_EQ(report.text(), c.text);
+  }
+}
 
 }  // namespace
 
