@@ -95,6 +95,12 @@ TEST_F(SurveyCommand, ReportsOutcomesDrawsSitesAndRangesAndLeavesTheDirectory) {
   // No progress bar when standard error is not a terminal.
   EXPECT_EQ(run.errors, "");
   EXPECT_EQ(read_world(dir_), survey_sample_world());
+  // A historical mission makes no passes.
+  const WatchedRunResult historical = survey({"--mode", "-5", "--seeds", "0-99"});
+  ASSERT_EQ(historical.exit_code, 0) << historical.errors;
+  EXPECT_NE(historical.console.find("draws per run:  mean "), std::string::npos)
+      << historical.console;
+  EXPECT_EQ(historical.console.find("passes per run"), std::string::npos) << historical.console;
 }
 
 TEST_F(SurveyCommand, JsonHoldsTheSameCountsForScripts) {
