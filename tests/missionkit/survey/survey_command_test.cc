@@ -9,6 +9,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 
 #include "model/records.h"
 #include "support/json_value.h"
@@ -182,6 +183,43 @@ TEST_F(SurveyCommand, DrawsTheHeatMapAndMarksSitesNoSeedChose) {
   EXPECT_TRUE(heat);
   EXPECT_TRUE(legend);
   EXPECT_TRUE(marked_site_0) << "site 0 is on no record of the real mission file";
+}
+
+// The picture of new campaigns holds a disc on each cell some seed put its
+// objective on, the busiest with the most seeds: the campaign files the
+// binary makes seed by seed give the cells.
+TEST_F(SurveyCommand, HeatMapOfNewCampaignsHoldsEveryObjectiveCell) {
+  constexpr int kSeeds = 40;
+  std::map<std::pair<int, int>, int> objectives;
+  for (int seed = 0; seed < kSeeds; ++seed) {
+    ASSERT_EQ(
+        run_missiongen(dir_.path(), {kSurveyWorld, "-2", std::to_string(seed), "heat"}).exit_code,
+        0);
+    const std::string campaign = dir_.read(std::string(kSurveyWorld) + "heat.cmp");
+    ASSERT_GE(campaign.size(), 170u);
+    ++objectives[{static_cast<uint8_t>(campaign[168]), static_cast<uint8_t>(campaign[169])}];
+  }
+  int most = 0;
+  for (const auto& [cell, seeds] : objectives) most = std::max(most, seeds);
+  const std::string picture = dir_.file("heat.svg");
+  const WatchedRunResult run = survey({"--mode", "-2", "--campaign", "heat", "--seeds",
+                                       "0-" + std::to_string(kSeeds - 1), "--svg", picture});
+  ASSERT_EQ(run.exit_code, 0) << run.errors;
+  std::vector<XmlElement> elements;
+  std::string problem;
+  ASSERT_TRUE(read_xml_elements(dir_.read("heat.svg"), elements, problem)) << problem;
+  std::string heat_most;
+  size_t discs = 0;
+  for (size_t i = 0; i < elements.size(); ++i) {
+    const auto& attributes = elements[i].attributes;
+    const auto id = attributes.find("id");
+    if (id == attributes.end()) continue;
+    if (id->second == "heat") heat_most = attributes.at("data-most");
+    if (id->second != "heat-discs") continue;
+    while (i + 1 + discs < elements.size() && elements[i + 1 + discs].name == "circle") ++discs;
+  }
+  EXPECT_EQ(heat_most, std::to_string(most));
+  EXPECT_EQ(discs, objectives.size());
 }
 
 // Runs missionkit with standard error on a terminal, and sends SIGINT once
