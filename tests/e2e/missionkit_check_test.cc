@@ -1,6 +1,7 @@
 // missionkit check: the verdict of each mode is what the generator does on
 // each seed, and breaks the generator reads without harm are notes.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstring>
 #include <map>
@@ -323,6 +324,34 @@ TEST_P(CheckWorldTest, CountsOfEachModeAreThoseOfTheBinarySeedBySeed) {
 }
 
 INSTANTIATE_TEST_SUITE_P(GeneratedWorlds, CheckWorldTest, ::testing::Range(0, 16));
+
+// A file the user may not write fails the modes that write it, for check as
+// for the binary run by the same user; root writes anything, so both run
+// unprivileged.
+TEST(CheckReadOnlyFiles, FailTheModesThatWriteThem) {
+  if (const std::string why_not = why_no_unprivileged_run(); !why_not.empty()) {
+    GTEST_SKIP() << "permission bits stop no run here: " << why_not;
+  }
+  TempDir dir;
+  ASSERT_EQ(run_missionkit(dir.path(), {"sample-world", "."}).exit_code, 0);
+  ASSERT_EQ(run_missiongen(dir.path(), {"ds", "-1", "1"}).exit_code, 0);
+  for (const std::string& file : dir.names()) chmod(dir.file(file).c_str(), 0666);
+  chmod(dir.path().c_str(), 0777);
+  chmod(dir.file("missions.qvr").c_str(), 0444);
+  const WatchedRunResult binary =
+      run_program_watched(dir.path(), {"ds", "-1", "0"}, unprivileged());
+  ASSERT_EQ(binary.exit_code, 2) << binary.console;
+  RunOptions options = unprivileged();
+  options.binary = MISSIONKIT_BINARY;
+  const WatchedRunResult checked =
+      run_program_watched(dir.path(), {"check", ".", "ds", "--seeds", "0-3"}, options);
+  EXPECT_EQ(checked.exit_code, 1) << checked.console;
+  const std::string line = "MODE   free mission: 4 of 4 seeds end in \"" + quoted(binary.console) +
+                           "\" (exit code 2, first: seed 0)";
+  EXPECT_NE(("\n" + checked.console).find("\n" + line + "\n"), std::string::npos)
+      << line << "\n"
+      << checked.console;
+}
 
 // The verdict lines of a mode from its counts, for the counts no world gives
 // check's modes (runs that complete without a mission), counted by hand.
