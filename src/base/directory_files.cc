@@ -65,15 +65,6 @@ Result<int> open_regular(int directory, const std::string& name, int flags, mode
   return fd;
 }
 
-// A name no run has used: six random letters and digits.
-std::string random_tag() {
-  static constexpr char kAlphabet[] = "abcdefghijklmnopqrstuvwxyz0123456789";
-  std::random_device device;
-  std::string tag(6, ' ');
-  for (char& c : tag) c = kAlphabet[device() % (sizeof kAlphabet - 1)];
-  return tag;
-}
-
 // Retries interrupted and short writes; a failure names the file.
 Status write_all(int fd, const std::string& name, std::string_view bytes, off_t offset = -1) {
   while (!bytes.empty()) {
@@ -237,10 +228,18 @@ Result<std::unique_ptr<OutputFile>> DirectoryFiles::create(const std::string& na
       std::make_unique<DirectoryOutputFile>(opened, name, [this] { return sync_directory(); }));
 }
 
+std::string DirectoryFiles::temporary_tag() const {
+  static constexpr char kAlphabet[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+  std::random_device device;
+  std::string tag(6, ' ');
+  for (char& c : tag) c = kAlphabet[device() % (sizeof kAlphabet - 1)];
+  return tag;
+}
+
 Result<int> DirectoryFiles::create_temporary(const std::string& name,
                                              std::string& temporary) const {
   for (int attempt = 0; attempt < kTemporaryNameTries; ++attempt) {
-    temporary = name + "." + random_tag() + ".tmp";
+    temporary = name + "." + temporary_tag() + ".tmp";
     const int fd = openat(directory_, temporary.c_str(),
                           O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, kNewFileMode);
     if (fd >= 0) return fd;

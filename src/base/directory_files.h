@@ -48,6 +48,11 @@ class MG_API DirectoryFiles : public FileStore {
   Status hold(Hold how) override;
   void let_go() override;
 
+ protected:
+  // The part of a temporary name that makes it new: six random letters and
+  // digits. A test store chooses its own, to find what is planted there.
+  virtual std::string temporary_tag() const;
+
  private:
   // Writes a new file under a temporary name beside name with fill, then
   // syncs it, renames it over name and syncs the directory; nothing of it is

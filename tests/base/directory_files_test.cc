@@ -56,6 +56,34 @@ TEST(DirectoryFiles, CopiesAndReplacesWholeAndHoldsItsDirectory) {
   EXPECT_FALSE(dir.exists("to"));
 }
 
+// A store whose temporary names are known: tags "a0", "a1", ... in turn.
+class KnownTagFiles : public DirectoryFiles {
+ public:
+  using DirectoryFiles::DirectoryFiles;
+
+ protected:
+  std::string temporary_tag() const override { return "a" + std::to_string(next_++); }
+
+ private:
+  mutable int next_ = 0;
+};
+
+// A link or a file planted at the temporary names a replace chooses is
+// neither followed nor written: the replace takes the next free name.
+TEST(DirectoryFiles, ReplacesPastWhatIsPlantedAtItsTemporaryNames) {
+  TempDir dir, outside;
+  outside.write("victim", "precious");
+  std::filesystem::create_symlink(outside.file("victim"), dir.file("x.a0.tmp"));
+  dir.write("x.a1.tmp", "planted");
+  KnownTagFiles files(dir.path());
+  ASSERT_TRUE(files.replace("x", "new").ok());
+  EXPECT_EQ(dir.read("x"), "new");
+  EXPECT_EQ(outside.read("victim"), "precious");
+  EXPECT_TRUE(std::filesystem::is_symlink(dir.file("x.a0.tmp")));
+  EXPECT_EQ(dir.read("x.a1.tmp"), "planted");
+  EXPECT_EQ(dir.names(), (std::vector<std::string>{"x", "x.a0.tmp", "x.a1.tmp"}));
+}
+
 TEST(DirectoryFiles, ADirectoryThatIsNotThereCannotBeHeld) {
   DirectoryFiles files("/nonexistent-directory-of-missiongen");
   const Status held = files.hold(Hold::kExclusive);

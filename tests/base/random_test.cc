@@ -10,12 +10,14 @@ TEST(Random, SeededWithOneGivesTheKnownFirstDraws) {
   for (int expected : {41, 18467, 6334, 26500, 19169}) EXPECT_EQ(random.draw(), expected);
 }
 
-TEST(Random, StartsInStateOneAndSeedsZeroExtended) {
+// Unseeded, the source draws as if seeded with 1; seed 65535 is the state
+// 65535 (17440 first), not the sign-extended 0xFFFFFFFF (35 first).
+TEST(Random, StartsAsSeededWithOneAndSeedsZeroExtended) {
   Random unseeded;
-  EXPECT_EQ(unseeded.state(), 1u);
+  for (int expected : {41, 18467, 6334}) EXPECT_EQ(unseeded.draw(), expected);
   Random seeded;
   seeded.seed(65535);
-  EXPECT_EQ(seeded.state(), 65535u);
+  EXPECT_EQ(seeded.draw(), 17440);
 }
 
 // Jumps against the same number of single draws, from states that differ in

@@ -67,6 +67,11 @@ class CreationTest : public testing::Test {
     return create_campaign("t", s.map, s.ranges, s.rng, s.sites, s.campaign);
   }
   std::vector<std::vector<ListEntry>> lists() const { return lists_of(state_->campaign); }
+  // What check notes of range 0 before any draw.
+  std::string range_0_problem() const {
+    const RunState& s = *state_;
+    return range_campaign_problem(scan_campaign_pairs(s.map, s.sites, s.ranges), s.sites, 0);
+  }
 
   TempDir dir_;
   std::unique_ptr<RunState> state_;
@@ -210,6 +215,7 @@ TEST_P(ImpossibleCreation, EndsWithItsLine) {
   expect_run_ends(create().status(), "Bad World Specified --> t: no campaign can be created: " +
                                          GetParam().problem + "\r\n");
   EXPECT_EQ(state_->rng.state() == 77u, GetParam().before_first_draw);
+  EXPECT_NE(range_0_problem(), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -270,6 +276,7 @@ TEST_F(CreationTest, FullListWithTheObjectiveOutOfItIsAccepted) {
   MapFile map;
   add_range(ranges, map, 0, 100);
   load({make_site(40, 1, 0x8000), make_site(41, 1, 0x0000)}, map, ranges);
+  EXPECT_EQ(range_0_problem(), "");
   Result<int16_t> total = create();
   ASSERT_TRUE(total.ok()) << total.failure().message;
   EXPECT_EQ(total.value(), 100);

@@ -89,35 +89,37 @@ TEST_F(CampaignFileTest, LoadGivesBackTheCampaign) {
   EXPECT_EQ(bytes_of(loaded.objective), bytes_of(campaign_.objective));
 }
 
+// A save rewrites the run counters alone: a file loaded and saved as it was
+// keeps its bytes, and bytes past the lists are carried too.
 TEST_F(CampaignFileTest, SaveRewritesOnlyTheRunCounters) {
-  std::string original = encode(3, 9);
-  original += "tail";  // bytes past the lists are carried too
-  files_.write("wc.cmp", original);
-  Result<OpenCampaignFile> file = load(campaign_);
-  ASSERT_TRUE(file.ok()) << file.failure().message;
-  campaign_.objective_issued = 1;
-  campaign_.mission_number = 0x0203;
-  campaign_.balance[0] = 0x0405;
-  campaign_.rotation[10] = 0x0607;
-  // What a run changes beyond the counters stays in memory.
-  campaign_.list_counts[0] = 1;
-  campaign_.objective.site_index = -1;
-  ASSERT_TRUE(save_campaign_state(campaign_, file.value()).ok());
-
-  std::string expected = original;
-  expected.replace(82, 4, word(1) + word(0x0203));
-  expected.replace(100, 2, word(0x0405));
-  expected.replace(142, 2, word(0x0607));
-  EXPECT_EQ(files_.content("wc.cmp"), expected);
-}
-
-TEST_F(CampaignFileTest, LoadThenSaveWritesTheSameBytes) {
-  const std::string original = encode(3, 9);
-  files_.write("wc.cmp", original);
-  Result<OpenCampaignFile> file = load(campaign_);
-  ASSERT_TRUE(file.ok()) << file.failure().message;
-  ASSERT_TRUE(save_campaign_state(campaign_, file.value()).ok());
-  EXPECT_EQ(files_.content("wc.cmp"), original);
+  const struct {
+    const char* name;
+    std::string tail;
+    bool counters_changed;
+  } kCases[] = {{"saved as loaded", "", false}, {"counters changed", "tail", true}};
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    const std::string original = encode(3, 9) + c.tail;
+    files_.write("wc.cmp", original);
+    CampaignState state;
+    Result<OpenCampaignFile> file = load(state);
+    ASSERT_TRUE(file.ok()) << file.failure().message;
+    std::string expected = original;
+    if (c.counters_changed) {
+      state.objective_issued = 1;
+      state.mission_number = 0x0203;
+      state.balance[0] = 0x0405;
+      state.rotation[10] = 0x0607;
+      // What a run changes beyond the counters stays in memory.
+      state.list_counts[0] = 1;
+      state.objective.site_index = -1;
+      expected.replace(82, 4, word(1) + word(0x0203));
+      expected.replace(100, 2, word(0x0405));
+      expected.replace(142, 2, word(0x0607));
+    }
+    ASSERT_TRUE(save_campaign_state(state, file.value()).ok());
+    EXPECT_EQ(files_.content("wc.cmp"), expected);
+  }
 }
 
 TEST_F(CampaignFileTest, MissingFileIsNotFound) {

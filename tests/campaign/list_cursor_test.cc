@@ -61,10 +61,13 @@ TEST_F(ListCursorTest, ExhaustedCursorStaysPastTheLastList) {
   EXPECT_EQ(cursor.index, -1);
 }
 
-TEST_F(ListCursorTest, NewCursorStandsBeforeTheFirstEntry) {
-  const ListCursor cursor;
-  EXPECT_EQ(cursor.category, 0);
-  EXPECT_EQ(cursor.index, -1);
+// A new cursor stands before the first entry: its first stop is entry 0 of
+// list 0, not the entry after it.
+TEST_F(ListCursorTest, NewCursorStopsFirstOnTheFirstEntry) {
+  store_lists({{list_entry(0, 1, 1), list_entry(1, 2, 2)}}, campaign_);
+  ListCursor cursor;
+  ASSERT_TRUE(advance(1, cursor));
+  EXPECT_EQ(Position(cursor.category, cursor.index), Position(0, 0));
 }
 
 }  // namespace

@@ -272,35 +272,35 @@ TEST_F(HistoricalRun, RestoreFailureEndsTheRunBeforeAnyWorldFile) {
   }
 }
 
-TEST_F(HistoricalRun, PrimaryLeftNamingNoSiteIsRefusedByTheMissionWriter) {
-  TargetSlot slots[2] = {kInitialSlots[0], kInitialSlots[1]};
-  slots[0].site_index = 150;
-  const std::string rel =
-      real_mission_file(-1, {{kR0, mission_record(2, 30, 30)}, {kR2, kR3, kR4}});
-  write_world(rel, kMapPoints, slots);
-  const RunResult result = run(1);
-  EXPECT_EQ(result.exit_code, 2);
-  EXPECT_EQ(result.console,
-            "missions.qvr not written: target slot 0 names site 150, outside the site table\r\n");
-  EXPECT_FALSE(dir_.exists("missions.qvr"));
-  // A run that delivers no mission does not move the file on to another group.
-  EXPECT_EQ(dir_.read("w.rel"), rel);
-}
-
-// The table holds 7 sites; entries 7 to 99 were never loaded, so a slot
-// that names one names no site, though it lies inside the table's capacity.
-TEST_F(HistoricalRun, SecondaryLeftNamingASiteBeyondTheLoadedOnesIsRefused) {
-  TargetSlot slots[2] = {kInitialSlots[0], kInitialSlots[1]};
-  slots[1].site_index = 7;
+// A slot the records leave as the theatre data gives it, naming no site of
+// the table, is refused by the mission writer; a run that delivers no
+// mission does not move the file on to another group. The table holds 7
+// sites: entries 7 to 99 were never loaded, so a slot naming one names no
+// site, though it lies inside the table's capacity.
+TEST_F(HistoricalRun, SlotLeftNamingNoSiteIsRefusedByTheMissionWriter) {
   const MissionRecord terrain = mission_record(1, 30, 30);
-  const std::string rel = real_mission_file(-1, {{terrain, terrain}, {terrain, terrain}});
-  write_world(rel, kMapPoints, slots);
-  const RunResult result = run(1);
-  EXPECT_EQ(result.exit_code, 2);
-  EXPECT_EQ(result.console,
-            "missions.qvr not written: target slot 1 names site 7, outside the site table\r\n");
-  EXPECT_FALSE(dir_.exists("missions.qvr"));
-  EXPECT_EQ(dir_.read("w.rel"), rel);
+  const struct {
+    int slot;
+    int16_t site;
+    std::vector<std::vector<MissionRecord>> groups;
+  } kCases[] = {
+      {0, 150, {{kR0, mission_record(2, 30, 30)}, {kR2, kR3, kR4}}},
+      {1, 7, {{terrain, terrain}, {terrain, terrain}}},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE("slot " + std::to_string(c.slot));
+    TargetSlot slots[2] = {kInitialSlots[0], kInitialSlots[1]};
+    slots[c.slot].site_index = c.site;
+    const std::string rel = real_mission_file(-1, c.groups);
+    write_world(rel, kMapPoints, slots);
+    const RunResult result = run(1);
+    EXPECT_EQ(result.exit_code, 2);
+    EXPECT_EQ(result.console, "missions.qvr not written: target slot " + std::to_string(c.slot) +
+                                  " names site " + std::to_string(c.site) +
+                                  ", outside the site table\r\n");
+    EXPECT_FALSE(dir_.exists("missions.qvr"));
+    EXPECT_EQ(dir_.read("w.rel"), rel);
+  }
 }
 
 struct BadFileCase {

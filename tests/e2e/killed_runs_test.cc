@@ -122,6 +122,34 @@ TEST_P(KilledRuns, LeaveEveryFileOldOrNewAndTheNextRunGoesOn) {
   EXPECT_GT(kills, 0);
 }
 
+// What a kill cannot show: each temporary file is synced after its last
+// write and before it is renamed over its name, in the order of the trace.
+TEST_P(KilledRuns, SyncEachFileAfterItsWritesAndBeforeItsRename) {
+  TempDir dir;
+  write_files(dir, start_);
+  const std::string trace = dir.file("trace.txt");
+  const WatchedRunResult traced = run_strace(
+      dir, under_strace(
+               {"-y", "-o", trace, "-e", "trace=write,pwrite64,fsync,rename,renameat,renameat2"},
+               arguments(GetParam())));
+  ASSERT_EQ(traced.exit_code, 0) << traced.console << traced.errors;
+  static const std::regex on_file(R"((write|pwrite64|fsync)\(\d+<[^>]*/([^/>]+)>)");
+  static const std::regex renamed(R"re(rename\w*\((?:\d+<[^>]*>, )?"(?:[^"]*/)?([^"/]+)")re");
+  std::map<std::string, bool> synced;  // by name: synced since its last write
+  int renames = 0;
+  std::istringstream lines(dir.read("trace.txt"));
+  for (std::string line; std::getline(lines, line);) {
+    std::smatch match;
+    if (std::regex_search(line, match, on_file)) {
+      synced[match[2]] = match[1] == "fsync";
+    } else if (std::regex_search(line, match, renamed)) {
+      EXPECT_TRUE(synced[match[1]]) << line;
+      ++renames;
+    }
+  }
+  EXPECT_GT(renames, 0);
+}
+
 INSTANTIATE_TEST_SUITE_P(Modes, KilledRuns, testing::Values(-1, -2, -3, -4, -5),
                          [](const auto& tested) {
                            return param_name("mode " + std::to_string(tested.param));

@@ -1,6 +1,7 @@
 // missionkit check: the verdict of each mode is what the generator does on
 // each seed, and breaks the generator reads without harm are notes.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstring>
 #include <map>
@@ -40,6 +41,25 @@ void strand_last_site(const TempDir& d) {
   d.write("ds.mis", bytes);
 }
 
+// The stranded last site named by the theatre data's primary slot, and every
+// real mission record moved to cell (0, 0), terrain on the saved map: a
+// historical run keeps the slot as the theatre data gives it.
+void strand_last_site_in_the_primary_slot(const TempDir& d) {
+  strand_last_site(d);
+  std::string theatre = d.read("ds.dat");
+  const size_t skip = 6 + 10 * static_cast<size_t>(theatre[0]);
+  const size_t primary_site = skip + 2 + 38 * static_cast<size_t>(theatre[skip]) + 48 + 2;
+  theatre[primary_site] = static_cast<char>(d.read("ds.mis")[0] - 1);
+  d.write("ds.dat", theatre);
+  std::string real = d.read("ds.rel");
+  const size_t records = 6 + 2 * static_cast<size_t>(real[0]);
+  for (size_t at = records; at < real.size(); at += 6) real.replace(at + 2, 4, 4, '\0');
+  d.write("ds.rel", real);
+  std::string saved = d.read("ds.sav");
+  saved[0] = 0;
+  d.write("ds.sav", saved);
+}
+
 // The first count sites given the group.
 void set_groups(const TempDir& d, int count, char group) {
   std::string bytes = d.read("ds.mis");
@@ -59,7 +79,7 @@ void empty_last_range(const TempDir& d) {
 }
 
 // A world with one feature and the lines check must print for it, each a
-// whole line of its report.
+// whole line of its report, in the report's order.
 struct Verdict {
   const char* name;
   void (*apply)(const TempDir& dir);
@@ -95,8 +115,16 @@ const Verdict kVerdicts[] = {
      {"note   ds.mis: site 65 (stmp 200) has group 162, outside 1 to 6: no draw can choose it, "
       "so no run reads it",
       "ok     ds.mis: 66 sites sorted by tile code",
-      "note   ds.mis: sites no seed of any mode chose: 65 (tile code in no range: 65)",
-      "mode   free mission: completes on 256 of 256 seeds"}},
+      "mode   free mission: completes on 256 of 256 seeds",
+      "note   ds.mis: sites no seed of any mode chose: 65 (tile code in no range: 65)"}},
+    {"an unreachable site with a bad group in the theatre data's primary slot",
+     strand_last_site_in_the_primary_slot,
+     1,
+     {"FAULT  ds.mis: site 65 (stmp 200) has group 162, outside 1 to 6: the mission writer "
+      "refuses it as a primary (MODE lines below)",
+      "MODE   historical mission: 256 of 256 seeds end in \"missions.qvr not written: the "
+      "primary, site 65, has group 162, outside 1 to 6\" (exit code 2, first: seed 0)",
+      "world ds is not sound: 2 faults"}},
     // Alone in its group, a site is never a free mission's primary.
     {"a reachable site alone in a bad group",
      [](const TempDir& d) { set_groups(d, 1, 7); },
@@ -160,9 +188,11 @@ TEST_P(CheckVerdictTest, PrintsTheseLines) {
   const RunResult checked = run_missionkit(dir_.path(), {"check", ".", "ds", "--seeds", "0-255"});
   EXPECT_EQ(checked.exit_code, GetParam().exit_code) << checked.console;
   const std::string report = "\n" + checked.console;
+  size_t after = 0;  // each line below the one before it
   for (const char* line : GetParam().lines) {
-    EXPECT_NE(report.find("\n" + std::string(line) + "\n"), std::string::npos) << line << "\n"
-                                                                               << checked.console;
+    const size_t at = report.find("\n" + std::string(line) + "\n", after);
+    EXPECT_NE(at, std::string::npos) << line << "\n" << checked.console;
+    if (at != std::string::npos) after = at + 1;
   }
 }
 
@@ -191,6 +221,16 @@ void (*const kDamages[])(const TempDir&) = {
 };
 
 constexpr int kSeeds = 20;
+
+// A console message as check quotes it: its line ends dropped; the messages
+// of these worlds hold no other byte that needs an escape.
+std::string quoted(std::string message) {
+  while (!message.empty() && (message.back() == '\n' || message.back() == '\r')) {
+    message.pop_back();
+  }
+  for (const char c : message) EXPECT_TRUE(c >= 0x20 && c < 0x7F && c != '\\') << message;
+  return message;
+}
 
 // What `missiongen ds MODE SEED [c]` gives seed by seed, each run on a fresh
 // copy of the world, as the lines check prints for the mode.
@@ -221,7 +261,7 @@ std::vector<std::string> verdict_of_the_binary(const TempDir& world, const std::
   std::vector<std::string> lines;
   for (const auto& [message, tally] : messages) {
     lines.push_back("MODE   " + name + ": " + std::to_string(tally.count) + of + " end in \"" +
-                    kit::one_line(message) + "\" (exit code " + std::to_string(tally.exit_code) +
+                    quoted(message) + "\" (exit code " + std::to_string(tally.exit_code) +
                     ", first: seed " + std::to_string(tally.first_seed) + ")");
   }
   return lines;
@@ -284,6 +324,59 @@ TEST_P(CheckWorldTest, CountsOfEachModeAreThoseOfTheBinarySeedBySeed) {
 }
 
 INSTANTIATE_TEST_SUITE_P(GeneratedWorlds, CheckWorldTest, ::testing::Range(0, 16));
+
+// A file the user may not write fails the modes that write it, for check as
+// for the binary run by the same user; root writes anything, so both run
+// unprivileged.
+TEST(CheckReadOnlyFiles, FailTheModesThatWriteThem) {
+  if (const std::string why_not = why_no_unprivileged_run(); !why_not.empty()) {
+    GTEST_SKIP() << "permission bits stop no run here: " << why_not;
+  }
+  TempDir dir;
+  ASSERT_EQ(run_missionkit(dir.path(), {"sample-world", "."}).exit_code, 0);
+  ASSERT_EQ(run_missiongen(dir.path(), {"ds", "-1", "1"}).exit_code, 0);
+  for (const std::string& file : dir.names()) chmod(dir.file(file).c_str(), 0666);
+  chmod(dir.path().c_str(), 0777);
+  chmod(dir.file("missions.qvr").c_str(), 0444);
+  const WatchedRunResult binary =
+      run_program_watched(dir.path(), {"ds", "-1", "0"}, unprivileged());
+  ASSERT_EQ(binary.exit_code, 2) << binary.console;
+  RunOptions options = unprivileged();
+  options.binary = MISSIONKIT_BINARY;
+  const WatchedRunResult checked =
+      run_program_watched(dir.path(), {"check", ".", "ds", "--seeds", "0-3"}, options);
+  EXPECT_EQ(checked.exit_code, 1) << checked.console;
+  const std::string line = "MODE   free mission: 4 of 4 seeds end in \"" + quoted(binary.console) +
+                           "\" (exit code 2, first: seed 0)";
+  EXPECT_NE(("\n" + checked.console).find("\n" + line + "\n"), std::string::npos)
+      << line << "\n"
+      << checked.console;
+}
+
+// The verdict lines of a mode from its counts, for the counts no world gives
+// check's modes (runs that complete without a mission), counted by hand.
+TEST(CheckModeLines, NameEachCountOfTheSurvey) {
+  const struct {
+    uint32_t missions, no_missions, errors;
+    std::string text;
+  } kCases[] = {
+      {7, 3, 0, "mode   m: completes on 10 of 10 seeds, 3 of them without a mission\n"},
+      {4, 2, 4,
+       "MODE   m: 4 of 10 seeds end in \"no\" (exit code 2, first: seed 7)\n"
+       "note   m: the other 6 of 10 seeds complete\n"},
+  };
+  for (const auto& c : kCases) {
+    kit::SurveyResult survey;
+    survey.seeds_run = 10;
+    survey.missions = c.missions;
+    survey.no_missions = c.no_missions;
+    survey.errors = c.errors;
+    if (c.errors > 0) survey.messages.push_back({"no\r\n", 2, true, c.errors, 7});
+    kit::CheckReport report;
+    report.mode("m", survey);
+    EXPECT_EQ(report.text(), c.text);
+  }
+}
 
 }  // namespace
 

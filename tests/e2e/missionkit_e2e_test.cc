@@ -51,6 +51,28 @@ class SampleWorldTest : public ::testing::Test {
   TempDir dir_;
 };
 
+// Little-endian fields of a mission file's bytes, by their offsets in the
+// format: the waypoints at 100 (12 bytes each), the target slots at 148 (14)
+// and the site records at 190 (158).
+struct MissionBytes {
+  std::string bytes;
+
+  int64_t word(size_t at) const {
+    return static_cast<int16_t>(static_cast<uint8_t>(bytes.at(at)) |
+                                static_cast<uint8_t>(bytes.at(at + 1)) << 8);
+  }
+  int64_t long_word(size_t at) const {
+    return static_cast<int32_t>(static_cast<uint32_t>(word(at) & 0xFFFF) |
+                                static_cast<uint32_t>(word(at + 2) & 0xFFFF) << 16);
+  }
+  int64_t byte(size_t at) const { return static_cast<uint8_t>(bytes.at(at)); }
+  static size_t waypoint(int k) { return 100 + 12 * static_cast<size_t>(k); }
+  static size_t slot(int k) { return 148 + 14 * static_cast<size_t>(k); }
+  static size_t site(int k) { return 190 + 158 * static_cast<size_t>(k); }
+  int64_t cell_x(int k) const { return long_word(slot(k) + 6) >> 12; }
+  int64_t cell_y(int k) const { return long_word(slot(k) + 10) >> 12; }
+};
+
 TEST_F(SampleWorldTest, WritesEveryWorldFileAndPassesCheck) {
   for (const char* name : kWorldFiles) EXPECT_TRUE(dir_.exists(name)) << name;
   const RunResult checked = check();
@@ -77,10 +99,26 @@ TEST_F(SampleWorldTest, NeverOverwritesAWorld) {
   EXPECT_EQ(dir_.read("ds.mis"), "hand made");
 }
 
+// Each run writes its mission: its seed and mode, and three targets whose
+// site records are those of the world's site file.
 TEST_F(SampleWorldTest, RunsFreeAndHistoricalMissions) {
-  for (const char* seed : {"1", "2", "3", "77", "65535"}) {
-    EXPECT_EQ(generate({"-1", seed}).exit_code, 0) << seed;
-    EXPECT_EQ(generate({"-5", seed}).exit_code, 0) << seed;
+  const std::string sites = dir_.read("ds.mis");
+  for (const int seed : {1, 2, 3, 77, 65535}) {
+    for (const int mode : {-1, -5}) {
+      SCOPED_TRACE("mode " + std::to_string(mode) + ", seed " + std::to_string(seed));
+      dir_.remove("missions.qvr");
+      ASSERT_EQ(generate({std::to_string(mode), std::to_string(seed)}).exit_code, 0);
+      const MissionBytes m{dir_.read("missions.qvr")};
+      ASSERT_EQ(m.bytes.size(), 664u);
+      EXPECT_EQ(m.word(32) & 0xFFFF, seed);
+      EXPECT_EQ(m.word(34), mode);
+      for (int k = 0; k < 3; ++k) {
+        const int64_t site = m.word(MissionBytes::slot(k) + 2);
+        ASSERT_TRUE(site >= 0 && site < sites[0]) << site;
+        const size_t record = 2 + 158 * static_cast<size_t>(site);
+        EXPECT_EQ(m.bytes.substr(MissionBytes::site(k), 2), sites.substr(record, 2)) << k;
+      }
+    }
   }
 }
 
@@ -325,41 +363,43 @@ TEST_F(SampleWorldTest, ShowJsonOfAMissionFileAgreesWithItsBytes) {
   ASSERT_EQ(shown.exit_code, 0) << shown.console;
   const std::optional<JsonValue> json = parse_json(shown.console);
   ASSERT_TRUE(json) << shown.console;
-  const MissionFile m = mission();
+  const MissionBytes m{dir_.read("missions.qvr")};
+  ASSERT_EQ(m.bytes.size(), 664u);
   const JsonValue& j = *json;
   EXPECT_EQ(j["kind"].text, "mission file");
-  EXPECT_EQ(j["seed"].number, +m.seed);
-  EXPECT_EQ(j["mode"].number, +m.mode);
-  EXPECT_EQ(j["mission_number"].number, +m.mission_number);
-  EXPECT_EQ(j["mission_count"].number, +m.mission_count);
-  EXPECT_EQ(j["world_name_2"].text, std::string(m.world_name_2, 2));
-  EXPECT_EQ(j["world_name_3"].text, std::string(m.world_name_3, 3));
+  EXPECT_EQ(j["seed"].number, m.word(32) & 0xFFFF);
+  EXPECT_EQ(j["seed"].number, 4242);
+  EXPECT_EQ(j["mode"].number, m.word(34));
+  EXPECT_EQ(j["mode"].number, -1);
+  EXPECT_EQ(j["mission_number"].number, m.word(36));
+  EXPECT_EQ(j["mission_count"].number, m.word(80));
+  EXPECT_EQ(j["world_name_2"].text, m.bytes.substr(0, 2));
+  EXPECT_EQ(j["world_name_3"].text, m.bytes.substr(6, 3));
   EXPECT_EQ(j["group_row"].text.size(), 8u);
   for (int k = 0; k < 4; ++k) {
-    const Waypoint w = m.waypoints[k];
-    EXPECT_EQ(j["waypoints"][k]["x"].number, +w.x) << k;
-    EXPECT_EQ(j["waypoints"][k]["y"].number, +w.y) << k;
-    EXPECT_EQ(j["waypoints"][k]["fine_x"].number, +w.fine_x) << k;
-    EXPECT_EQ(j["waypoints"][k]["fine_y"].number, +w.fine_y) << k;
+    const size_t w = MissionBytes::waypoint(k);
+    EXPECT_EQ(j["waypoints"][k]["x"].number, m.word(w)) << k;
+    EXPECT_EQ(j["waypoints"][k]["y"].number, m.word(w + 2)) << k;
+    EXPECT_EQ(j["waypoints"][k]["fine_x"].number, m.long_word(w + 4)) << k;
+    EXPECT_EQ(j["waypoints"][k]["fine_y"].number, m.long_word(w + 8)) << k;
   }
   for (int k = 0; k < 3; ++k) {
-    const TargetSlot slot = m.target_slots[k];
-    const Site site = m.sites[k];
+    const size_t slot = MissionBytes::slot(k), site = MissionBytes::site(k);
     const JsonValue& js = j["target_slots"][k];
-    EXPECT_EQ(js["tag"].number, +slot.tag);
-    EXPECT_EQ(js["site_index"].number, +slot.site_index);
-    EXPECT_EQ(js["base_index"].number, +slot.base_index);
-    EXPECT_EQ(js["fine_x"].number, +slot.fine_x);
-    EXPECT_EQ(js["cell_x"].number, +slot.fine_x >> 12);
-    EXPECT_EQ(js["cell_y"].number, +slot.fine_y >> 12);
+    EXPECT_EQ(js["tag"].number, m.word(slot));
+    EXPECT_EQ(js["site_index"].number, m.word(slot + 2));
+    EXPECT_EQ(js["base_index"].number, m.word(slot + 4));
+    EXPECT_EQ(js["fine_x"].number, m.long_word(slot + 6));
+    EXPECT_EQ(js["cell_x"].number, m.cell_x(k));
+    EXPECT_EQ(js["cell_y"].number, m.cell_y(k));
     const JsonValue& jsite = j["sites"][k];
-    EXPECT_EQ(jsite["stmp"].number, +site.stmp);
-    EXPECT_EQ(jsite["group"].number, +site.group);
-    EXPECT_EQ(jsite["kind_bits"].number, +site.kind_bits);
-    EXPECT_EQ(jsite["cell"].number, +site.cell);
-    EXPECT_EQ(jsite["mark_bits"].number, +site.mark_bits);
-    EXPECT_EQ(jsite["offset_x"].number, +site.offset_x);
-    EXPECT_EQ(jsite["elements"][0]["element_id"].number, +site.elements[0].element_id);
+    EXPECT_EQ(jsite["stmp"].number, m.byte(site));
+    EXPECT_EQ(jsite["group"].number, m.byte(site + 1));
+    EXPECT_EQ(jsite["kind_bits"].number, m.word(site + 2) & 0xFFFF);
+    EXPECT_EQ(jsite["cell"].number, m.word(site + 90) & 0xFFFF);
+    EXPECT_EQ(jsite["mark_bits"].number, m.word(site + 92) & 0xFFFF);
+    EXPECT_EQ(jsite["offset_x"].number, m.word(site + 86));
+    EXPECT_EQ(jsite["elements"][0]["element_id"].number, m.word(site + 4));
   }
   EXPECT_EQ(j.members.count("problems"), 0u);
 }
@@ -446,7 +486,8 @@ TEST_F(SampleWorldTest, RenderMarksTheMissionTargetsInWellFormedSvg) {
   ASSERT_TRUE(read_xml_elements(dir_.read("m.svg"), elements, problem)) << problem;
   ASSERT_FALSE(elements.empty());
   EXPECT_EQ(elements[0].name, "svg");
-  const MissionFile m = mission();
+  const MissionBytes m{dir_.read("missions.qvr")};
+  const std::string svg = dir_.read("m.svg");
   const char* const ids[3] = {"target-primary", "target-secondary", "target-tertiary"};
   for (int k = 0; k < 3; ++k) {
     const XmlElement* marker = nullptr;
@@ -454,10 +495,22 @@ TEST_F(SampleWorldTest, RenderMarksTheMissionTargetsInWellFormedSvg) {
       if (e.attributes.count("id") && e.attributes.at("id") == ids[k]) marker = &e;
     }
     ASSERT_NE(marker, nullptr) << ids[k];
-    EXPECT_EQ(marker->attributes.at("data-site"), std::to_string(m.target_slots[k].site_index));
-    EXPECT_EQ(marker->attributes.at("data-cell-x"), std::to_string(m.target_slots[k].fine_x >> 12));
-    EXPECT_EQ(marker->attributes.at("data-cell-y"), std::to_string(m.target_slots[k].fine_y >> 12));
+    const std::string x = std::to_string(m.cell_x(k)), y = std::to_string(m.cell_y(k));
+    EXPECT_EQ(marker->attributes.at("data-site"),
+              std::to_string(m.word(MissionBytes::slot(k) + 2)));
+    EXPECT_EQ(marker->attributes.at("data-cell-x"), x);
+    EXPECT_EQ(marker->attributes.at("data-cell-y"), y);
+    // The legend names the same cell, column first.
+    const std::string cell = ">    cell (" + x + ", " + y + "), stmp " +
+                             std::to_string(m.byte(MissionBytes::site(k))) + "</text>";
+    EXPECT_NE(svg.find(cell), std::string::npos) << cell;
   }
+  // The legend names the home base the mission file gives, one of the
+  // world's last five map points.
+  const int64_t base = m.word(MissionBytes::slot(0) + 4);
+  EXPECT_TRUE(base >= 8 && base <= 12) << base;
+  EXPECT_NE(svg.find(">home base: map point " + std::to_string(base) + "</text>"),
+            std::string::npos);
   int range_outlines = 0;
   for (const XmlElement& e : elements) {
     if (e.attributes.count("id") && e.attributes.at("id").rfind("range-", 0) == 0) ++range_outlines;

@@ -217,6 +217,9 @@ class ExplainWorldTest : public ::testing::TestWithParam<ExplainWorld> {
         continue;
       }
       ASSERT_TRUE(binary_dir.exists(name)) << name;
+      if (!base_.exists(name)) {
+        EXPECT_EQ(write["how"].text, "created") << name;
+      }
       // Large files (a restored world map) carry their size only.
       const std::string bytes = binary_dir.read(name);
       EXPECT_EQ(write["size"].number, static_cast<int64_t>(bytes.size())) << name;
@@ -299,6 +302,52 @@ TEST_F(ExplainTextTest, ALongSearchIsOneLineWithItsCounts) {
     return;
   }
   FAIL() << "no seed below 200 gives a search of 2,501 attempts";
+}
+
+// Consecutive passes whose primary lands in no range are one line, with the
+// draws of those passes as the events give them: each pass from its start
+// to the next one's.
+TEST_F(ExplainTextTest, PassesWithoutARangeAreOneLineWithTheirDraws) {
+  write_tiny_range_world(dir_);
+  struct Pass {
+    int64_t number = 0;
+    int64_t draws = 0;
+    bool unplaced = false;
+  };
+  for (int seed = 1; seed < 400; ++seed) {
+    const std::optional<JsonValue> json =
+        parse_json(explain({"ds", "-1", std::to_string(seed), "--json"}).console);
+    ASSERT_TRUE(json);
+    std::vector<Pass> passes;
+    for (const JsonValue& event : (*json)["events"].items) {
+      if (event["event"].text == "free_pass_started") passes.push_back({event["pass"].number});
+      if (passes.empty()) continue;
+      passes.back().draws += event["draws"].number;
+      if (event["event"].text == "free_primary_drawn") {
+        passes.back().unplaced = event["range"].number < 0;
+      }
+    }
+    const std::vector<std::string> lines =
+        lines_of(explain({"ds", "-1", std::to_string(seed)}).console);
+    for (size_t first = 0; first < passes.size(); ++first) {
+      size_t last = first;
+      int64_t draws = 0;
+      while (last < passes.size() && passes[last].unplaced) draws += passes[last++].draws;
+      if (last - first < 2) continue;
+      const std::string start = "passes " + std::to_string(passes[first].number) + " to " +
+                                std::to_string(passes[last - 1].number) + ": " +
+                                std::to_string(last - first) +
+                                " primaries whose tile code lies on no cell of a range";
+      const std::string end = "; each pass ends there [" + std::to_string(draws) + " draws]";
+      for (const std::string& line : lines) {
+        if (!line.starts_with(start)) continue;
+        EXPECT_TRUE(line.ends_with(end)) << line << "\nnot ending in " << end;
+        return;
+      }
+      first = last;
+    }
+  }
+  FAIL() << "no seed below 400 tells two passes without a range in one line";
 }
 
 // Many list draws before a due list are one line with their counts.

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 
 #include "base/memory_files.h"
@@ -115,7 +116,8 @@ TEST_F(Ranges, RowsOutsideARangeAreNotInIt) {
 
 // The index of every cell's first range, built eight cells and whole rows at
 // a time, against the plain test of each range's mask, on random overlapping
-// ranges with full rows, empty rows and scattered cells up to row and column 255.
+// ranges with full rows, rows of some whole words, empty rows and scattered
+// cells up to row and column 255.
 TEST_F(Ranges, IndexOfFirstRangesMatchesTheMasks) {
   std::mt19937 rng(5);
   for (int world = 0; world < 20; ++world) {
@@ -125,8 +127,15 @@ TEST_F(Ranges, IndexOfFirstRangesMatchesTheMasks) {
       const uint8_t first = static_cast<uint8_t>(rng() % 256);
       const uint8_t last = static_cast<uint8_t>(first + rng() % (256 - first) % 40);
       const int range = file.add(first, last);
-      if (rng() % 3 == 0) {
+      const int kind = static_cast<int>(rng() % 3);
+      if (kind == 0) {
         file.fill(range);
+        continue;
+      }
+      if (kind == 1) {  // one to three whole words of each row, never all four
+        const int word = static_cast<int>(rng() % 3);
+        const int words = 1 + static_cast<int>(rng() % std::min(3, 4 - word));
+        file.set_block(range, 64 * word, first, 64 * (word + words) - 1, last);
         continue;
       }
       for (int k = static_cast<int>(rng() % 300); k > 0; --k) {

@@ -81,7 +81,12 @@ TEST(MapLabelsTest, ALabelWithRoomStaysBesideWhatItNamesWithoutALeader) {
   ASSERT_EQ(placed.size(), 1u);
   EXPECT_EQ(placed[0].side, 1);
   EXPECT_FALSE(placed[0].far);
-  EXPECT_LT(placed[0].box.left - 512.5, 6);
+  // Right of the marker's edge (500 + 11 + 3 / 2) by less than 6, on its row.
+  const Box& box = placed[0].box;
+  EXPECT_GE(box.left, 512.5);
+  EXPECT_LT(box.left, 512.5 + 6);
+  EXPECT_LT(box.top, 500);
+  EXPECT_GT(box.bottom, 500);
   EXPECT_EQ(labels.layer().find("class=\"leader\""), std::string::npos);
 }
 

@@ -10,6 +10,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <set>
 
 #include "model/records.h"
@@ -97,6 +98,12 @@ TEST_F(SurveyCommand, ReportsOutcomesDrawsSitesAndRangesAndLeavesTheDirectory) {
   // No progress bar when standard error is not a terminal.
   EXPECT_EQ(run.errors, "");
   EXPECT_EQ(read_world(dir_), survey_sample_world());
+  // A historical mission makes no passes.
+  const WatchedRunResult historical = survey({"--mode", "-5", "--seeds", "0-99"});
+  ASSERT_EQ(historical.exit_code, 0) << historical.errors;
+  EXPECT_NE(historical.console.find("draws per run:  mean "), std::string::npos)
+      << historical.console;
+  EXPECT_EQ(historical.console.find("passes per run"), std::string::npos) << historical.console;
 }
 
 TEST_F(SurveyCommand, JsonHoldsTheSameCountsForScripts) {
@@ -217,6 +224,41 @@ TEST_F(SurveyCommand, HeatMapColoursSpreadTheCountsOverEverySwatch) {
     used.insert(fill);
   }
   EXPECT_EQ(used.size(), swatches.size());
+}
+
+// The picture of new campaigns holds a disc on each cell some seed put its
+// objective on, the busiest with the most seeds: the campaign files the
+// binary makes seed by seed give the cells.
+TEST_F(SurveyCommand, HeatMapOfNewCampaignsHoldsEveryObjectiveCell) {
+  constexpr int kSeeds = 40;
+  std::map<std::pair<int, int>, int> objectives;
+  for (int seed = 0; seed < kSeeds; ++seed) {
+    ASSERT_EQ(
+        run_missiongen(dir_.path(), {kSurveyWorld, "-2", std::to_string(seed), "heat"}).exit_code,
+        0);
+    const std::string campaign = dir_.read(std::string(kSurveyWorld) + "heat.cmp");
+    ASSERT_GE(campaign.size(), 170u);
+    ++objectives[{static_cast<uint8_t>(campaign[168]), static_cast<uint8_t>(campaign[169])}];
+  }
+  int most = 0;
+  for (const auto& [cell, seeds] : objectives) most = std::max(most, seeds);
+  const std::string picture = dir_.file("heat.svg");
+  const WatchedRunResult run = survey({"--mode", "-2", "--campaign", "heat", "--seeds",
+                                       "0-" + std::to_string(kSeeds - 1), "--svg", picture});
+  ASSERT_EQ(run.exit_code, 0) << run.errors;
+  std::vector<XmlElement> elements;
+  std::string problem;
+  ASSERT_TRUE(read_xml_elements(dir_.read("heat.svg"), elements, problem)) << problem;
+  std::string heat_most;
+  size_t discs = 0;  // a disc carries the count it stands for
+  for (const XmlElement& element : elements) {
+    const auto& attributes = element.attributes;
+    const auto id = attributes.find("id");
+    if (id != attributes.end() && id->second == "heat") heat_most = attributes.at("data-most");
+    if (element.name == "circle" && attributes.count("data-count") != 0) ++discs;
+  }
+  EXPECT_EQ(heat_most, std::to_string(most));
+  EXPECT_EQ(discs, objectives.size());
 }
 
 // Runs missionkit with standard error on a terminal, and sends SIGINT once

@@ -123,6 +123,65 @@ std::string compare_with_missiongen(const WorldFileSet& world, const SurveyReque
   return {};
 }
 
+// A figure over the seeds from its values, sorted: the lower middle value,
+// the value at the nearest rank of 99%, and the first seed with the maximum.
+void expect_distribution(const kit::Distribution& d,
+                         const std::vector<std::pair<uint64_t, uint16_t>>& values,
+                         const char* what) {
+  SCOPED_TRACE(what);
+  ASSERT_EQ(d.runs, values.size());
+  if (values.empty()) return;
+  std::vector<std::pair<uint64_t, uint16_t>> sorted = values;
+  std::sort(sorted.begin(), sorted.end());
+  uint64_t total = 0;
+  for (const auto& [value, seed] : sorted) total += value;
+  size_t rank = 1;
+  while (rank * 100 < sorted.size() * 99) ++rank;
+  const auto first_max = std::lower_bound(sorted.begin(), sorted.end(),
+                                          std::pair<uint64_t, uint16_t>{sorted.back().first, 0});
+  EXPECT_EQ(d.total, total);
+  EXPECT_EQ(d.median, sorted[(sorted.size() - 1) / 2].first);
+  EXPECT_EQ(d.p99, sorted[rank - 1].first);
+  EXPECT_EQ(d.max, sorted.back().first);
+  EXPECT_EQ(d.max_seed, first_max->second);
+}
+
+// The sums of the result from the seeds' own records: the figures of the
+// runs that completed, and the messages most frequent first, then by first
+// seed.
+void expect_sums_of_the_seeds(const SurveyResult& result, const std::vector<Recorded>& seeds) {
+  std::vector<std::pair<uint64_t, uint16_t>> draws, passes;
+  std::vector<kit::MessageTally> messages;
+  for (const Recorded& recorded : seeds) {
+    const SeedOutcome& seed = recorded.outcome;
+    if (seed.result != SeedResult::kError) {
+      draws.emplace_back(seed.draws, seed.seed);
+      if (result.request.mode == kModeFree && seed.result == SeedResult::kMission) {
+        passes.emplace_back(seed.passes, seed.seed);
+      }
+      continue;
+    }
+    const auto same = std::find_if(messages.begin(), messages.end(), [&](const auto& m) {
+      return m.message == seed.run.console && m.exit_code == seed.run.exit_code;
+    });
+    if (same != messages.end()) {
+      ++same->count;
+    } else {
+      messages.push_back({seed.run.console, seed.run.exit_code, seed.run.key_wait, 1, seed.seed});
+    }
+  }
+  expect_distribution(result.draws, draws, "draws");
+  expect_distribution(result.passes, passes, "passes");
+  std::stable_sort(messages.begin(), messages.end(),
+                   [](const auto& a, const auto& b) { return a.count > b.count; });
+  ASSERT_EQ(result.messages.size(), messages.size());
+  for (size_t i = 0; i < messages.size(); ++i) {
+    EXPECT_EQ(result.messages[i].message, messages[i].message) << i;
+    EXPECT_EQ(result.messages[i].count, messages[i].count) << i;
+    EXPECT_EQ(result.messages[i].first_seed, messages[i].first_seed) << i;
+  }
+}
+
 struct MatchCase {
   const char* world;  // "sample" or "damaged"
   int16_t mode;
@@ -154,6 +213,7 @@ TEST_P(SurveyMatchesMissiongen, EveryOutcomeAndEveryChangedFile) {
   recorder.sort();
   ASSERT_EQ(recorder.seeds.size(), kSeedsPerCase);
   EXPECT_EQ(result.seeds_run, kSeedsPerCase);
+  expect_sums_of_the_seeds(result, recorder.seeds);
   EXPECT_EQ(result.missions + result.no_missions + result.errors, kSeedsPerCase);
   EXPECT_EQ(read_world(dir), world) << "the survey wrote to its directory";
 

@@ -104,11 +104,13 @@ void check_site_file(const LoadedWorld& loaded, const std::set<int>* refused_pri
     if (!has_group_row(site.group)) {
       const std::string what =
           name + " has group " + std::to_string(site.group) + ", outside 1 to 6";
-      if (chosen && refused_primaries == nullptr) {
-        unmeasured.push_back(i);
-      } else if (chosen && refused_primaries->contains(i)) {
+      // What the seeds show comes first: a historical run takes the theatre
+      // data's target slot as it is, which may name a site no draw meets.
+      if (refused_primaries != nullptr && refused_primaries->contains(i)) {
         report.measured_fault(what +
                               ": the mission writer refuses it as a primary (MODE lines below)");
+      } else if (chosen && refused_primaries == nullptr) {
+        unmeasured.push_back(i);
       } else {
         report.note(what + (chosen ? ": no seed takes it as a primary, which the mission "
                                      "writer would refuse"

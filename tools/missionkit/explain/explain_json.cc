@@ -211,12 +211,14 @@ std::string hex_bytes(const std::string& bytes) {
   return out;
 }
 
-const char* how_text(FileWrite::How how) {
-  switch (how) {
+// A file the run replaced is created when the folder had none before it, as
+// the story tells it.
+const char* how_text(const ExplainedRun& run, const FileWrite& write) {
+  switch (write.how) {
     case FileWrite::kCreated:
       return "created";
     case FileWrite::kReplaced:
-      return "replaced";
+      return run.before.count(write.name) != 0 ? "replaced" : "created";
     case FileWrite::kUpdated:
       return "updated";
     case FileWrite::kRemoved:
@@ -256,7 +258,7 @@ Node story_json(const ExplainedRun& run) {
   for (const FileWrite& write : run.writes) {
     Node& item = writes.push(Node::object());
     item.add("name", Node::string(write.name));
-    item.add("how", Node::string(how_text(write.how)));
+    item.add("how", Node::string(how_text(run, write)));
     if (write.how == FileWrite::kUpdated) {
       item.add("first_byte", Node::integer(static_cast<int64_t>(write.first_byte)));
       item.add("end_byte", Node::integer(static_cast<int64_t>(write.end_byte)));

@@ -256,6 +256,9 @@ void work(const SurveyRequest& request, const SurveyFiles& files,
 Distribution distribution(std::vector<Figure>& figures) {
   Distribution d;
   if (figures.empty()) return d;
+  // From the first figure, so a maximum of 0 names a seed that was run.
+  d.max = figures[0].value;
+  d.max_seed = figures[0].seed;
   for (const Figure& f : figures) {
     d.total += f.value;
     if (f.value > d.max || (f.value == d.max && f.seed < d.max_seed)) {
