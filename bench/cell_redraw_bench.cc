@@ -1,7 +1,8 @@
 // One cell redraw, plainly and through a landing table, and the building of
 // a table, on ranges of 1 to 1,024 cells: the figures behind the costs with
 // which a run decides when a table pays. And on ranges of 1,025 to 8,192
-// cells, plainly and through landing bits, with the building of the bits.
+// cells, plainly and through the shared landings of a survey, with the walk
+// that finds them.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -10,6 +11,7 @@
 
 #include "base/memory_files.h"
 #include "free/cell_redraw.h"
+#include "free/nearby_landings.h"
 #include "support/world_files.h"
 #include "world/range_file.h"
 
@@ -60,13 +62,19 @@ void range_sizes(benchmark::internal::Benchmark* bench) {
   bench->Args({1024, 32})->Args({1024, 256});
 }
 
-// As the searches draw through bits: a cell, then a candidate draw, so the
-// next place follows from the last.
-void BM_BitsRedraw(benchmark::State& state) {
+// One range's landings, walked in parts side by side, over a map of terrain.
+std::shared_ptr<const NearbyLandings> landings_of(const BenchRange& range) {
+  static const WorldMap terrain{};
+  return NearbyLandings::for_ranges({range.cells}, terrain, {}, SiteTable{}).front();
+}
+
+// As the searches draw through shared landings: a cell, then a candidate
+// draw, so the next place follows from the last.
+void BM_SharedLandingsRedraw(benchmark::State& state) {
   const BenchRange range(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
-  std::vector<std::shared_ptr<const LandingBits>> bits = {
-      std::make_shared<const LandingBits>(range.cells)};
-  CellRedraw redraw(1, CellRedraw::Policy::kCosted, bits);
+  const std::shared_ptr<const NearbyLandings> landings = landings_of(range);
+  const PlaceBits* const shared[] = {&landings->landings()};
+  CellRedraw redraw(1, CellRedraw::Policy::kCosted, shared);
   Random rng;
   rng.seed(1);
   for (auto _ : state) {
@@ -85,21 +93,21 @@ void BM_PlainRedrawAndDraw(benchmark::State& state) {
   }
 }
 
-void BM_BuildBits(benchmark::State& state) {
+void BM_WalkNearbyLandings(benchmark::State& state) {
   const BenchRange range(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
-  for (auto _ : state) {
-    const LandingBits bits(range.cells);
-    benchmark::DoNotOptimize(bits.size());
-  }
+  for (auto _ : state) benchmark::DoNotOptimize(landings_of(range)->landings().total(0));
 }
 
-void bits_range_sizes(benchmark::internal::Benchmark* bench) {
+void shared_range_sizes(benchmark::internal::Benchmark* bench) {
   bench->Args({1025, 32})->Args({6000, 80})->Args({8192, 128});
 }
 
-BENCHMARK(BM_PlainRedrawAndDraw)->Apply(bits_range_sizes)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_BitsRedraw)->Apply(bits_range_sizes)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_BuildBits)->Apply(bits_range_sizes)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlainRedrawAndDraw)->Apply(shared_range_sizes)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SharedLandingsRedraw)->Apply(shared_range_sizes)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_WalkNearbyLandings)
+    ->Apply(shared_range_sizes)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 BENCHMARK(BM_PlainRedraw)->Apply(range_sizes)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_TableRedraw)->Apply(range_sizes)->Unit(benchmark::kMicrosecond);

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <memory>
 #include <new>
 #include <optional>
@@ -28,8 +29,8 @@ struct SharedWorld {
   std::string world_name;
   bool restored = false;  // loaded after mode -5's restore of the saved map
   RunState state;
-  // Loaded for mode -1: of the world as loaded, every code gathered, so the
-  // free runs read it together.
+  // Loaded for mode -1: of the world as loaded, every code gathered (and for
+  // many runs the nearby landings), so the free runs read it together.
   std::optional<FreeMissionIndex> free_index;
 };
 
@@ -317,7 +318,7 @@ RunOutcome run_generator(const std::vector<std::string>& arguments, FileStore& f
 }
 
 std::shared_ptr<const SharedWorld> load_world_once(const std::vector<std::string>& arguments,
-                                                   FileStore& files) {
+                                                   FileStore& files, uint64_t runs) {
   const Result<Invocation> invocation = parse_invocation(arguments);
   if (!invocation.ok()) return nullptr;
   const HeldStore held(files, Hold::kExclusive);
@@ -330,8 +331,8 @@ std::shared_ptr<const SharedWorld> load_world_once(const std::vector<std::string
     if (!mg::load_world(files, world->world_name, world->state).ok()) return nullptr;
     const RunState& state = world->state;
     if (invocation->mode == kModeFree) {
-      world->free_index =
-          build_free_mission_index(state.map, state.sites, state.ranges, IndexUse::kManyRuns);
+      world->free_index = build_free_mission_index(state.map, state.sites, state.ranges,
+                                                   index_use_for_runs(std::max<uint64_t>(runs, 2)));
     }
   } catch (const std::bad_alloc&) {
     return nullptr;

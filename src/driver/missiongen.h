@@ -3,6 +3,7 @@
 // call, so that runs on different stores may go on at once on any threads.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -36,8 +37,10 @@ struct RunState;
 // The world that a run of these arguments loads from these files, which
 // change as that run's would up to there (mode -5 restores ds.wld, the run
 // log is created); null when such a run ends before its world is loaded.
+// For so many runs that they repay it, the free mode's nearby searches get
+// tables built once for all of them.
 std::shared_ptr<const SharedWorld> load_world_once(const std::vector<std::string>& arguments,
-                                                   FileStore& files);
+                                                   FileStore& files, uint64_t runs);
 
 // Runs over one loaded world, one at a time: each is the run of
 // run_generator over a store that also holds the world's files as they were

@@ -3,9 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <bit>
-#include <new>
-#include <system_error>
-#include <thread>
 
 namespace mg {
 
@@ -230,113 +227,12 @@ uint32_t LandingTable::draws_to_landing(uint32_t state) const {
   return landing - place;
 }
 
-bool LandingBits::pays(const RangeCells& range) {
-  int cells = 0;
-  for (int offset = 0; offset <= range.rows_after_first && cells <= kMostCells; ++offset) {
-    const uint8_t* mask = range.masks + offset * kMaskBytes;
-    for (int byte = 0; byte < kMaskBytes; ++byte) cells += std::popcount(mask[byte]);
-  }
-  return cells >= kFewestCells && cells <= kMostCells;
-}
-
-// The pair from the state at place p is drawn from the states at places
-// p + 1 (the column) and p + 2 (the row).
-// The range as one bit a cell, so that the walk tests each pair with one
-// look-up.
-LandingBits::LandingBits(const RangeCells& range, Unwalked)
-    : in_range_(kMapCells / 64), words_(LandingTable::kCycle / 64) {
-  for (int cell = 0; cell < kMapCells; ++cell) {
-    if (range.test(static_cast<uint16_t>(cell))) in_range_[cell >> 6] |= uint64_t{1} << (cell & 63);
-  }
-}
-
-LandingBits::LandingBits(const RangeCells& range) : LandingBits(range, Unwalked{}) {
-  walk(0, 1);
-  count_landings();
-}
-
-// The pair from the state at place p is drawn from the states at places
-// p + 1 (the column) and p + 2 (the row).
-void LandingBits::walk(uint32_t part, uint32_t parts) {
-  const uint32_t length = LandingTable::kCycle / parts;
-  const uint32_t begin = part * length;
-  uint32_t column_state = Random::advanced(0, begin + 1) & kLow24;
-  uint32_t row_state = Random::step(column_state) & kLow24;
-  for (uint32_t place = begin; place < begin + length; ++place) {
-    const uint32_t cell =
-        ((row_state >> 8) & 0xFF00) | static_cast<uint32_t>(cell_of(column_state));
-    words_[place >> 6] |= ((in_range_[cell >> 6] >> (cell & 63)) & 1) << (place & 63);
-    column_state = row_state;
-    row_state = Random::step(row_state) & kLow24;
-  }
-}
-
-void LandingBits::count_landings() {
-  uint64_t landed[2] = {0, 0};  // by parity of place
-  for (uint64_t word : words_) {
-    landed[0] += static_cast<uint64_t>(std::popcount(word & 0x5555555555555555));
-    landed[1] += static_cast<uint64_t>(std::popcount(word & 0xAAAAAAAAAAAAAAAA));
-  }
-  landings_ = landed[0] + landed[1];
-  usable_ = landed[0] != 0 && landed[1] != 0;
-  in_range_ = {};
-}
-
-// A part that gets no thread of its own is walked on this one.
-std::vector<std::shared_ptr<const LandingBits>> LandingBits::for_ranges(
-    const std::vector<RangeCells>& ranges) {
-  constexpr uint32_t kParts = 4;
-  std::vector<std::shared_ptr<LandingBits>> building(ranges.size());
-  for (size_t r = 0; r < ranges.size(); ++r) {
-    try {
-      if (pays(ranges[r])) building[r].reset(new LandingBits(ranges[r], Unwalked{}));
-    } catch (const std::bad_alloc&) {
-    }
-  }
-  std::vector<std::thread> walkers;
-  for (const std::shared_ptr<LandingBits>& bits : building) {
-    for (uint32_t part = 0; bits != nullptr && part < kParts; ++part) {
-      LandingBits* const walked = bits.get();
-      try {
-        walkers.emplace_back([walked, part] { walked->walk(part, kParts); });
-      } catch (const std::system_error&) {
-        walked->walk(part, kParts);
-      }
-    }
-  }
-  for (std::thread& walker : walkers) walker.join();
-  std::vector<std::shared_ptr<const LandingBits>> built(ranges.size());
-  for (size_t r = 0; r < ranges.size(); ++r) {
-    if (building[r] == nullptr) continue;
-    building[r]->count_landings();
-    if (building[r]->usable()) built[r] = std::move(building[r]);
-  }
-  return built;
-}
-
-// The next set bit of the place's parity, round the cycle; usable() makes
-// sure there is one, so the scan ends within one round.
-uint32_t LandingBits::draws_to_landing(uint32_t state) const {
-  return draws_from_place(Random::draws_between(0, state & kLow24, 24));
-}
-
-uint32_t LandingBits::draws_from_place(uint32_t place) const {
-  const uint64_t parity = (place & 1) != 0 ? 0xAAAAAAAAAAAAAAAA : 0x5555555555555555;
-  size_t word = place >> 6;
-  uint64_t bits = words_[word] & parity & (~uint64_t{0} << (place & 63));
-  while (bits == 0) {
-    word = (word + 1) % words_.size();
-    bits = words_[word] & parity;
-  }
-  const uint32_t landing = static_cast<uint32_t>(word * 64) + std::countr_zero(bits);
-  return (landing - place) & kLow24;
-}
-
 CellRedraw::CellRedraw(int range_count, Policy policy,
-                       std::span<const std::shared_ptr<const LandingBits>> shared_bits)
+                       std::span<const PlaceBits* const> shared_landings)
     : policy_(policy),
       ranges_(static_cast<size_t>(range_count)),
-      shared_bits_(policy == Policy::kPlainOnly ? decltype(shared_bits){} : shared_bits) {}
+      shared_landings_(policy == Policy::kPlainOnly ? decltype(shared_landings){}
+                                                    : shared_landings) {}
 
 bool CellRedraw::has_table(int16_t range) const {
   return ranges_[static_cast<size_t>(range)].table != nullptr;
@@ -365,9 +261,10 @@ uint32_t CellRedraw::place_of(uint32_t state) const {
 }
 
 // As draw_cell_by_table, the place of the state found from the last one.
-uint16_t CellRedraw::draw_by_bits(const LandingBits& bits, const RangeCells& cells, Random& rng) {
+uint16_t CellRedraw::draw_by_landings(const PlaceBits& landings, const RangeCells& cells,
+                                      Random& rng) {
   const uint32_t place = place_of(rng.state());
-  const uint32_t skipped = bits.draws_from_place(place);
+  const uint32_t skipped = landings.draws_to_next(place);
   rng.advance(skipped);
   const uint16_t cell = draw_cell_plainly(cells, rng);  // the first pair lands
   place_known_ = true;
@@ -379,8 +276,8 @@ uint16_t CellRedraw::draw_by_bits(const LandingBits& bits, const RangeCells& cel
 uint16_t CellRedraw::draw(int16_t range, const RangeCells& cells, Random& rng) {
   RangeRedraws& redraws = ranges_[static_cast<size_t>(range)];
   if (redraws.table != nullptr) return draw_cell_by_table(*redraws.table, cells, rng);
-  if (static_cast<size_t>(range) < shared_bits_.size() && shared_bits_[range] != nullptr) {
-    return draw_by_bits(*shared_bits_[range], cells, rng);
+  if (static_cast<size_t>(range) < shared_landings_.size() && shared_landings_[range] != nullptr) {
+    return draw_by_landings(*shared_landings_[range], cells, rng);
   }
   if (redraws.cells < 0) {
     redraws.cells = cell_count(cells);

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "base/random.h"
+#include "free/place_bits.h"
 #include "free/range_cells.h"
 
 namespace mg {
@@ -53,49 +54,6 @@ class LandingTable {
   std::vector<uint32_t> places_[2];
 };
 
-// Every place of the cycle, one bit each, set where a pair lands: 2 MB and
-// one walk of the whole cycle whatever the range, so it suits ranges too
-// large for a landing table, whose landings lie a few dozen places apart,
-// and is built once for many runs.
-class LandingBits {
- public:
-  // Ranges of so few cells that a landing table does better, or of so many
-  // that the plain loop lands within a few pairs, get none.
-  static constexpr int kFewestCells = 1025;
-  static constexpr int kMostCells = 8192;
-  static bool pays(const RangeCells& range);
-
-  explicit LandingBits(const RangeCells& range);
-
-  // The bits of every range that pays for them, null for the others, each
-  // walk cut into parts and all parts walked side by side on threads. A
-  // range whose bits could not be had gets none, and is drawn plainly.
-  static std::vector<std::shared_ptr<const LandingBits>> for_ranges(
-      const std::vector<RangeCells>& ranges);
-
-  bool operator==(const LandingBits& other) const { return words_ == other.words_; }
-
-  // As LandingTable::draws_to_landing, from the state's place in the
-  // cycle; valid only when usable().
-  uint32_t draws_to_landing(uint32_t state) const;
-  uint32_t draws_from_place(uint32_t place) const;
-  bool usable() const { return usable_; }
-  size_t size() const { return landings_; }
-  bool lands_at(uint32_t place) const { return (words_[place >> 6] >> (place & 63)) & 1; }
-
- private:
-  struct Unwalked {};
-  LandingBits(const RangeCells& range, Unwalked);
-  // Part k of parts, a power of two: its places, a whole number of words.
-  void walk(uint32_t part, uint32_t parts);
-  void count_landings();
-
-  std::vector<uint64_t> in_range_;  // while walked: the cells, one bit each
-  std::vector<uint64_t> words_;     // place p at bit p % 64 of word p / 64
-  size_t landings_ = 0;
-  bool usable_ = false;
-};
-
 // The same cell through a table: the state jumps to the landing pair, which
 // is then drawn.
 template <typename Table>
@@ -118,10 +76,10 @@ class CellRedraw {
   // A range of more cells never gets a table: its plain redraws are short.
   static constexpr int kMaxTableCells = 1024;
 
-  // Shared landing bits, by range, serve the ranges that get no table,
-  // unless the policy is kPlainOnly.
+  // Shared landings, by range (null for none), serve the ranges that get no
+  // table, unless the policy is kPlainOnly.
   explicit CellRedraw(int range_count = 0, Policy policy = Policy::kCosted,
-                      std::span<const std::shared_ptr<const LandingBits>> shared_bits = {});
+                      std::span<const PlaceBits* const> shared_landings = {});
 
   uint16_t draw(int16_t range, const RangeCells& cells, Random& rng);
 
@@ -137,13 +95,13 @@ class CellRedraw {
   };
 
   bool table_pays(const RangeRedraws& redraws) const;
-  uint16_t draw_by_bits(const LandingBits& bits, const RangeCells& cells, Random& rng);
+  uint16_t draw_by_landings(const PlaceBits& landings, const RangeCells& cells, Random& rng);
   uint32_t place_of(uint32_t state) const;
 
   Policy policy_;
   std::vector<RangeRedraws> ranges_;
-  std::span<const std::shared_ptr<const LandingBits>> shared_bits_;
-  // The low 24 bits of the state after the last draw through the bits, and
+  std::span<const PlaceBits* const> shared_landings_;
+  // The low 24 bits of the state after the last draw through the shared landings, and
   // their place: the searches draw at most once between two cells, so the
   // next place is found by a step or two rather than bit by bit.
   bool place_known_ = false;

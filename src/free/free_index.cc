@@ -78,9 +78,17 @@ FreeMissionIndex build_free_mission_index(const WorldMap& map, const SiteTable& 
     index.sites_of_code[code] = find_sites_by_stmp(code, sites);
   }
   index.can_complete = free_mission_can_complete(map, sites, ranges);
+  if (use != IndexUse::kOneRun) index.gather_every_code();
   if (use == IndexUse::kManyRuns) {
-    index.gather_every_code();
-    index.landing_bits = LandingBits::for_ranges(index.range_cells);
+    index.nearby_landings =
+        NearbyLandings::for_ranges(index.range_cells, map, index.sites_of_code, sites);
+    for (const std::shared_ptr<const NearbyLandings>& landings : index.nearby_landings) {
+      const bool too_large_for_table =
+          landings != nullptr &&
+          landings->landings().total(0) + landings->landings().total(1) >
+              uint64_t{CellRedraw::kMaxTableCells} * NearbyLandings::kLandingsPerCell;
+      index.shared_landings.push_back(too_large_for_table ? &landings->landings() : nullptr);
+    }
   }
   return index;
 }

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "free/cell_redraw.h"
+#include "free/nearby_landings.h"
 #include "free/range_cells.h"
 #include "model/range_set.h"
 #include "model/site_table.h"
@@ -23,10 +24,19 @@ namespace mg {
 
 enum class IndexUse {
   kOneRun,    // cells gathered as the run draws them
-  kManyRuns,  // every code gathered at once, so that the index no longer
-              // changes and runs on many threads may read it together, and
-              // the landing bits of the ranges that pay for them
+  kFewRuns,   // every code gathered at once, so that the index no longer
+              // changes and runs on many threads may read it together
+  kManyRuns,  // as kFewRuns, with the nearby landings of every range
 };
+
+// Walking the cycle for a range's nearby landings costs about what the
+// nearby searches of a thousand runs on a large range do without them.
+constexpr uint64_t kRunsRepayingLandings = 4096;
+inline IndexUse index_use_for_runs(uint64_t runs) {
+  return runs >= kRunsRepayingLandings ? IndexUse::kManyRuns
+         : runs > 1                    ? IndexUse::kFewRuns
+                                       : IndexUse::kOneRun;
+}
 
 struct FreeMissionIndex {
   // Cells whose map value equals the code and that lie in some range, in
@@ -38,9 +48,11 @@ struct FreeMissionIndex {
   std::vector<RangeCells> range_cells;     // one per range
   std::array<SiteRun, 128> sites_of_code;  // as find_sites_by_stmp gives them
   bool can_complete = false;               // free_mission_can_complete
-  // By range, for many runs only: the landing bits of a range too large for
-  // a run's own landing table, or null.
-  std::vector<std::shared_ptr<const LandingBits>> landing_bits;
+  // By range, for many runs only: the nearby landings, or null.
+  std::vector<std::shared_ptr<const NearbyLandings>> nearby_landings;
+  // By range, their landings where the range is too large for a run's own
+  // landing table, for the cells drawn without them; or null.
+  std::vector<const PlaceBits*> shared_landings;
 
   // The world indexed; it must outlive the index, unchanged.
   const WorldMap* map = nullptr;

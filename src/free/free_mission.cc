@@ -31,7 +31,7 @@ Status make_free_mission(const std::string& world_name, const FreeMissionIndex& 
                        "tile codes of two further sites of its group\r\n",
                    KeyWait::kYes, 2};
   }
-  CellRedraw redraw(index.ranges->count, redraw_policy, index.landing_bits);
+  CellRedraw redraw(index.ranges->count, redraw_policy, index.shared_landings);
   const NearbyCells cells{index, redraw};
   // A secondary found in an earlier pass is still rejected as the tertiary.
   int16_t last_secondary = kNoSite;

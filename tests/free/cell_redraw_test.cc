@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "base/memory_files.h"
+#include "free/nearby_landings.h"
 #include "support/world_files.h"
 #include "world/range_file.h"
 
@@ -169,34 +170,64 @@ TEST_F(CellRedrawTest, TableDrawsMatchThePlainLoop) {
   }
 }
 
-// The ranges whose landing bits are built: the landings dense and sparse,
-// the only ones near the end of the cycle, a range of a few cells whose
-// scans pass many empty words.
-constexpr int kBitsRanges[] = {1, 3, 7, 8, 9};
+// The ranges whose shared landings are tested: the landings dense and
+// sparse, the only ones near the end of the cycle, a range of a few cells
+// whose scans pass many empty words.
+constexpr int kLandingRanges[] = {1, 3, 7, 8, 9};
 
-// The bits of each range against its table, which the walk above checks:
-// the same places and no others.
-TEST_F(CellRedrawTest, BitsHoldEveryLandingOfTheTables) {
-  for (int r : kBitsRanges) {
-    SCOPED_TRACE(kRanges[r].name);
-    const LandingTable table(cells(r));
-    const LandingBits bits(cells(r));
-    EXPECT_TRUE(bits.usable());
-    EXPECT_EQ(bits.size(), table.size());
+// The landings of the ranges, walked side by side, over a map of terrain.
+std::vector<std::shared_ptr<const NearbyLandings>> landings_of(
+    const std::vector<RangeCells>& ranges) {
+  static const WorldMap terrain{};
+  return NearbyLandings::for_ranges(ranges, terrain, {}, SiteTable{});
+}
+
+// As a table: from a state, the draws to the next landing pair.
+struct LandingsAsTable {
+  const PlaceBits& landings;
+  uint32_t draws_to_landing(uint32_t state) const {
+    return landings.draws_to_next(Random::draws_between(0, state, 24));
+  }
+};
+
+// The landings of each range against its table, which the walk above checks:
+// the same places and no others, counted and found by their order.
+TEST_F(CellRedrawTest, LandingsHoldEveryLandingOfTheTables) {
+  std::vector<RangeCells> ranges;
+  for (int r : kLandingRanges) ranges.push_back(cells(r));
+  const auto built = landings_of(ranges);
+  for (size_t i = 0; i < ranges.size(); ++i) {
+    SCOPED_TRACE(kRanges[kLandingRanges[i]].name);
+    ASSERT_NE(built[i], nullptr);
+    const PlaceBits& landings = built[i]->landings();
+    const LandingTable table(ranges[i]);
     for (int parity = 0; parity < 2; ++parity) {
-      for (uint32_t place : table.places(parity)) ASSERT_TRUE(bits.lands_at(place)) << place;
+      const std::vector<uint32_t>& places = table.places(parity);
+      ASSERT_EQ(landings.total(parity), places.size());
+      for (size_t k = 0; k < places.size(); ++k) {
+        ASSERT_TRUE(landings.has(places[k])) << places[k];
+        if (k % 61 != 0 && k + 1 != places.size()) continue;
+        ASSERT_EQ(landings.before(places[k], parity), k);
+        ASSERT_EQ(landings.before(places[k] + 1, parity), k + 1);
+        ASSERT_EQ(landings.nth(static_cast<uint32_t>(k), parity), places[k]);
+      }
+      EXPECT_EQ(landings.before(0, parity), 0u);
+      EXPECT_EQ(landings.before_unrolled(uint64_t{3} << 24 | places[0], parity), 3 * places.size());
     }
   }
 }
 
 // As the tables' draws: from random states and from the states next to the
 // landings, the first and the last of the cycle among them.
-TEST_F(CellRedrawTest, BitsDrawsMatchThePlainLoop) {
+TEST_F(CellRedrawTest, LandingsDrawsMatchThePlainLoop) {
   std::mt19937 engine(5099);
-  for (int r : kBitsRanges) {
-    SCOPED_TRACE(kRanges[r].name);
-    const LandingTable table(cells(r));
-    const LandingBits bits(cells(r));
+  std::vector<RangeCells> ranges;
+  for (int r : kLandingRanges) ranges.push_back(cells(r));
+  const auto built = landings_of(ranges);
+  for (size_t r = 0; r < ranges.size(); ++r) {
+    SCOPED_TRACE(kRanges[kLandingRanges[r]].name);
+    const LandingTable table(ranges[r]);
+    const LandingsAsTable landings{built[r]->landings()};
     std::vector<uint32_t> states;
     for (int i = 0; i < 150; ++i) states.push_back(engine());
     for (int parity = 0; parity < 2; ++parity) {
@@ -211,41 +242,22 @@ TEST_F(CellRedrawTest, BitsDrawsMatchThePlainLoop) {
       }
     }
     for (uint32_t state : states) {
-      ASSERT_EQ(draw_by_table(bits, cells(r), at_state(state)),
-                draw_counting(cells(r), at_state(state)))
+      ASSERT_EQ(draw_by_table(landings, ranges[r], at_state(state)),
+                draw_counting(ranges[r], at_state(state)))
           << "state " << state;
     }
   }
 }
 
-// Walked in parts side by side, the same bits as in one walk; ranges too
-// small or too large get none.
-TEST_F(CellRedrawTest, BitsForRangesAreThoseOfOneWalk) {
-  const std::vector<std::shared_ptr<const LandingBits>> built =
-      LandingBits::for_ranges({cells(6), cells(7), cells(8)});
-  ASSERT_EQ(built.size(), 3u);
-  EXPECT_EQ(built[0], nullptr);  // ten cells
-  ASSERT_NE(built[1], nullptr);
-  EXPECT_TRUE(*built[1] == LandingBits(cells(7)));
-  EXPECT_EQ(built[1]->size(), LandingTable(cells(7)).size());
-  EXPECT_EQ(built[2], nullptr);  // 256 cells
-}
-
-// Which ranges get bits: more cells than a table takes, few enough that the
-// plain loop takes several pairs.
-TEST_F(CellRedrawTest, BitsGoToMiddleSizedRanges) {
-  EXPECT_FALSE(LandingBits::pays(cells(6)));  // ten cells
-  EXPECT_FALSE(LandingBits::pays(cells(8)));  // 256 cells
-  EXPECT_TRUE(LandingBits::pays(cells(7)));   // 1,280 cells
-}
-
-// Redraws through shared bits, with the draws a search makes between two
+// Redraws through shared landings, with the draws a search makes between two
 // cells (none, one for the candidate, a few for a primary) and jumps of the
 // state elsewhere, where the last place no longer tells the next: the same
-// cells and states as the plain loop; the plain policy leaves the bits alone.
-TEST_F(CellRedrawTest, SharedBitsDrawAlike) {
-  std::vector<std::shared_ptr<const LandingBits>> shared(kRangeCount);
-  for (int r : {7, 9}) shared[r] = std::make_shared<const LandingBits>(cells(r));
+// cells and states as the plain loop; the plain policy leaves them alone.
+TEST_F(CellRedrawTest, SharedLandingsDrawAlike) {
+  const auto built = landings_of({cells(7), cells(9)});
+  std::vector<const PlaceBits*> shared(kRangeCount);
+  shared[7] = &built[0]->landings();
+  shared[9] = &built[1]->landings();
   const std::vector<int16_t> order = {7, 7, 9, 7, 0, 9, 9, 7, 6, 7, 9, 9, 7, 7, 9, 7};
   const std::vector<uint64_t> between = {0, 1, 0, 2, 3, 1, 0, 4, 1, 0, 5, 1, 1, 0, 2, 1000};
   const CellRedraw::Policy policies[] = {CellRedraw::Policy::kPlainOnly,

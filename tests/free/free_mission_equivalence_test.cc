@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <sstream>
+#include <string>
 
 #include "base/memory_files.h"
 #include "free/free_index.h"
@@ -10,7 +12,9 @@
 #include "free/nearby_targets.h"
 #include "free/plain_free_mission.h"
 #include "free/random_world.h"
+#include "model/run_observer.h"
 #include "model/run_state.h"
+#include "support/build_kind.h"
 #include "world/range_file.h"
 
 namespace mg {
@@ -136,13 +140,34 @@ TEST_P(FreeMissionEquivalence, NearbySearchesMatch) {
   }
 }
 
+// Every nearby search as an observer hears of it.
+class SearchLog final : public RunObserver {
+ public:
+  void nearby_search_ended(const NearbySearch& search) override {
+    std::ostringstream line;
+    line << "slot " << search.slot << " range " << search.range << " attempts " << search.attempts
+         << " draws " << search.draws << " failures";
+    for (int failures : search.failures) line << ' ' << failures;
+    line << " site " << search.site << " cell " << search.cell << '\n';
+    heard += line.str();
+  }
+  std::string heard;
+};
+
+// The index shared by many runs skips the nearby attempts through its
+// landings; under the sanitizers only every few worlds pay for the walk.
+IndexUse shared_use(int world) {
+  return world % static_cast<int>(kHeavyCaseStride) == 0 ? IndexUse::kManyRuns : IndexUse::kFewRuns;
+}
+
 // A world that the index calls impossible never completes a pass; on any
 // other the whole mission and its run log match, whether the index gathers
 // its cells as the run draws or all at once to be shared, and whether it is
-// built for each mission or one serves them all.
+// built for each mission or one serves them all; an observer hears the same
+// searches either way.
 TEST_P(FreeMissionEquivalence, WholeMissionsMatch) {
   const FreeMissionIndex shared =
-      build_free_mission_index(loaded->map, loaded->sites, loaded->ranges, IndexUse::kManyRuns);
+      build_free_mission_index(loaded->map, loaded->sites, loaded->ranges, shared_use(GetParam()));
   for (uint16_t seed : kSeeds) {
     start(seed);
     MemoryFiles logs;
@@ -159,17 +184,19 @@ TEST_P(FreeMissionEquivalence, WholeMissionsMatch) {
                                         state.theatre, **logs.create("plain.all")))
         << "seed " << seed;
     const std::string plain_store = choices(state);
+    SearchLog heard[2];
     for (const bool shared_index : {false, true}) {
       start(seed);
       const FreeMissionIndex own = build_index();
       ASSERT_TRUE(make_free_mission("w", shared_index ? shared : own,
-                                    {state.rng, state.sites, state.theatre},
+                                    {state.rng, state.sites, state.theatre, &heard[shared_index]},
                                     **logs.create("indexed.all"))
                       .ok())
           << "seed " << seed;
       EXPECT_TRUE(same_bytes(choices(state), plain_store)) << "seed " << seed;
       EXPECT_EQ(logs.content("indexed.all"), logs.content("plain.all")) << "seed " << seed;
     }
+    EXPECT_EQ(heard[1].heard, heard[0].heard) << "seed " << seed;
   }
 }
 
@@ -179,7 +206,8 @@ INSTANTIATE_TEST_SUITE_P(RandomWorlds, FreeMissionEquivalence, ::testing::Range(
                          });
 
 // Ranges of a few cells, where the searches draw their cells through landing
-// tables: whole missions under each redraw policy against the plain form.
+// tables: whole missions under each redraw policy, and skipping attempts
+// through the landings, against the plain form.
 class SmallRangeEquivalence : public ::testing::TestWithParam<int> {};
 
 TEST_P(SmallRangeEquivalence, WholeMissionsMatch) {
@@ -187,8 +215,15 @@ TEST_P(SmallRangeEquivalence, WholeMissionsMatch) {
   small_range_world(static_cast<uint32_t>(GetParam())).write(dir, "w");
   const std::unique_ptr<RunState> loaded = load_world_files(dir, "w");
   ASSERT_TRUE(loaded);
-  const CellRedraw::Policy policies[] = {CellRedraw::Policy::kCosted,
-                                         CellRedraw::Policy::kTableFirst};
+  // Last, over an index for many runs, as a survey's, whose landings the
+  // searches skip through.
+  const FreeMissionIndex own = build_free_mission_index(loaded->map, loaded->sites, loaded->ranges);
+  const FreeMissionIndex shared =
+      build_free_mission_index(loaded->map, loaded->sites, loaded->ranges, shared_use(GetParam()));
+  const std::pair<const FreeMissionIndex*, CellRedraw::Policy> ways[] = {
+      {&own, CellRedraw::Policy::kCosted},
+      {&own, CellRedraw::Policy::kTableFirst},
+      {&shared, CellRedraw::Policy::kCosted}};
   for (uint16_t seed : kSeeds) {
     MemoryFiles logs;
     auto state = std::make_unique<RunState>(*loaded);
@@ -197,12 +232,10 @@ TEST_P(SmallRangeEquivalence, WholeMissionsMatch) {
                                         state->theatre, **logs.create("plain.all")))
         << "seed " << seed;
     const std::string plain = choices(*state);
-    for (CellRedraw::Policy policy : policies) {
+    for (const auto& [index, policy] : ways) {
       state = std::make_unique<RunState>(*loaded);
       state->rng.seed(seed);
-      const FreeMissionIndex index =
-          build_free_mission_index(state->map, state->sites, state->ranges);
-      ASSERT_TRUE(make_free_mission("w", index, {state->rng, state->sites, state->theatre},
+      ASSERT_TRUE(make_free_mission("w", *index, {state->rng, state->sites, state->theatre},
                                     **logs.create("fast.all"), policy)
                       .ok());
       EXPECT_TRUE(same_bytes(choices(*state), plain)) << "seed " << seed;

@@ -55,7 +55,9 @@ std::shared_ptr<const SharedWorld> load_world_of(const SurveyFiles& files,
                                                  const SurveyRequest& request,
                                                  const MemoryFiles::Contents& start) {
   MemoryFiles store = memory_store(files, start);
-  return load_world_once(request.arguments(request.first_seed), store);
+  const uint64_t seeds =
+      request.last_seed >= request.first_seed ? request.last_seed - request.first_seed + 1u : 0u;
+  return load_world_once(request.arguments(request.first_seed), store, seeds);
 }
 
 // A run over a loaded world reads none of the world's files, so they are no

@@ -1,0 +1,226 @@
+#include "free/nearby_landings.h"
+
+#include <algorithm>
+#include <atomic>
+#include <new>
+#include <system_error>
+#include <thread>
+
+#include "base/random.h"
+#include "model/units.h"
+
+namespace mg {
+
+namespace {
+
+constexpr uint32_t kCycle = PlaceBits::kCycle;
+constexpr uint32_t kLow24 = kCycle - 1;
+// Each range's walk is cut into this many parts, walked side by side.
+constexpr uint32_t kParts = 16;
+
+// What a pair landing on a cell means to an attempt: the cell is outside the
+// range, terrain, of a code without sites, or of this tile code.
+enum CellClass : uint8_t { kOutside = 0, kTerrain = 1, kWithoutSites = 2 };
+
+using GroupPlaces = std::array<std::array<std::vector<uint32_t>, 2>, 256>;
+
+// Runs tasks 0 to count - 1 on as many threads as the machine has, this one
+// among them; when no thread can be had, this one runs them all.
+template <typename Task>
+void walk_side_by_side(size_t count, const Task& task) {
+  std::atomic<size_t> next{0};
+  const auto work = [&] {
+    for (size_t t = next++; t < count; t = next++) task(t);
+  };
+  const size_t threads = std::min<size_t>(count, std::max(1u, std::thread::hardware_concurrency()));
+  std::vector<std::thread> workers;
+  for (size_t i = 1; i < threads; ++i) {
+    try {
+      workers.emplace_back(work);
+    } catch (const std::system_error&) {
+      break;
+    }
+  }
+  work();
+  for (std::thread& worker : workers) worker.join();
+}
+
+}  // namespace
+
+// One range's walk: what each cell means, and by part the places of the
+// landings on each group's cells, to be joined in the order of the parts.
+struct NearbyLandings::Walk {
+  std::array<uint8_t, kMapCells> class_of_cell{};
+  std::array<std::vector<uint8_t>, 128> groups_of_code;  // the listed ones
+  std::array<GroupPlaces, kParts> parts;
+
+  void walk(NearbyLandings& landings, uint32_t part);
+  void join(NearbyLandings& landings);
+};
+
+namespace {
+
+// The distinct groups of the sites of each tile code.
+std::array<std::vector<uint8_t>, 128> groups_of_codes(const std::array<SiteRun, 128>& sites_of_code,
+                                                      const SiteTable& sites) {
+  std::array<std::vector<uint8_t>, 128> groups;
+  for (int code = kFirstTileCode; code < 128; ++code) {
+    const SiteRun& run = sites_of_code[code];
+    for (int i = run.first; i < run.first + run.count; ++i) {
+      std::vector<uint8_t>& of_code = groups[code];
+      if (std::find(of_code.begin(), of_code.end(), sites.sites[i].group) == of_code.end()) {
+        of_code.push_back(sites.sites[i].group);
+      }
+    }
+  }
+  return groups;
+}
+
+}  // namespace
+
+// The pair from the state at place p is drawn from the states at places
+// p + 1 (the column) and p + 2 (the row). A word of places at a time, the
+// bits set without branches: most places land nowhere.
+void NearbyLandings::Walk::walk(NearbyLandings& landings, uint32_t part) {
+  const uint32_t length = kCycle / kParts;
+  const uint32_t begin = part * length;
+  GroupPlaces& of_group = parts[part];
+  uint32_t column_state = Random::advanced(0, begin + 1) & kLow24;
+  uint32_t row_state = Random::step(column_state) & kLow24;
+  for (uint32_t first = begin; first < begin + length; first += 64) {
+    uint64_t landed = 0;
+    uint64_t on_terrain = 0;
+    uint64_t without_sites = 0;
+    for (uint32_t bit = 0; bit < 64; ++bit) {
+      const uint32_t cell = ((row_state >> 8) & 0xFF00) | ((column_state >> 16) & 0xFF);
+      column_state = row_state;
+      row_state = Random::step(row_state) & kLow24;
+      const uint8_t cell_class = class_of_cell[cell];
+      landed |= uint64_t{cell_class != kOutside} << bit;
+      on_terrain |= uint64_t{cell_class == kTerrain} << bit;
+      without_sites |= uint64_t{cell_class == kWithoutSites} << bit;
+      if (cell_class < kFirstTileCode) continue;
+      for (uint8_t group : groups_of_code[cell_class]) of_group[group][bit & 1].push_back(first + bit);
+    }
+    landings.landings_.set_word(first, landed);
+    landings.on_terrain_.set_word(first, on_terrain);
+    landings.without_sites_.set_word(first, without_sites);
+  }
+  for (PlaceBits* bits : {&landings.landings_, &landings.on_terrain_, &landings.without_sites_}) {
+    bits->count(begin, begin + length);
+  }
+}
+
+void NearbyLandings::Walk::join(NearbyLandings& landings) {
+  for (int group = 0; group < 256; ++group) {
+    for (int parity = 0; parity < 2; ++parity) {
+      std::vector<uint32_t>& joined = landings.of_group_[group][parity];
+      size_t size = 0;
+      for (const GroupPlaces& part : parts) size += part[group][parity].size();
+      joined.reserve(size);
+      for (GroupPlaces& part : parts) {
+        joined.insert(joined.end(), part[group][parity].begin(), part[group][parity].end());
+        part[group][parity] = {};
+      }
+    }
+  }
+  landings.landings_.sum_counts();
+  landings.on_terrain_.sum_counts();
+  landings.without_sites_.sum_counts();
+}
+
+// A group is listed unless its cells in the range would give it more
+// landings than a list may hold.
+std::vector<std::shared_ptr<const NearbyLandings>> NearbyLandings::for_ranges(
+    const std::vector<RangeCells>& ranges, const WorldMap& map,
+    const std::array<SiteRun, 128>& sites_of_code, const SiteTable& sites) {
+  const std::array<std::vector<uint8_t>, 128> groups = groups_of_codes(sites_of_code, sites);
+  std::vector<std::unique_ptr<NearbyLandings>> building(ranges.size());
+  std::vector<std::unique_ptr<Walk>> walks(ranges.size());
+  for (size_t r = 0; r < ranges.size(); ++r) {
+    try {
+      auto walk = std::make_unique<Walk>();
+      std::array<uint64_t, 256> cells_of_group{};
+      for (int cell = 0; cell < kMapCells; ++cell) {
+        if (!ranges[r].test(static_cast<uint16_t>(cell))) continue;
+        const int8_t tile = map.value(static_cast<uint16_t>(cell));
+        uint8_t& cell_class = walk->class_of_cell[static_cast<size_t>(cell)];
+        if (tile < kFirstTileCode) {
+          cell_class = kTerrain;
+        } else if (sites_of_code[tile].count == 0) {
+          cell_class = kWithoutSites;
+        } else {
+          cell_class = static_cast<uint8_t>(tile);
+          for (uint8_t group : groups[tile]) ++cells_of_group[group];
+        }
+      }
+      building[r].reset(new NearbyLandings);
+      building[r]->listed_.set();
+      for (int group = 0; group < 256; ++group) {
+        if (cells_of_group[group] * kLandingsPerCell > kMostListed) building[r]->listed_.reset(group);
+      }
+      for (int code = kFirstTileCode; code < 128; ++code) {
+        for (uint8_t group : groups[code]) {
+          if (building[r]->listed_.test(group)) walk->groups_of_code[code].push_back(group);
+        }
+      }
+      walks[r] = std::move(walk);
+    } catch (const std::bad_alloc&) {
+      building[r] = nullptr;
+    }
+  }
+  std::vector<std::pair<size_t, uint32_t>> parts;  // range, part
+  for (size_t r = 0; r < ranges.size(); ++r) {
+    for (uint32_t part = 0; building[r] != nullptr && part < kParts; ++part) parts.push_back({r, part});
+  }
+  walk_side_by_side(parts.size(), [&](size_t task) {
+    const auto [r, part] = parts[task];
+    walks[r]->walk(*building[r], part);
+  });
+  std::vector<std::shared_ptr<const NearbyLandings>> built(ranges.size());
+  for (size_t r = 0; r < ranges.size(); ++r) {
+    if (building[r] == nullptr) continue;
+    walks[r]->join(*building[r]);
+    walks[r] = nullptr;
+    const PlaceBits& landed = building[r]->landings_;
+    if (landed.total(0) != 0 && landed.total(1) != 0) built[r] = std::move(building[r]);
+  }
+  return built;
+}
+
+// The skipped attempts end at the pair that draws the candidate, or after
+// the last attempt left, which lands a whole number of rounds of the cycle
+// later when the range has few landings.
+LandingSkip NearbyLandings::skip(uint8_t group, uint32_t place, uint32_t attempts_left,
+                                 bool count_kinds) const {
+  const int parity = static_cast<int>(place & 1);
+  const std::vector<uint32_t>& candidates = of_group_[group][parity];
+  const uint64_t landed_before = landings_.before(place, parity);
+  LandingSkip skip;
+  uint64_t end = 0;  // past the last pair skipped, on the cycle unrolled
+  if (!candidates.empty()) {
+    const auto next = std::lower_bound(candidates.begin(), candidates.end(), place);
+    const uint64_t at = next != candidates.end() ? *next : uint64_t{candidates.front()} + kCycle;
+    const uint64_t failed = landings_.before_unrolled(at, parity) - landed_before;
+    if (failed < attempts_left) {
+      skip = {at - place, static_cast<uint32_t>(failed), true};
+      end = at;
+    }
+  }
+  if (!skip.candidate) {
+    const uint64_t last = landed_before + attempts_left - 1;
+    const uint32_t total = landings_.total(parity);
+    const uint64_t at = last / total * kCycle + landings_.nth(static_cast<uint32_t>(last % total), parity);
+    skip = {at + 2 - place, attempts_left, false};
+    end = at + 1;
+  }
+  if (count_kinds) {
+    skip.on_terrain = static_cast<uint32_t>(on_terrain_.before_unrolled(end, parity) -
+                                            on_terrain_.before(place, parity));
+    skip.without_sites = static_cast<uint32_t>(without_sites_.before_unrolled(end, parity) -
+                                               without_sites_.before(place, parity));
+  }
+  return skip;
+}
+
+}  // namespace mg

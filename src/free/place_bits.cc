@@ -1,0 +1,90 @@
+#include "free/place_bits.h"
+
+#include <algorithm>
+#include <bit>
+
+namespace mg {
+
+namespace {
+
+// The places of each parity within a word: place p is even at bit p % 64.
+constexpr uint64_t kParityBits[2] = {0x5555555555555555, 0xAAAAAAAAAAAAAAAA};
+
+// The set bits of one parity, added in fields: a machine without a popcount
+// instruction would otherwise call a library function for each word.
+uint32_t in_word(uint64_t word, int parity) {
+  uint64_t x = (word >> parity) & kParityBits[0];       // a 0 or 1 in each 2-bit field
+  x = (x & 0x3333333333333333) + ((x >> 2) & 0x3333333333333333);  // 4-bit fields
+  x = (x + (x >> 4)) & 0x0F0F0F0F0F0F0F0F;                          // 8-bit fields
+  return static_cast<uint32_t>((x * 0x0101010101010101) >> 56);
+}
+
+}  // namespace
+
+PlaceBits::PlaceBits()
+    : words_(new uint64_t[kWords]), before_block_(new std::array<uint32_t, 2>[kBlocks]) {}
+
+void PlaceBits::count(uint32_t first_place, uint32_t end_place) {
+  for (uint32_t block = first_place / kBlockPlaces; block < end_place / kBlockPlaces; ++block) {
+    std::array<uint32_t, 2> counted{};
+    for (uint32_t w = block * kBlockWords; w < (block + 1) * kBlockWords; ++w) {
+      for (int parity = 0; parity < 2; ++parity) counted[parity] += in_word(words_[w], parity);
+    }
+    before_block_[block] = counted;
+  }
+}
+
+void PlaceBits::sum_counts() {
+  std::array<uint32_t, 2> counted{};
+  for (uint32_t block = 0; block < kBlocks; ++block) {
+    const std::array<uint32_t, 2> within = before_block_[block];
+    before_block_[block] = counted;
+    for (int parity = 0; parity < 2; ++parity) counted[parity] += within[parity];
+  }
+  totals_ = counted;
+}
+
+uint32_t PlaceBits::before(uint32_t place, int parity) const {
+  const uint32_t word = place >> 6;
+  uint32_t counted = before_block_[word / kBlockWords][parity];
+  for (uint32_t w = word - word % kBlockWords; w < word; ++w) counted += in_word(words_[w], parity);
+  const uint64_t below = (uint64_t{1} << (place & 63)) - 1;
+  return counted + in_word(words_[word] & below, parity);
+}
+
+uint64_t PlaceBits::before_unrolled(uint64_t place, int parity) const {
+  return (place >> 24) * totals_[parity] + before(static_cast<uint32_t>(place & (kCycle - 1)), parity);
+}
+
+// The last block with at most k places before it holds the k-th.
+uint32_t PlaceBits::nth(uint32_t k, int parity) const {
+  const auto after = std::upper_bound(
+      before_block_.get(), before_block_.get() + kBlocks, k,
+      [parity](uint32_t wanted, const std::array<uint32_t, 2>& block) { return wanted < block[parity]; });
+  const uint32_t block = static_cast<uint32_t>(after - before_block_.get()) - 1;
+  k -= before_block_[block][parity];
+  for (uint32_t w = block * kBlockWords;; ++w) {
+    uint64_t bits = words_[w] & kParityBits[parity];
+    const uint32_t here = in_word(bits, parity);
+    if (k >= here) {
+      k -= here;
+      continue;
+    }
+    for (; k != 0; --k) bits &= bits - 1;
+    return w * 64 + static_cast<uint32_t>(std::countr_zero(bits));
+  }
+}
+
+uint32_t PlaceBits::draws_to_next(uint32_t place) const {
+  const uint64_t parity = kParityBits[place & 1];
+  uint32_t word = place >> 6;
+  uint64_t bits = words_[word] & parity & (~uint64_t{0} << (place & 63));
+  while (bits == 0) {
+    word = (word + 1) % kWords;
+    bits = words_[word] & parity;
+  }
+  const uint32_t next = word * 64 + static_cast<uint32_t>(std::countr_zero(bits));
+  return (next - place) & (kCycle - 1);
+}
+
+}  // namespace mg
