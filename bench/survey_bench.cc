@@ -1,8 +1,9 @@
 // The survey of every seed of a free mission on the sample world of
-// `missionkit sample-world`: on all cores, on one thread, and the runs alone
-// on one thread without the engine, so the engine's own cost shows; and a
-// bare loop of the random source making as many draws as those runs, the
-// cost of drawing every number one at a time.
+// `missionkit sample-world`: on all cores, on one thread, the same runs over
+// the world loaded once without the engine, so the engine's own cost shows,
+// and some of them each loading its files; and a bare loop of the random
+// source making as many draws as every seed's run, the cost of drawing every
+// number one at a time.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <stdlib.h>
@@ -74,13 +75,35 @@ void BM_SurveyAllSeedsAllCores(benchmark::State& state) {
 }
 BENCHMARK(BM_SurveyAllSeedsAllCores)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
-// Seeds 0 to 4095 on one thread: missions a second per core.
+// Every seed on one thread: missions a second per core, the nearby
+// landings walked on every core first.
 void BM_SurveyOneThread(benchmark::State& state) {
-  run_survey_of(state, free_missions(4095, 1));
+  run_survey_of(state, free_missions(65535, 1));
 }
 BENCHMARK(BM_SurveyOneThread)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
-// The same runs without the engine: a copy of the files and run_generator.
+// The same runs over the world loaded once, as a survey of every seed loads
+// it (its nearby landings walked on every core, outside the timing): a
+// thread's own rate once the survey has started.
+void BM_LoadedWorldRunsOneThread(benchmark::State& state) {
+  static const std::shared_ptr<const SharedWorld> world = [] {
+    MemoryFiles store(sample_world().files);
+    return load_world_once({"ds", "-1", "0"}, store, 65536);
+  }();
+  WorldRuns runs(world);
+  uint64_t missions = 0;
+  for (auto _ : state) {
+    for (int seed = 0; seed < 65536; ++seed) {
+      MemoryFiles store;
+      const RunOutcome outcome = runs.run({"ds", "-1", std::to_string(seed)}, store);
+      missions += outcome.exit_code == 0 ? 1 : 0;
+    }
+  }
+  state.SetItemsProcessed(static_cast<int64_t>(missions));
+}
+BENCHMARK(BM_LoadedWorldRunsOneThread)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+// Seeds 0 to 4095 without the engine: a copy of the files and run_generator.
 void BM_RunsAloneOneThread(benchmark::State& state) {
   const MemoryFiles::Contents& files = sample_world().files;
   MemoryFiles::Contents start;
@@ -97,9 +120,10 @@ void BM_RunsAloneOneThread(benchmark::State& state) {
 }
 BENCHMARK(BM_RunsAloneOneThread)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
-// The draws of the free missions of seeds 0 to 4095, as the survey counts them.
-uint64_t draws_of_one_thread_seeds() {
-  static const uint64_t draws = kit::run_survey(sample_world(), free_missions(4095, 1)).draws.total;
+// The draws of the free missions of every seed, as the survey counts them.
+uint64_t draws_of_every_seed() {
+  static const uint64_t draws =
+      kit::run_survey(sample_world(), free_missions(65535, 0)).draws.total;
   return draws;
 }
 
@@ -107,12 +131,12 @@ uint64_t draws_of_one_thread_seeds() {
 // thread that draws every number one at a time can make no more missions a
 // second than this.
 void BM_BareDrawsOneThread(benchmark::State& state) {
-  const uint64_t draws = draws_of_one_thread_seeds();
+  const uint64_t draws = draws_of_every_seed();
   for (auto _ : state) {
     Random rng;
     for (uint64_t d = 0; d < draws; ++d) benchmark::DoNotOptimize(rng.draw());
   }
-  state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * 4096);
+  state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * 65536);
   state.counters["draws"] = static_cast<double>(draws);
 }
 BENCHMARK(BM_BareDrawsOneThread)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);

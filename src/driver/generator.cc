@@ -331,8 +331,9 @@ std::shared_ptr<const SharedWorld> load_world_once(const std::vector<std::string
     if (!mg::load_world(files, world->world_name, world->state).ok()) return nullptr;
     const RunState& state = world->state;
     if (invocation->mode == kModeFree) {
-      world->free_index = build_free_mission_index(state.map, state.sites, state.ranges,
-                                                   index_use_for_runs(std::max<uint64_t>(runs, 2)));
+      world->free_index = build_free_mission_index(
+          state.map, state.sites, state.ranges,
+          index_use_for_runs(std::max<uint64_t>(runs, 2), state.ranges.count));
     }
   } catch (const std::bad_alloc&) {
     return nullptr;

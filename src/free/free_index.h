@@ -5,6 +5,7 @@
 // sites' codes and groups), so the runs of one world may share one.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -29,13 +30,14 @@ enum class IndexUse {
   kManyRuns,  // as kFewRuns, with the nearby landings of every range
 };
 
-// Walking the cycle for a range's nearby landings costs about what the
-// nearby searches of a thousand runs on a large range do without them.
-constexpr uint64_t kRunsRepayingLandings = 4096;
-inline IndexUse index_use_for_runs(uint64_t runs) {
-  return runs >= kRunsRepayingLandings ? IndexUse::kManyRuns
-         : runs > 1                    ? IndexUse::kFewRuns
-                                       : IndexUse::kOneRun;
+// Walking the cycle for one range's nearby landings costs about what the
+// nearby searches of two thousand runs on a large range save by them.
+constexpr uint64_t kRunsRepayingAWalk = 2048;
+inline IndexUse index_use_for_runs(uint64_t runs, int16_t range_count) {
+  if (runs <= 1) return IndexUse::kOneRun;
+  return runs >= kRunsRepayingAWalk * static_cast<uint64_t>(std::max<int16_t>(range_count, 1))
+             ? IndexUse::kManyRuns
+             : IndexUse::kFewRuns;
 }
 
 struct FreeMissionIndex {

@@ -100,7 +100,8 @@ void NearbyLandings::Walk::walk(NearbyLandings& landings, uint32_t part) {
       on_terrain |= uint64_t{cell_class == kTerrain} << bit;
       without_sites |= uint64_t{cell_class == kWithoutSites} << bit;
       if (cell_class < kFirstTileCode) continue;
-      for (uint8_t group : groups_of_code[cell_class]) of_group[group][bit & 1].push_back(first + bit);
+      for (uint8_t group : groups_of_code[cell_class])
+        of_group[group][bit & 1].push_back(first + bit);
     }
     landings.landings_.set_word(first, landed);
     landings.on_terrain_.set_word(first, on_terrain);
@@ -157,7 +158,8 @@ std::vector<std::shared_ptr<const NearbyLandings>> NearbyLandings::for_ranges(
       building[r].reset(new NearbyLandings);
       building[r]->listed_.set();
       for (int group = 0; group < 256; ++group) {
-        if (cells_of_group[group] * kLandingsPerCell > kMostListed) building[r]->listed_.reset(group);
+        if (cells_of_group[group] * kLandingsPerCell > kMostListed)
+          building[r]->listed_.reset(group);
       }
       for (int code = kFirstTileCode; code < 128; ++code) {
         for (uint8_t group : groups[code]) {
@@ -171,7 +173,8 @@ std::vector<std::shared_ptr<const NearbyLandings>> NearbyLandings::for_ranges(
   }
   std::vector<std::pair<size_t, uint32_t>> parts;  // range, part
   for (size_t r = 0; r < ranges.size(); ++r) {
-    for (uint32_t part = 0; building[r] != nullptr && part < kParts; ++part) parts.push_back({r, part});
+    for (uint32_t part = 0; building[r] != nullptr && part < kParts; ++part)
+      parts.push_back({r, part});
   }
   walk_side_by_side(parts.size(), [&](size_t task) {
     const auto [r, part] = parts[task];
@@ -210,7 +213,8 @@ LandingSkip NearbyLandings::skip(uint8_t group, uint32_t place, uint32_t attempt
   if (!skip.candidate) {
     const uint64_t last = landed_before + attempts_left - 1;
     const uint32_t total = landings_.total(parity);
-    const uint64_t at = last / total * kCycle + landings_.nth(static_cast<uint32_t>(last % total), parity);
+    const uint64_t at =
+        last / total * kCycle + landings_.nth(static_cast<uint32_t>(last % total), parity);
     skip = {at + 2 - place, attempts_left, false};
     end = at + 1;
   }

@@ -28,8 +28,8 @@ namespace mg {
 // The attempts from one place up to the next that draws a candidate, or up
 // to the last one a search has left.
 struct LandingSkip {
-  uint64_t draws = 0;  // to the pair that draws the candidate, or past the last attempt
-  uint32_t attempts = 0;  // failed attempts skipped
+  uint64_t draws = 0;      // to the pair that draws the candidate, or past the last attempt
+  uint32_t attempts = 0;   // failed attempts skipped
   bool candidate = false;  // a pair on a cell of the group comes before the attempts run out
   // Of the attempts skipped, those on terrain and on a code without sites;
   // counted only when asked.

@@ -13,9 +13,9 @@ constexpr uint64_t kParityBits[2] = {0x5555555555555555, 0xAAAAAAAAAAAAAAAA};
 // The set bits of one parity, added in fields: a machine without a popcount
 // instruction would otherwise call a library function for each word.
 uint32_t in_word(uint64_t word, int parity) {
-  uint64_t x = (word >> parity) & kParityBits[0];       // a 0 or 1 in each 2-bit field
+  uint64_t x = (word >> parity) & kParityBits[0];                  // a 0 or 1 in each 2-bit field
   x = (x & 0x3333333333333333) + ((x >> 2) & 0x3333333333333333);  // 4-bit fields
-  x = (x + (x >> 4)) & 0x0F0F0F0F0F0F0F0F;                          // 8-bit fields
+  x = (x + (x >> 4)) & 0x0F0F0F0F0F0F0F0F;                         // 8-bit fields
   return static_cast<uint32_t>((x * 0x0101010101010101) >> 56);
 }
 
@@ -53,14 +53,17 @@ uint32_t PlaceBits::before(uint32_t place, int parity) const {
 }
 
 uint64_t PlaceBits::before_unrolled(uint64_t place, int parity) const {
-  return (place >> 24) * totals_[parity] + before(static_cast<uint32_t>(place & (kCycle - 1)), parity);
+  return (place >> 24) * totals_[parity] +
+         before(static_cast<uint32_t>(place & (kCycle - 1)), parity);
 }
 
 // The last block with at most k places before it holds the k-th.
 uint32_t PlaceBits::nth(uint32_t k, int parity) const {
-  const auto after = std::upper_bound(
-      before_block_.get(), before_block_.get() + kBlocks, k,
-      [parity](uint32_t wanted, const std::array<uint32_t, 2>& block) { return wanted < block[parity]; });
+  const auto after =
+      std::upper_bound(before_block_.get(), before_block_.get() + kBlocks, k,
+                       [parity](uint32_t wanted, const std::array<uint32_t, 2>& block) {
+                         return wanted < block[parity];
+                       });
   const uint32_t block = static_cast<uint32_t>(after - before_block_.get()) - 1;
   k -= before_block_[block][parity];
   for (uint32_t w = block * kBlockWords;; ++w) {

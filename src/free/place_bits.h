@@ -39,7 +39,6 @@ class PlaceBits {
   // cycle; there must be one.
   uint32_t draws_to_next(uint32_t place) const;
 
-
  private:
   static constexpr uint32_t kBlockWords = kBlockPlaces / 64;
   static constexpr uint32_t kBlocks = kWords / kBlockWords;

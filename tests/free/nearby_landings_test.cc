@@ -59,9 +59,9 @@ WorldMap case_map() {
 // Sorted by tile code; group 3's code stands on no cell.
 SiteTable case_sites() {
   SiteTable sites;
-  const std::pair<uint8_t, uint8_t> code_and_group[] = {
-      {kCodeOfGroup1, 1}, {kCodeOfGroup1, 1}, {kCodeOfGroup2, 2}, {kCodeOfBoth, 1},
-      {kCodeOfBoth, 2},   {90, 3}};
+  const std::pair<uint8_t, uint8_t> code_and_group[] = {{kCodeOfGroup1, 1}, {kCodeOfGroup1, 1},
+                                                        {kCodeOfGroup2, 2}, {kCodeOfBoth, 1},
+                                                        {kCodeOfBoth, 2},   {90, 3}};
   for (const auto& [code, group] : code_and_group) {
     sites.sites[sites.count].stmp = code;
     sites.sites[sites.count++].group = group;
@@ -173,8 +173,7 @@ TEST_F(NearbyLandingsTest, SkipsAsTheAttemptsOneByOne) {
           const LandingSkip skipped =
               (*built_)[r]->skip(group, Random::draws_between(0, state, 24), left, true);
           ASSERT_TRUE(same_skip(skipped, attempts_one_by_one(r, group, state, left)))
-              << "range " << r << " group " << int{group} << " left " << left << " state "
-              << state;
+              << "range " << r << " group " << int{group} << " left " << left << " state " << state;
         }
       }
     }
