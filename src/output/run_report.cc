@@ -1,19 +1,22 @@
 #include "output/run_report.h"
 
-#include <cstdio>
-
 namespace mg {
 
+// As printf's "%6.6d", written out: every mission's log takes a dozen of
+// them, and a survey makes thousands of missions a second.
 std::string six_digits(int value) {
-  char text[16];
-  std::snprintf(text, sizeof text, "%6.6d", value);
-  return text;
+  char digits[16];
+  char* first = digits + sizeof digits;
+  unsigned magnitude = value < 0 ? 0u - static_cast<unsigned>(value) : static_cast<unsigned>(value);
+  for (int written = 0; written < 6 || magnitude != 0; ++written, magnitude /= 10) {
+    *--first = static_cast<char>('0' + magnitude % 10);
+  }
+  if (value < 0) *--first = '-';
+  return std::string(first, digits + sizeof digits);
 }
 
 std::string seed_line(uint16_t seed) {
-  char text[32];
-  std::snprintf(text, sizeof text, "seed: %6.6u\r\n", static_cast<unsigned>(seed));
-  return text;
+  return "seed: " + six_digits(seed) + "\r\n";
 }
 
 std::string target_piece(const char* label, int16_t site, int16_t stmp, uint16_t cell) {
