@@ -86,14 +86,17 @@ class NearbyLandingsTest : public ::testing::Test {
     }
     for (int16_t r = 0; r < world_->ranges.count; ++r) {
       world_->cells.push_back(range_cells(r, world_->ranges));
-      world_->tables.emplace_back(world_->cells.back());
     }
-    built_ = new std::vector<std::shared_ptr<const NearbyLandings>>(NearbyLandings::for_ranges(
-        world_->cells, world_->map, world_->sites_of_code, world_->sites));
+    // The table of the rows would be large, and no test draws through it.
+    for (int16_t r = 0; r < 4; ++r) world_->tables.emplace_back(world_->cells[r]);
   }
-  static void TearDownTestSuite() {
-    delete built_;
-    delete world_;
+  static void TearDownTestSuite() { delete world_; }
+
+  // Each test walks only the ranges it needs: a walk is slow under the
+  // sanitizers.
+  static std::vector<std::shared_ptr<const NearbyLandings>> walk(size_t first, size_t end) {
+    const std::vector<RangeCells> cells(world_->cells.begin() + first, world_->cells.begin() + end);
+    return NearbyLandings::for_ranges(cells, world_->map, world_->sites_of_code, world_->sites);
   }
 
   // The attempts one by one, each cell drawn through a landing table, which
@@ -139,10 +142,8 @@ class NearbyLandingsTest : public ::testing::Test {
     std::vector<LandingTable> tables;
   };
   static World* world_;
-  static std::vector<std::shared_ptr<const NearbyLandings>>* built_;
 };
 NearbyLandingsTest::World* NearbyLandingsTest::world_ = nullptr;
-std::vector<std::shared_ptr<const NearbyLandings>>* NearbyLandingsTest::built_ = nullptr;
 
 ::testing::AssertionResult same_skip(const LandingSkip& skipped, const LandingSkip& made) {
   if (skipped.draws == made.draws && skipped.attempts == made.attempts &&
@@ -163,15 +164,16 @@ std::vector<std::shared_ptr<const NearbyLandings>>* NearbyLandingsTest::built_ =
 // is too common on the last range to be listed.
 TEST_F(NearbyLandingsTest, SkipsAsTheAttemptsOneByOne) {
   std::mt19937 engine(2024);
+  const auto built = walk(0, 4);
   for (int r = 0; r < 4; ++r) {
-    ASSERT_NE((*built_)[r], nullptr) << r;
+    ASSERT_NE(built[r], nullptr) << r;
     for (uint8_t group : {1, 2, 3}) {
-      ASSERT_TRUE((*built_)[r]->lists(group));
+      ASSERT_TRUE(built[r]->lists(group));
       for (uint32_t left : {1u, 2u, 7u, 2501u}) {
         for (int i = 0; i < 12; ++i) {
           const uint32_t state = engine();
           const LandingSkip skipped =
-              (*built_)[r]->skip(group, Random::draws_between(0, state, 24), left, true);
+              built[r]->skip(group, Random::draws_between(0, state, 24), left, true);
           ASSERT_TRUE(same_skip(skipped, attempts_one_by_one(r, group, state, left)))
               << "range " << r << " group " << int{group} << " left " << left << " state " << state;
         }
@@ -181,7 +183,8 @@ TEST_F(NearbyLandingsTest, SkipsAsTheAttemptsOneByOne) {
 }
 
 TEST_F(NearbyLandingsTest, ListsNoGroupWithTooManyLandings) {
-  const NearbyLandings& rows = *(*built_)[4];
+  const auto built = walk(4, 5);
+  const NearbyLandings& rows = *built.front();
   EXPECT_FALSE(rows.lists(1));  // 20,480 cells of its code
   EXPECT_TRUE(rows.lists(2));
   EXPECT_TRUE(rows.lists(3));
