@@ -82,12 +82,12 @@ std::array<std::vector<uint8_t>, 128> groups_of_codes(const std::array<SiteRun, 
 // p + 1 (the column) and p + 2 (the row). A word of places at a time, the
 // bits set without branches: most places land nowhere.
 void NearbyLandings::Walk::walk(NearbyLandings& landings, uint32_t part) {
-  const uint32_t length = kCycle / kParts;
-  const uint32_t begin = part * length;
+  const uint32_t begin = PlaceBits::part_start(part, kParts);
+  const uint32_t end = PlaceBits::part_start(part + 1, kParts);
   GroupPlaces& of_group = parts[part];
   uint32_t column_state = Random::advanced(0, begin + 1) & kLow24;
   uint32_t row_state = Random::step(column_state) & kLow24;
-  for (uint32_t first = begin; first < begin + length; first += 64) {
+  for (uint32_t first = begin; first < end; first += 64) {
     uint64_t landed = 0;
     uint64_t on_terrain = 0;
     uint64_t without_sites = 0;
@@ -108,7 +108,7 @@ void NearbyLandings::Walk::walk(NearbyLandings& landings, uint32_t part) {
     landings.without_sites_.set_word(first, without_sites);
   }
   for (PlaceBits* bits : {&landings.landings_, &landings.on_terrain_, &landings.without_sites_}) {
-    bits->count(begin, begin + length);
+    bits->count(begin, end);
   }
 }
 

@@ -17,15 +17,16 @@ class PlaceBits {
 
   // Every word is left unset: it must be written before it is read. Words
   // are written whole, so that parts of the cycle may be filled side by
-  // side; count() then counts the places of a part, a whole number of
-  // blocks, and, once every part is counted, sum_counts() readies the counts.
-  static constexpr uint32_t kBlockPlaces = 512;
+  // side; count() then counts the places of a part, and once every part is
+  // counted, sum_counts() readies the counts. Part k of n starts at
+  // part_start(k, n): parts are made of whole blocks.
   PlaceBits();
-  void set_word(uint32_t first_place, uint64_t bits) { words_[first_place >> 6] = bits; }
+  static uint32_t part_start(uint32_t part, uint32_t parts);
+  void set_word(uint32_t first_place, uint64_t bits) { word(first_place >> 6) = bits; }
   void count(uint32_t first_place, uint32_t end_place);
   void sum_counts();
 
-  bool has(uint32_t place) const { return (words_[place >> 6] >> (place & 63)) & 1; }
+  bool has(uint32_t place) const { return (word(place >> 6) >> (place & 63)) & 1; }
   // The set places of this parity.
   uint32_t total(int parity) const { return totals_[parity]; }
   // The set places of this parity in [0, place).
@@ -40,13 +41,23 @@ class PlaceBits {
   uint32_t draws_to_next(uint32_t place) const;
 
  private:
-  static constexpr uint32_t kBlockWords = kBlockPlaces / 64;
-  static constexpr uint32_t kBlocks = kWords / kBlockWords;
+  // A count and the words after it fill one cache line, so that counting
+  // the places before any place reads one line.
+  static constexpr uint32_t kBlockWords = 7;
+  static constexpr uint32_t kBlockPlaces = kBlockWords * 64;
+  static constexpr uint32_t kBlocks = (kWords + kBlockWords - 1) / kBlockWords;
+  struct alignas(64) Block {
+    // The set places of each parity before the block; while parts are
+    // counted, those within it.
+    std::array<uint32_t, 2> before;
+    uint64_t words[kBlockWords];  // place p at bit p % 64 of word p / 64
+  };
+  static_assert(sizeof(Block) == 64);
 
-  std::unique_ptr<uint64_t[]> words_;  // place p at bit p % 64 of word p / 64
-  // The set places of each parity before each block of words; while parts
-  // are counted, those within the block.
-  std::unique_ptr<std::array<uint32_t, 2>[]> before_block_;
+  uint64_t& word(uint32_t w) { return blocks_[w / kBlockWords].words[w % kBlockWords]; }
+  uint64_t word(uint32_t w) const { return blocks_[w / kBlockWords].words[w % kBlockWords]; }
+
+  std::unique_ptr<Block[]> blocks_;  // the last holds the last word alone
   std::array<uint32_t, 2> totals_{};
 };
 
