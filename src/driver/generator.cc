@@ -318,7 +318,8 @@ RunOutcome run_generator(const std::vector<std::string>& arguments, FileStore& f
 }
 
 std::shared_ptr<const SharedWorld> load_world_once(const std::vector<std::string>& arguments,
-                                                   FileStore& files, uint64_t runs) {
+                                                   FileStore& files, uint64_t runs,
+                                                   unsigned threads) {
   const Result<Invocation> invocation = parse_invocation(arguments);
   if (!invocation.ok()) return nullptr;
   const HeldStore held(files, Hold::kExclusive);
@@ -333,7 +334,7 @@ std::shared_ptr<const SharedWorld> load_world_once(const std::vector<std::string
     if (invocation->mode == kModeFree) {
       world->free_index = build_free_mission_index(
           state.map, state.sites, state.ranges,
-          index_use_for_runs(std::max<uint64_t>(runs, 2), state.ranges.count));
+          index_use_for_runs(std::max<uint64_t>(runs, 2), state.ranges.count), threads);
     }
   } catch (const std::bad_alloc&) {
     return nullptr;

@@ -38,9 +38,11 @@ struct RunState;
 // change as that run's would up to there (mode -5 restores ds.wld, the run
 // log is created); null when such a run ends before its world is loaded.
 // For so many runs that they repay it, the free mode's nearby searches get
-// tables built once for all of them.
+// tables built once for all of them, on this many threads (0 for one per
+// processor).
 std::shared_ptr<const SharedWorld> load_world_once(const std::vector<std::string>& arguments,
-                                                   FileStore& files, uint64_t runs);
+                                                   FileStore& files, uint64_t runs,
+                                                   unsigned threads = 0);
 
 // Runs over one loaded world, one at a time: each is the run of
 // run_generator over a store that also holds the world's files as they were

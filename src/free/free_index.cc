@@ -68,7 +68,7 @@ void FreeMissionIndex::gather_every_code() const {
 }
 
 FreeMissionIndex build_free_mission_index(const WorldMap& map, const SiteTable& sites,
-                                          const RangeSet& ranges, IndexUse use) {
+                                          const RangeSet& ranges, IndexUse use, unsigned threads) {
   FreeMissionIndex index;
   index.range_cells.reserve(static_cast<size_t>(ranges.count));
   for (int16_t r = 0; r < ranges.count; ++r) index.range_cells.push_back(range_cells(r, ranges));
@@ -81,7 +81,7 @@ FreeMissionIndex build_free_mission_index(const WorldMap& map, const SiteTable& 
   if (use != IndexUse::kOneRun) index.gather_every_code();
   if (use == IndexUse::kManyRuns) {
     index.nearby_landings =
-        NearbyLandings::for_ranges(index.range_cells, map, index.sites_of_code, sites);
+        NearbyLandings::for_ranges(index.range_cells, map, index.sites_of_code, sites, threads);
     for (const std::shared_ptr<const NearbyLandings>& landings : index.nearby_landings) {
       const bool too_large_for_table =
           landings != nullptr &&

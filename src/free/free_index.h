@@ -62,7 +62,7 @@ struct FreeMissionIndex {
 
  private:
   friend FreeMissionIndex build_free_mission_index(const WorldMap&, const SiteTable&,
-                                                   const RangeSet&, IndexUse);
+                                                   const RangeSet&, IndexUse, unsigned);
 
   void gather_code(uint8_t code) const;
   void gather_every_code() const;
@@ -73,8 +73,11 @@ struct FreeMissionIndex {
   mutable bool every_code_gathered_ = false;
 };
 
+// The nearby landings of many runs are walked on this many threads, 0 for
+// one per processor.
 FreeMissionIndex build_free_mission_index(const WorldMap& map, const SiteTable& sites,
-                                          const RangeSet& ranges, IndexUse use = IndexUse::kOneRun);
+                                          const RangeSet& ranges, IndexUse use = IndexUse::kOneRun,
+                                          unsigned threads = 0);
 
 // Whether some pass can complete: some site has a counting cell whose first
 // range holds the tile codes of at least two further sites of its group.

@@ -24,17 +24,18 @@ enum CellClass : uint8_t { kOutside = 0, kTerrain = 1, kWithoutSites = 2 };
 
 using GroupPlaces = std::array<std::array<std::vector<uint32_t>, 2>, 256>;
 
-// Runs tasks 0 to count - 1 on as many threads as the machine has, this one
-// among them; when no thread can be had, this one runs them all.
+// Runs tasks 0 to count - 1 on this many threads (0 for as many as the
+// machine has), this one among them; when no thread can be had, this one
+// runs them all.
 template <typename Task>
-void walk_side_by_side(size_t count, const Task& task) {
+void walk_side_by_side(size_t count, unsigned threads, const Task& task) {
   std::atomic<size_t> next{0};
   const auto work = [&] {
     for (size_t t = next++; t < count; t = next++) task(t);
   };
-  const size_t threads = std::min<size_t>(count, std::max(1u, std::thread::hardware_concurrency()));
+  if (threads == 0) threads = std::max(1u, std::thread::hardware_concurrency());
   std::vector<std::thread> workers;
-  for (size_t i = 1; i < threads; ++i) {
+  for (size_t i = 1; i < std::min<size_t>(count, threads); ++i) {
     try {
       workers.emplace_back(work);
     } catch (const std::system_error&) {
@@ -54,6 +55,10 @@ struct NearbyLandings::Walk {
   std::array<std::vector<uint8_t>, 128> groups_of_code;  // the listed ones
   std::array<GroupPlaces, kParts> parts;
 
+  // The cells of the range, and its groups listed unless their cells would
+  // give them more landings than a list may hold.
+  Walk(const RangeCells& range, const WorldMap& map, const std::array<SiteRun, 128>& sites_of_code,
+       const std::array<std::vector<uint8_t>, 128>& groups, NearbyLandings& landings);
   void walk(NearbyLandings& landings, uint32_t part);
   void join(NearbyLandings& landings);
 };
@@ -130,60 +135,70 @@ void NearbyLandings::Walk::join(NearbyLandings& landings) {
   landings.without_sites_.sum_counts();
 }
 
-// A group is listed unless its cells in the range would give it more
-// landings than a list may hold.
+NearbyLandings::Walk::Walk(const RangeCells& range, const WorldMap& map,
+                           const std::array<SiteRun, 128>& sites_of_code,
+                           const std::array<std::vector<uint8_t>, 128>& groups,
+                           NearbyLandings& landings) {
+  std::array<uint64_t, 256> cells_of_group{};
+  for (int cell = 0; cell < kMapCells; ++cell) {
+    if (!range.test(static_cast<uint16_t>(cell))) continue;
+    const int8_t tile = map.value(static_cast<uint16_t>(cell));
+    uint8_t& cell_class = class_of_cell[static_cast<size_t>(cell)];
+    if (tile < kFirstTileCode) {
+      cell_class = kTerrain;
+    } else if (sites_of_code[tile].count == 0) {
+      cell_class = kWithoutSites;
+    } else {
+      cell_class = static_cast<uint8_t>(tile);
+      for (uint8_t group : groups[tile]) ++cells_of_group[group];
+    }
+  }
+  landings.listed_.set();
+  for (int group = 0; group < 256; ++group) {
+    if (cells_of_group[group] * kLandingsPerCell > kMostListed) landings.listed_.reset(group);
+  }
+  for (int code = kFirstTileCode; code < 128; ++code) {
+    for (uint8_t group : groups[code]) {
+      if (landings.listed_.test(group)) groups_of_code[code].push_back(group);
+    }
+  }
+}
+
+// A range whose walk runs out of memory gets no landings.
 std::vector<std::shared_ptr<const NearbyLandings>> NearbyLandings::for_ranges(
     const std::vector<RangeCells>& ranges, const WorldMap& map,
-    const std::array<SiteRun, 128>& sites_of_code, const SiteTable& sites) {
+    const std::array<SiteRun, 128>& sites_of_code, const SiteTable& sites, unsigned threads) {
   const std::array<std::vector<uint8_t>, 128> groups = groups_of_codes(sites_of_code, sites);
-  std::vector<std::unique_ptr<NearbyLandings>> building(ranges.size());
-  std::vector<std::unique_ptr<Walk>> walks(ranges.size());
-  for (size_t r = 0; r < ranges.size(); ++r) {
+  const size_t count = ranges.size();
+  std::vector<std::unique_ptr<NearbyLandings>> building(count);
+  std::vector<std::unique_ptr<Walk>> walks(count);
+  std::vector<std::pair<size_t, uint32_t>> parts;  // range, part
+  for (size_t r = 0; r < count; ++r) {
     try {
-      auto walk = std::make_unique<Walk>();
-      std::array<uint64_t, 256> cells_of_group{};
-      for (int cell = 0; cell < kMapCells; ++cell) {
-        if (!ranges[r].test(static_cast<uint16_t>(cell))) continue;
-        const int8_t tile = map.value(static_cast<uint16_t>(cell));
-        uint8_t& cell_class = walk->class_of_cell[static_cast<size_t>(cell)];
-        if (tile < kFirstTileCode) {
-          cell_class = kTerrain;
-        } else if (sites_of_code[tile].count == 0) {
-          cell_class = kWithoutSites;
-        } else {
-          cell_class = static_cast<uint8_t>(tile);
-          for (uint8_t group : groups[tile]) ++cells_of_group[group];
-        }
-      }
       building[r].reset(new NearbyLandings);
-      building[r]->listed_.set();
-      for (int group = 0; group < 256; ++group) {
-        if (cells_of_group[group] * kLandingsPerCell > kMostListed)
-          building[r]->listed_.reset(group);
-      }
-      for (int code = kFirstTileCode; code < 128; ++code) {
-        for (uint8_t group : groups[code]) {
-          if (building[r]->listed_.test(group)) walk->groups_of_code[code].push_back(group);
-        }
-      }
-      walks[r] = std::move(walk);
+      walks[r] = std::make_unique<Walk>(ranges[r], map, sites_of_code, groups, *building[r]);
+      for (uint32_t part = 0; part < kParts; ++part) parts.push_back({r, part});
     } catch (const std::bad_alloc&) {
       building[r] = nullptr;
     }
   }
-  std::vector<std::pair<size_t, uint32_t>> parts;  // range, part
-  for (size_t r = 0; r < ranges.size(); ++r) {
-    for (uint32_t part = 0; building[r] != nullptr && part < kParts; ++part)
-      parts.push_back({r, part});
-  }
-  walk_side_by_side(parts.size(), [&](size_t task) {
+  const std::unique_ptr<std::atomic<bool>[]> failed(new std::atomic<bool>[count] {});
+  walk_side_by_side(parts.size(), threads, [&](size_t task) {
     const auto [r, part] = parts[task];
-    walks[r]->walk(*building[r], part);
+    try {
+      walks[r]->walk(*building[r], part);
+    } catch (const std::bad_alloc&) {
+      failed[r] = true;
+    }
   });
-  std::vector<std::shared_ptr<const NearbyLandings>> built(ranges.size());
-  for (size_t r = 0; r < ranges.size(); ++r) {
-    if (building[r] == nullptr) continue;
-    walks[r]->join(*building[r]);
+  std::vector<std::shared_ptr<const NearbyLandings>> built(count);
+  for (size_t r = 0; r < count; ++r) {
+    if (building[r] == nullptr || failed[r]) continue;
+    try {
+      walks[r]->join(*building[r]);
+    } catch (const std::bad_alloc&) {
+      continue;
+    }
     walks[r] = nullptr;
     const PlaceBits& landed = building[r]->landings_;
     if (landed.total(0) != 0 && landed.total(1) != 0) built[r] = std::move(building[r]);

@@ -45,11 +45,12 @@ class NearbyLandings {
   // A cell's landings number about this many.
   static constexpr uint64_t kLandingsPerCell = PlaceBits::kCycle / kMapCells;
 
-  // By range, the landings walked side by side on threads; null for a range
-  // whose landings could not be had or where pairs of one parity never land.
+  // By range, the landings walked side by side on this many threads (0 for
+  // one per processor); null for a range whose landings could not be had or
+  // where pairs of one parity never land.
   static std::vector<std::shared_ptr<const NearbyLandings>> for_ranges(
       const std::vector<RangeCells>& ranges, const WorldMap& map,
-      const std::array<SiteRun, 128>& sites_of_code, const SiteTable& sites);
+      const std::array<SiteRun, 128>& sites_of_code, const SiteTable& sites, unsigned threads = 0);
 
   const PlaceBits& landings() const { return landings_; }
   // Whether the searches of this group may skip their attempts.

@@ -50,14 +50,15 @@ MemoryFiles::Contents files_read(const SurveyFiles& files, const SurveyRequest& 
 }
 
 // The world as every seed's run loads it, loaded once over a store of the
-// starting files; null when the runs end before loading, and then each loads.
+// starting files, on the survey's threads; null when the runs end before
+// loading, and then each loads.
 std::shared_ptr<const SharedWorld> load_world_of(const SurveyFiles& files,
                                                  const SurveyRequest& request,
                                                  const MemoryFiles::Contents& start) {
   MemoryFiles store = memory_store(files, start);
   const uint64_t seeds =
       request.last_seed >= request.first_seed ? request.last_seed - request.first_seed + 1u : 0u;
-  return load_world_once(request.arguments(request.first_seed), store, seeds);
+  return load_world_once(request.arguments(request.first_seed), store, seeds, request.jobs);
 }
 
 // A run over a loaded world reads none of the world's files, so they are no
@@ -398,7 +399,7 @@ SurveyResult run_survey(const SurveyFiles& files, const SurveyRequest& request,
   queue.chunk = std::clamp(queue.asked / (used.jobs * 8), 1u, kMaxChunk);
   MemoryFiles::Contents start = files_read(files, request);
   const std::shared_ptr<const SharedWorld> world =
-      queue.asked == 0 ? nullptr : load_world_of(files, request, start);
+      queue.asked == 0 ? nullptr : load_world_of(files, used, start);
   if (world != nullptr) start = without_world_files(std::move(start), request.world);
   keep_freed_memory();
 
