@@ -153,9 +153,15 @@ NearbyLandings::Walk::Walk(const RangeCells& range, const WorldMap& map,
       for (uint8_t group : groups[tile]) ++cells_of_group[group];
     }
   }
-  landings.listed_.set();
-  for (int group = 0; group < 256; ++group) {
-    if (cells_of_group[group] * kLandingsPerCell > kMostListed) landings.listed_.reset(group);
+  // The groups of fewest cells first: their attempts fail most often.
+  std::array<uint8_t, 256> by_cells;
+  for (int group = 0; group < 256; ++group) by_cells[group] = static_cast<uint8_t>(group);
+  std::stable_sort(by_cells.begin(), by_cells.end(),
+                   [&](uint8_t a, uint8_t b) { return cells_of_group[a] < cells_of_group[b]; });
+  uint64_t listed = 0;
+  for (uint8_t group : by_cells) {
+    listed += cells_of_group[group] * kLandingsPerCell;
+    if (listed <= kMostListed) landings.listed_.set(group);
   }
   for (int code = kFirstTileCode; code < 128; ++code) {
     for (uint8_t group : groups[code]) {

@@ -39,8 +39,9 @@ struct LandingSkip {
 
 class NearbyLandings {
  public:
-  // A group's landings are listed only up to this many, 16 MiB; a group with
-  // more lands on its cells so often that the plain attempts are cheap.
+  // A range's lists hold the landings of its groups' cells up to this many,
+  // 16 MiB, the groups of fewest cells listed first; the searches of a group
+  // left out draw their cells through the range's landings.
   static constexpr uint64_t kMostListed = uint64_t{1} << 22;
   // A cell's landings number about this many.
   static constexpr uint64_t kLandingsPerCell = PlaceBits::kCycle / kMapCells;

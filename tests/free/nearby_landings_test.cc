@@ -41,8 +41,8 @@ constexpr uint8_t kCodeOfGroup2 = 60;
 constexpr uint8_t kCodeOfBoth = 70;
 
 // Terrain (codes below 32 and bytes of 128 up), a code without sites, codes
-// of each group and of both, mixed over the map; rows 160 to 239 all of
-// group 1's code.
+// of each group and of both, mixed over the map; in rows 160 to 239
+// columns 0 to 95 of group 2's code, the others of group 1's.
 WorldMap case_map() {
   WorldMap map;
   const uint8_t codes[] = {5, 200, kCodeWithoutSites, kCodeOfGroup1, kCodeOfGroup2, kCodeOfBoth};
@@ -50,7 +50,9 @@ WorldMap case_map() {
     const int x = cell & 0xFF;
     const int y = cell >> 8;
     map.cells[static_cast<size_t>(cell)] = codes[(x * 7 + y * 13) % 6];
-    if (y >= 160 && y <= 239) map.cells[static_cast<size_t>(cell)] = kCodeOfGroup1;
+    if (y >= 160 && y <= 239) {
+      map.cells[static_cast<size_t>(cell)] = x < 96 ? kCodeOfGroup2 : kCodeOfGroup1;
+    }
   }
   map.cells[cell_number(40, kOneCellRow)] = kCodeOfGroup1;
   return map;
@@ -160,8 +162,7 @@ NearbyLandingsTest::World* NearbyLandingsTest::world_ = nullptr;
 }
 
 // Group 3 has no cell, so its searches give up: on the one-cell range after
-// many rounds of the cycle. Group 1 lands at once on the one-cell range, and
-// is too common on the last range to be listed.
+// many rounds of the cycle. Group 1 lands at once on the one-cell range.
 TEST_F(NearbyLandingsTest, SkipsAsTheAttemptsOneByOne) {
   std::mt19937 engine(2024);
   const auto built = walk(0, 4);
@@ -182,11 +183,13 @@ TEST_F(NearbyLandingsTest, SkipsAsTheAttemptsOneByOne) {
   }
 }
 
-TEST_F(NearbyLandingsTest, ListsNoGroupWithTooManyLandings) {
+// On the rows, group 2's 7,680 cells and group 1's 12,800 would each fit in
+// the lists, but not both; the group on no cell costs nothing.
+TEST_F(NearbyLandingsTest, ListsTheGroupsOfFewestCellsWhileTheyFit) {
   const auto built = walk(4, 5);
   const NearbyLandings& rows = *built.front();
-  EXPECT_FALSE(rows.lists(1));  // 20,480 cells of its code
   EXPECT_TRUE(rows.lists(2));
+  EXPECT_FALSE(rows.lists(1));
   EXPECT_TRUE(rows.lists(3));
 }
 
