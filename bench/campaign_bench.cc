@@ -89,7 +89,8 @@ std::unique_ptr<RunState> build_world() {
 }
 
 Result<int16_t> create(RunState& world) {
-  return create_campaign("bench", world.map, world.ranges, world.rng, world.sites, world.campaign);
+  return create_campaign("bench", scan_campaign_pairs(world.map, world.sites, world.ranges),
+                         world.ranges, world.rng, world.sites, world.campaign);
 }
 
 // The run log of the benchmarks: every line is dropped.

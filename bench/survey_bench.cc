@@ -1,15 +1,18 @@
 // The survey of every seed of a free mission on the sample world of
 // `missionkit sample-world`: on all cores, on one thread, the same runs over
 // the world loaded once without the engine, so the engine's own cost shows,
-// and some of them each loading its files; and a bare loop of the random
-// source making as many draws as every seed's run, the cost of drawing every
-// number one at a time.
+// and some of them each loading its files; a bare loop of the random source
+// making as many draws as every seed's run, the cost of drawing every number
+// one at a time; and the campaign modes' surveys on one thread, each against
+// the free mode's.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <stdlib.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <stdexcept>
 #include <string>
@@ -140,6 +143,70 @@ void BM_BareDrawsOneThread(benchmark::State& state) {
   state.counters["draws"] = static_cast<double>(draws);
 }
 BENCHMARK(BM_BareDrawsOneThread)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+// The sample world with the campaign c1 that `missiongen ds -2 5 c1` creates
+// on it.
+const kit::SurveyFiles& sample_world_with_campaign() {
+  static const kit::SurveyFiles files = [] {
+    kit::SurveyFiles with = sample_world();
+    MemoryFiles store(with.files);
+    if (run_generator({"ds", "-2", "5", "c1"}, store).exit_code != 0) {
+      throw std::runtime_error("the sample campaign was not created");
+    }
+    with.files = store.files();
+    return with;
+  }();
+  return files;
+}
+
+double seeds_a_second(const kit::SurveyFiles& files, const kit::SurveyRequest& request) {
+  const auto start = std::chrono::steady_clock::now();
+  const kit::SurveyResult result = kit::run_survey(files, request);
+  const std::chrono::duration<double> taken = std::chrono::steady_clock::now() - start;
+  if (result.errors != 0) throw std::runtime_error("a seed of the survey failed");
+  return result.seeds_run / taken.count();
+}
+
+// BM_SurveyOneThread's rate, the best of three surveys.
+double free_seeds_a_second() {
+  static const double rate = [] {
+    double best = 0;
+    for (int i = 0; i < 3; ++i) {
+      best = std::max(best, seeds_a_second(sample_world(), free_missions(65535, 1)));
+    }
+    return best;
+  }();
+  return rate;
+}
+
+// Every seed of a campaign mode (-2, -3 or -4) on one thread, as check runs
+// them: runs a second, and against_free, that rate over the free mode's.
+void BM_CampaignSurveyOneThread(benchmark::State& state) {
+  kit::SurveyRequest request;
+  request.world = "ds";
+  request.mode = static_cast<int16_t>(state.range(0));
+  request.campaign = "c1";
+  request.jobs = 1;
+  const double free_rate = free_seeds_a_second();
+  double seconds = 0;
+  uint64_t seeds = 0;
+  for (auto _ : state) {
+    const double rate = seeds_a_second(sample_world_with_campaign(), request);
+    seconds += 65536 / rate;
+    seeds += 65536;
+  }
+  state.SetItemsProcessed(static_cast<int64_t>(seeds));
+  state.counters["against_free"] = seeds / seconds / free_rate;
+  state.counters["free_per_second"] = free_rate;
+}
+BENCHMARK(BM_CampaignSurveyOneThread)
+    ->ArgName("mode")
+    ->Arg(-2)
+    ->Arg(-3)
+    ->Arg(-4)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(3);
 
 }  // namespace
 

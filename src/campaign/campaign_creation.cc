@@ -194,10 +194,9 @@ CampaignBuild build_campaign_lists(const CampaignScan& scan, const RangeSet& ran
   return build;
 }
 
-Result<int16_t> create_campaign(const std::string& world_name, const WorldMap& map,
+Result<int16_t> create_campaign(const std::string& world_name, const CampaignScan& scan,
                                 const RangeSet& ranges, Random& rng, SiteTable& sites,
                                 CampaignState& campaign, RunObserver* observer) {
-  const CampaignScan scan = scan_campaign_pairs(map, sites, ranges);
   if (std::string problem = campaign_creation_problem(scan, sites, ranges.count);
       !problem.empty()) {
     return no_campaign(world_name, problem);

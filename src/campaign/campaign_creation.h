@@ -69,8 +69,10 @@ CampaignBuild build_campaign_lists(const CampaignScan& scan, const RangeSet& ran
 // Builds until one build gives kMinCampaignEntries or more; records the
 // objective, sets mission_number to 0 and returns the entry total. A world
 // on which that cannot happen fails before the first draw; an accepted
-// build whose pairs do not all fit the lists fails as well.
-Result<int16_t> create_campaign(const std::string& world_name, const WorldMap& map,
+// build whose pairs do not all fit the lists fails as well. The scan is that
+// of the world as loaded: a build writes only the objective's cell, which no
+// scan reads, so one scan serves every run of a loaded world.
+Result<int16_t> create_campaign(const std::string& world_name, const CampaignScan& scan,
                                 const RangeSet& ranges, Random& rng, SiteTable& sites,
                                 CampaignState& campaign, RunObserver* observer = nullptr);
 

@@ -32,6 +32,9 @@ struct SharedWorld {
   // Loaded for mode -1: of the world as loaded, every code gathered (and for
   // many runs the nearby landings), so the free runs read it together.
   std::optional<FreeMissionIndex> free_index;
+  // Loaded for mode -2: the pairs of the world as loaded, which every
+  // creation scans before its first draw.
+  std::optional<CampaignScan> campaign_scan;
 };
 
 namespace {
@@ -241,9 +244,14 @@ Status Run::make_free_mission() {
 
 Status Run::create_new_campaign() {
   MG_RETURN_IF_FAILED(read_balance_file(files_, state_.campaign.balance));
-  MG_ASSIGN_OR_RETURN(const int16_t entry_total,
-                      create_campaign(invocation_.world_name, state_.map, state_.ranges, state_.rng,
-                                      state_.sites, state_.campaign, observer_));
+  std::optional<CampaignScan> own;
+  if (world_ == nullptr || !world_->campaign_scan) {
+    own = scan_campaign_pairs(state_.map, state_.sites, state_.ranges);
+  }
+  MG_ASSIGN_OR_RETURN(
+      const int16_t entry_total,
+      create_campaign(invocation_.world_name, own ? *own : *world_->campaign_scan, state_.ranges,
+                      state_.rng, state_.sites, state_.campaign, observer_));
   // The run log stays empty; it is closed before the campaign is replaced,
   // so that nothing can fail once the new campaign is in place.
   MG_RETURN_IF_FAILED(close_run_log());
@@ -335,6 +343,9 @@ std::shared_ptr<const SharedWorld> load_world_once(const std::vector<std::string
       world->free_index = build_free_mission_index(
           state.map, state.sites, state.ranges,
           index_use_for_runs(std::max<uint64_t>(runs, 2), state.ranges.count), threads);
+    }
+    if (invocation->mode == kModeNewCampaign) {
+      world->campaign_scan = scan_campaign_pairs(state.map, state.sites, state.ranges);
     }
   } catch (const std::bad_alloc&) {
     return nullptr;

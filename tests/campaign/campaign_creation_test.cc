@@ -64,7 +64,8 @@ class CreationTest : public testing::Test {
   }
   Result<int16_t> create() {
     RunState& s = *state_;
-    return create_campaign("t", s.map, s.ranges, s.rng, s.sites, s.campaign);
+    return create_campaign("t", scan_campaign_pairs(s.map, s.sites, s.ranges), s.ranges, s.rng,
+                           s.sites, s.campaign);
   }
   std::vector<std::vector<ListEntry>> lists() const { return lists_of(state_->campaign); }
   // What check notes of range 0 before any draw.

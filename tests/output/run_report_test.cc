@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <cstdio>
+
 #include "base/memory_files.h"
 #include "model/site_table.h"
 
@@ -26,6 +29,24 @@ TEST(RunReport, SeedLineIsUnsignedAndEndsTheLine) {
   EXPECT_EQ(seed_line(42), "seed: 000042\r\n");
   EXPECT_EQ(seed_line(65535), "seed: 065535\r\n");
   EXPECT_EQ(seed_line(4464), "seed: 004464\r\n");
+}
+
+// The numbers are formatted by hand; they are what printf's formats give,
+// for every seed and every value a run reports, and the ends of int.
+TEST(RunReport, NumbersAreThoseOfPrintf) {
+  char text[32];
+  for (int value = -70000; value <= 70000; ++value) {
+    std::snprintf(text, sizeof text, "%6.6d", value);
+    ASSERT_EQ(six_digits(value), text);
+  }
+  for (const int value : {INT_MIN, INT_MIN + 1, -999999, -1000000, 999999, 1000000, INT_MAX}) {
+    std::snprintf(text, sizeof text, "%6.6d", value);
+    EXPECT_EQ(six_digits(value), text);
+  }
+  for (unsigned seed = 0; seed <= 65535; ++seed) {
+    std::snprintf(text, sizeof text, "seed: %6.6u\r\n", seed);
+    ASSERT_EQ(seed_line(static_cast<uint16_t>(seed)), text);
+  }
 }
 
 TEST(RunReport, TargetPieceGivesColumnThenRow) {

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 #include <optional>
+#include <thread>
 
 #include "campaign/losses_file.h"
 #include "missionkit/decode/decoders.h"
@@ -239,13 +240,18 @@ WorldCheck check_world_runs(const std::string& dir, const std::string& world, Se
   check.modes = world_modes(loaded);
   CheckReport files;
   judge_world(loaded, check.modes, files);
+  // The modes' surveys run at once: a short one fills the cores that a long
+  // one leaves idle while it loads its world and ends its last seeds.
+  std::vector<std::thread> surveys;
   for (ModeRun& run : check.modes) {
     const bool sound = std::none_of(run.files.begin(), run.files.end(),
                                     [&](const std::string& f) { return files.is_broken(f); });
     if (!sound) continue;
-    run.survey = survey_mode(loaded, run.mode, run.campaign, seeds,
-                             control ? control(run) : SurveyControl{});
+    surveys.emplace_back([&loaded, &run, seeds, how = control ? control(run) : SurveyControl{}] {
+      run.survey = survey_mode(loaded, run.mode, run.campaign, seeds, how);
+    });
   }
+  for (std::thread& survey : surveys) survey.join();
   CheckReport report(files.broken());
   judge_world(loaded, check.modes, report);
   check.faults = report.faults();

@@ -154,7 +154,9 @@ struct WorldCheck {
 };
 
 // The check of the world; control, when given, tells how each mode's survey
-// runs (a caller watching every seed).
+// runs (a caller watching every seed). It is called for each mode in turn on
+// the calling thread; the surveys then run at once, so the callbacks of
+// different modes may be called together.
 WorldCheck check_world_runs(const std::string& dir, const std::string& world, SeedSpan seeds,
                             const std::function<SurveyControl(const ModeRun&)>& control);
 

@@ -22,6 +22,7 @@
 #include "base/held_store.h"
 #include "campaign/campaign_file.h"
 #include "campaign/losses_file.h"
+#include "missionkit/survey/seed_files.h"
 #include "model/run_observer.h"
 #include "output/mission_file.h"
 #include "world/world_files.h"
@@ -39,8 +40,8 @@ constexpr auto kProgressPeriod = std::chrono::milliseconds(100);
 
 MemoryFiles::Contents files_read(const SurveyFiles& files, const SurveyRequest& request) {
   MemoryFiles::Contents read;
-  // Only the files the mode reads are copied for each run: what a run only
-  // writes needs no copy.
+  // Each run starts from the files the mode reads only: what a run only
+  // writes it makes itself.
   for (const std::string& name :
        files_read_by_mode(request.world, request.mode, request.campaign.value_or(""))) {
     const auto found = files.files.find(name);
@@ -61,8 +62,8 @@ std::shared_ptr<const SharedWorld> load_world_of(const SurveyFiles& files,
   return load_world_once(request.arguments(request.first_seed), store, seeds, request.jobs);
 }
 
-// A run over a loaded world reads none of the world's files, so they are no
-// longer copied for each seed.
+// A run over a loaded world reads none of the world's files, so they are
+// left out of its start.
 MemoryFiles::Contents without_world_files(MemoryFiles::Contents start, const std::string& world) {
   for (const std::string& name : world_file_names(world)) start.erase(name);
   return start;
@@ -116,18 +117,6 @@ void read_mission(const std::string& bytes, const SeedObserver& observer, SeedOu
   const int range =
       mission.target_slots[0].base_index - (observer.map_points - observer.range_count);
   if (range >= 0 && range < observer.range_count) outcome.range = static_cast<int16_t>(range);
-}
-
-SeedChanges changes_of(const MemoryFiles::Contents& before, const MemoryFiles& after) {
-  SeedChanges changes;
-  for (const auto& [name, content] : after.files()) {
-    const auto found = before.find(name);
-    if (found == before.end() || found->second != content) changes.written.emplace(name, content);
-  }
-  for (const auto& [name, content] : before) {
-    if (!after.exists(name)) changes.removed.insert(name);
-  }
-  return changes;
 }
 
 // One seed's value of a per-run figure.
@@ -197,12 +186,12 @@ void Tally::add(const SeedOutcome& outcome, int16_t mode) {
   }
 }
 
-// Runs one seed over a fresh copy of the starting files, over the loaded
-// world when there is one.
+// Runs one seed over the starting files, over the loaded world when there
+// is one.
 SeedOutcome run_seed(uint16_t seed, const SurveyRequest& request, const SurveyFiles& files,
                      const MemoryFiles::Contents& start, WorldRuns* runs,
                      const SurveyControl& control) {
-  MemoryFiles store = memory_store(files, start);
+  SeedFiles store(files, start);
   SeedObserver observer(request.mode == kModeNewCampaign);
   SeedOutcome outcome;
   outcome.seed = seed;
@@ -218,11 +207,11 @@ SeedOutcome run_seed(uint16_t seed, const SurveyRequest& request, const SurveyFi
     outcome.cells[0] = cell_number(observer.objective.cell_x, observer.objective.cell_y);
     outcome.range = observer.build_range;
     outcome.listed = observer.listed;
-  } else if (store.exists(kMissionFileName)) {
+  } else if (const std::string* mission = store.find(kMissionFileName)) {
     outcome.result = SeedResult::kMission;
-    read_mission(store.content(kMissionFileName), observer, outcome);
+    read_mission(*mission, observer, outcome);
   }
-  if (control.record) control.record(outcome, changes_of(start, store));
+  if (control.record) control.record(outcome, store.changes());
   return outcome;
 }
 

@@ -157,8 +157,8 @@ struct SurveyControl {
 };
 
 // Runs seeds request.first_seed to request.last_seed. Memory grows with the
-// threads (one set of files and one tally each), not with the seeds, beyond
-// two numbers per seed for the distributions.
+// threads (the files a run writes and one tally each), not with the seeds,
+// beyond two numbers per seed for the distributions.
 SurveyResult run_survey(const SurveyFiles& files, const SurveyRequest& request,
                         const SurveyControl& control = {});
 
