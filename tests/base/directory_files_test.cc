@@ -4,8 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <filesystem>
+#include <memory>
+#include <string>
 
 #include "support/world_files.h"
 
@@ -54,6 +57,51 @@ TEST(DirectoryFiles, CopiesAndReplacesWholeAndHoldsItsDirectory) {
   files.let_go();
   ASSERT_TRUE(files.remove("to").ok());
   EXPECT_FALSE(dir.exists("to"));
+}
+
+// Lengths about the read's chunk (64 KiB) and the limit: the bytes are the
+// file's first ones, as many as the limit allows, and the length is the
+// whole file's.
+TEST(DirectoryFiles, ReadsUpToTheLimitAndTellsTheWholeLength) {
+  struct Case {
+    size_t length;
+    size_t limit;
+  };
+  const Case cases[] = {{0, 10},
+                        {5, 10},
+                        {10, 10},
+                        {11, 10},
+                        {65535, kWholeFile},
+                        {65536, kWholeFile},
+                        {65537, kWholeFile},
+                        {200000, 100000},
+                        {200000, kWholeFile}};
+  TempDir dir;
+  DirectoryFiles files(dir.path());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.length) + " bytes, limit " + std::to_string(c.limit));
+    std::string bytes(c.length, '\0');
+    for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>(i * 7 + i / 251);
+    dir.write("file", bytes);
+    const Result<FileContent> read = files.read("file", c.limit);
+    ASSERT_TRUE(read.ok());
+    EXPECT_EQ(read->size, c.length);
+    EXPECT_TRUE(read->bytes == bytes.substr(0, std::min(c.length, c.limit)));
+  }
+}
+
+// A file open for update is read as it stands, after its own writes too.
+TEST(DirectoryFiles, ReadsAFileOpenForUpdateAsItStands) {
+  TempDir dir;
+  dir.write("state", "abc");
+  DirectoryFiles files(dir.path());
+  Result<std::unique_ptr<UpdatableFile>> state = files.open_for_update("state");
+  ASSERT_TRUE(state.ok());
+  EXPECT_EQ((*state)->read(kWholeFile)->bytes, "abc");
+  ASSERT_TRUE((*state)->write_at(2, "CDEF").ok());
+  const Result<FileContent> read = (*state)->read(kWholeFile);
+  EXPECT_EQ(read->bytes, "abCDEF");
+  EXPECT_EQ(read->size, 6u);
 }
 
 // A store whose temporary names are known: tags "a0", "a1", ... in turn.
