@@ -136,6 +136,18 @@ Result<std::optional<struct stat>> writable_target(int directory, const std::str
   return std::optional<struct stat>(info);
 }
 
+// Gives a new file the permission bits of the old one, and its owner and
+// group where this process may. Each is changed only where the new file's
+// differs: a file replaced by its own owner usually needs neither.
+void take_owner_and_mode(int fd, const struct stat& old) {
+  struct stat made {};
+  const bool known = fstat(fd, &made) == 0;
+  if (!known || made.st_uid != old.st_uid || made.st_gid != old.st_gid) {
+    [[maybe_unused]] const int owned = fchown(fd, old.st_uid, old.st_gid);
+  }
+  if (!known || (made.st_mode & 07777) != (old.st_mode & 07777)) fchmod(fd, old.st_mode & 07777);
+}
+
 class FileDescriptor {
  public:
   explicit FileDescriptor(int fd) : fd_(fd) {}
@@ -293,11 +305,7 @@ Status DirectoryFiles::replace_with(const std::string& name,
   std::string temporary;
   MG_ASSIGN_OR_RETURN(const int opened, create_temporary(name, temporary));
   FileDescriptor fd(opened);
-  if (old && S_ISREG(old->st_mode)) {
-    // Owner and group only where this process may give them.
-    [[maybe_unused]] const int owned = fchown(fd.get(), old->st_uid, old->st_gid);
-    fchmod(fd.get(), old->st_mode & 07777);
-  }
+  if (old && S_ISREG(old->st_mode)) take_owner_and_mode(fd.get(), *old);
   Status status = fill(fd.get(), name);
   if (status.ok()) status = sync(fd.get(), name);
   if (Status closed = fd.close(name); status.ok()) status = closed;
