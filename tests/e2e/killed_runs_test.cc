@@ -164,6 +164,7 @@ TEST_P(KilledRuns, SyncEachFileAfterItsWritesAndBeforeItsRename) {
 // writes a file in place and before it ends. So the names a run that exits
 // 0 has made are durable, and the state it carries to the next run is
 // written only once the mission file is durably in place.
+//
 // Mode 7 as well: a continuation run whose objective still stands makes no
 // mission, and its run log alone changes the directory.
 class DirectorySyncs : public KilledRuns {};
