@@ -7,6 +7,12 @@ The two are started in alternation, one after the other, so that both meet the
 same machine; each start is timed from the spawn to the end of the wait. The
 script prints, per world, the median wall time of each and their ratio.
 
+With --durable a second floor joins the alternation: the floor program with
+--durable, which also writes the run log over in place and syncs it, and syncs
+the directory after the rename, as every run of the generator promises. Its ratio
+leaves out the cost of those promises and tells what the generator itself
+costs.
+
 Worlds: the sample world (missionkit sample-world) and the ordinary worlds
 that bench_worlds writes.
 """
@@ -38,18 +44,24 @@ def run_once(argv, cwd):
 
 
 def compare(name, directory, world, args):
-    generator, floor = [], []
+    """Prints the medians; returns the ratio of missiongen's to the floor's."""
+    programs = [lambda seed: [args.missiongen, world, "-1", seed],
+                lambda seed: [args.floor, world]]
+    if args.durable:
+        programs.append(lambda seed: [args.floor, "--durable", world])
+    times = [[] for _ in programs]
     for i in range(args.warmup + args.runs):
         seed = str(i % 65536)
-        g = run_once([args.missiongen, world, "-1", seed], directory)
-        f = run_once([args.floor, world], directory)
-        if i >= args.warmup:
-            generator.append(g)
-            floor.append(f)
-    g_median = statistics.median(generator)
-    f_median = statistics.median(floor)
-    print(f"{name:<14} missiongen {g_median * 1e6:8.0f} us   floor {f_median * 1e6:8.0f} us"
-          f"   ratio {g_median / f_median:5.2f}")
+        for argv, timed in zip(programs, times):
+            elapsed = run_once(argv(seed), directory)
+            if i >= args.warmup:
+                timed.append(elapsed)
+    g_median, f_median, *durable = [statistics.median(timed) for timed in times]
+    line = (f"{name:<14} missiongen {g_median * 1e6:8.0f} us   floor {f_median * 1e6:8.0f} us"
+            f"   ratio {g_median / f_median:5.2f}")
+    if durable:
+        line += f"   durable floor {durable[0] * 1e6:8.0f} us   ratio {g_median / durable[0]:5.2f}"
+    print(line)
     return g_median / f_median
 
 
@@ -63,6 +75,8 @@ def main():
     parser.add_argument("--bench-worlds", default=os.path.join(build, "bench", "bench_worlds"))
     parser.add_argument("--runs", type=int, default=300, help="timed runs of each program")
     parser.add_argument("--warmup", type=int, default=20, help="untimed runs first")
+    parser.add_argument("--durable", action="store_true",
+                        help="also time the durable floor (floor_program --durable)")
     parser.add_argument("--limit", type=float, default=0.0,
                         help="exit 1 when a ratio is above this (0: never)")
     args = parser.parse_args()

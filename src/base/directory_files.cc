@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <optional>
 #include <random>
 #include <thread>
 
@@ -19,6 +20,7 @@ constexpr mode_t kNewFileMode = 0666;  // less the umask, as for any new file
 constexpr size_t kReadChunk = 65536;
 constexpr size_t kCopyChunk = 16384;
 constexpr size_t kOutputBuffer = 65536;
+constexpr size_t kFirstPage = 4096;
 constexpr int kTemporaryNameTries = 100;
 constexpr auto kLockNoticeAfter = std::chrono::seconds(1);
 constexpr auto kLongestLockPause = std::chrono::milliseconds(16);
@@ -50,9 +52,16 @@ Failure io_error(const std::string& name, int error = errno) {
   return Failure::of_file(Code::kIoError, name, error);
 }
 
+// A regular file just opened, and its length then.
+struct RegularFile {
+  int fd;
+  uint64_t size;
+};
+
 // Opened without waiting (a pipe with no writer, a device), then refused
 // unless it is a regular file.
-Result<int> open_regular(int directory, const std::string& name, int flags, mode_t mode = 0) {
+Result<RegularFile> open_regular(int directory, const std::string& name, int flags,
+                                 mode_t mode = 0) {
   const int fd = openat(directory, name.c_str(), flags | O_NONBLOCK | O_CLOEXEC, mode);
   if (fd < 0) return file_error(name);
   struct stat info {};
@@ -60,9 +69,11 @@ Result<int> open_regular(int directory, const std::string& name, int flags, mode
     ::close(fd);
     return Failure::of_file(Code::kRefused, name);
   }
-  // Regular files never block; later reads and writes need not know.
-  fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-  return fd;
+  // Regular files never block; later reads and writes need not know. F_SETFL
+  // takes only the status flags, and of those the open's flags hold none but
+  // O_NONBLOCK, which they now leave out.
+  fcntl(fd, F_SETFL, flags);
+  return RegularFile{fd, static_cast<uint64_t>(info.st_size)};
 }
 
 // Retries interrupted and short writes; a failure names the file.
@@ -88,15 +99,14 @@ Result<size_t> read_some(int fd, const std::string& name, char* into, size_t wan
   }
 }
 
-// Up to limit bytes from the start of the file.
-Result<FileContent> read_from_start(int fd, const std::string& name, size_t limit) {
+// Up to limit bytes from the start of a file of the given length.
+Result<FileContent> read_from_start(int fd, const std::string& name, size_t limit, uint64_t size) {
   FileContent content;
-  struct stat info {};
-  if (fstat(fd, &info) != 0) return io_error(name);
-  content.size = static_cast<uint64_t>(info.st_size);
-  // The file's length and one byte more, so that the first read usually
-  // meets the end; only a file that grows meanwhile takes more chunks.
-  size_t chunk = content.size > 0 ? std::min<uint64_t>(content.size + 1, kReadChunk) : kReadChunk;
+  content.size = size;
+  // The file's length and one byte more, so that the first read meets the
+  // end: a read that comes back short once the whole length is in has found
+  // it. Only a file that grows or shrinks meanwhile takes more chunks.
+  size_t chunk = size > 0 ? std::min<uint64_t>(size + 1, kReadChunk) : kReadChunk;
   while (content.bytes.size() < limit) {
     const size_t want = std::min(chunk, limit - content.bytes.size());
     chunk = kReadChunk;
@@ -105,7 +115,7 @@ Result<FileContent> read_from_start(int fd, const std::string& name, size_t limi
     MG_ASSIGN_OR_RETURN(const size_t got, read_some(fd, name, content.bytes.data() + had, want,
                                                     static_cast<off_t>(had)));
     content.bytes.resize(had + got);
-    if (got == 0) break;
+    if (got == 0 || (got < want && content.bytes.size() >= size)) break;
   }
   return content;
 }
@@ -113,6 +123,30 @@ Result<FileContent> read_from_start(int fd, const std::string& name, size_t limi
 Status sync(int fd, const std::string& name) {
   if (fsync(fd) != 0) return io_error(name);
   return {};
+}
+
+// What stands at name now, through a link, for a replace to take the
+// permission bits of; nothing when no file is there. Refused as opening
+// name for writing would be, when it is a directory or a file that may not
+// be written: a rename alone would refuse neither.
+Result<std::optional<struct stat>> writable_target(int directory, const std::string& name) {
+  struct stat info {};
+  if (fstatat(directory, name.c_str(), &info, 0) != 0) return std::optional<struct stat>();
+  if (S_ISDIR(info.st_mode)) return Failure::of_file(Code::kRefused, name, EISDIR);
+  if (faccessat(directory, name.c_str(), W_OK, 0) != 0) return file_error(name);
+  return std::optional<struct stat>(info);
+}
+
+// Gives a new file the permission bits of the old one, and its owner and
+// group where this process may. Each is changed only where the new file's
+// differs: a file replaced by its own owner usually needs neither.
+void take_owner_and_mode(int fd, const struct stat& old) {
+  struct stat made {};
+  const bool known = fstat(fd, &made) == 0;
+  if (!known || made.st_uid != old.st_uid || made.st_gid != old.st_gid) {
+    [[maybe_unused]] const int owned = fchown(fd, old.st_uid, old.st_gid);
+  }
+  if (!known || (made.st_mode & 07777) != (old.st_mode & 07777)) fchmod(fd, old.st_mode & 07777);
 }
 
 class FileDescriptor {
@@ -139,8 +173,12 @@ class FileDescriptor {
 class DirectoryUpdatableFile : public UpdatableFile {
  public:
   DirectoryUpdatableFile(int fd, std::string name) : fd_(fd), name_(std::move(name)) {}
+  // The file may have been rewritten since it was opened: its length is
+  // taken anew.
   Result<FileContent> read(size_t limit) override {
-    return read_from_start(fd_.get(), name_, limit);
+    struct stat info {};
+    if (fstat(fd_.get(), &info) != 0) return io_error(name_);
+    return read_from_start(fd_.get(), name_, limit, static_cast<uint64_t>(info.st_size));
   }
   Status write_at(uint64_t offset, std::string_view bytes) override {
     MG_RETURN_IF_FAILED(write_all(fd_.get(), name_, bytes, static_cast<off_t>(offset)));
@@ -153,33 +191,54 @@ class DirectoryUpdatableFile : public UpdatableFile {
 };
 
 // Buffered, so that a run log of many short pieces costs few writes.
+//
+// The old content is emptied only as the first write comes (or as the file
+// is let go without one), and not at all when that write covers it and
+// lies within the file's first page: there the write is copied whole or
+// not at all, so a run that is killed leaves the old bytes or the new ones,
+// and a log rewritten at about its length keeps its block instead of
+// freeing it and taking a new one. Otherwise it is emptied first, so that
+// no new bytes ever stand before old ones.
 class DirectoryOutputFile : public OutputFile {
  public:
-  DirectoryOutputFile(int fd, std::string name, std::function<Status()> sync_directory)
-      : fd_(fd), name_(std::move(name)), sync_directory_(std::move(sync_directory)) {}
+  // old_size is the file's length when it was opened; keep_name makes its
+  // directory entry durable.
+  DirectoryOutputFile(int fd, std::string name, uint64_t old_size,
+                      std::function<Status()> keep_name)
+      : fd_(fd), name_(std::move(name)), old_size_(old_size), keep_name_(std::move(keep_name)) {}
   ~DirectoryOutputFile() override { flush(); }
   void append(std::string_view bytes) override {
     buffer_.append(bytes);
     if (buffer_.size() >= kOutputBuffer) flush();
   }
   // The file may have been made by this run, so its directory entry is
-  // synced as well.
+  // made durable as well.
   Status finish() override {
     flush();
     if (!failed_.ok()) return failed_;
     MG_RETURN_IF_FAILED(sync(fd_.get(), name_));
-    return sync_directory_();
+    return keep_name_();
   }
 
  private:
   void flush() {
-    if (failed_.ok()) failed_ = write_all(fd_.get(), name_, buffer_);
+    if (failed_.ok()) failed_ = write_out(buffer_);
     buffer_.clear();
+  }
+  Status write_out(std::string_view bytes) {
+    if (!written_) {
+      written_ = true;
+      const bool overwrites = old_size_ <= bytes.size() && bytes.size() <= kFirstPage;
+      if (old_size_ > 0 && !overwrites && ftruncate(fd_.get(), 0) != 0) return io_error(name_);
+    }
+    return write_all(fd_.get(), name_, bytes);
   }
 
   FileDescriptor fd_;
   std::string name_;
-  std::function<Status()> sync_directory_;
+  uint64_t old_size_;
+  bool written_ = false;  // the old content is overwritten or emptied
+  std::function<Status()> keep_name_;
   std::string buffer_;
   Status failed_;
 };
@@ -196,36 +255,44 @@ DirectoryFiles::~DirectoryFiles() {
   if (directory_ >= 0) ::close(directory_);
 }
 
-Status DirectoryFiles::sync_directory() const {
-  return sync(directory_, path_);
+Status DirectoryFiles::sync_directory() {
+  MG_RETURN_IF_FAILED(sync(directory_, path_));
+  ++directory_syncs_;
+  return {};
+}
+
+Status DirectoryFiles::sync_directory_unless_synced_since(uint64_t syncs) {
+  if (directory_syncs_ > syncs) return {};
+  return sync_directory();
 }
 
 // A directory opens for reading on POSIX and then yields nothing; like a pipe
 // or a device it is refused by open_regular, as a file that cannot be opened.
 Result<FileContent> DirectoryFiles::read(const std::string& name, size_t limit) {
-  MG_ASSIGN_OR_RETURN(const int opened, open_regular(directory_, name, O_RDONLY));
-  FileDescriptor fd(opened);
-  return read_from_start(fd.get(), name, limit);
+  MG_ASSIGN_OR_RETURN(const RegularFile opened, open_regular(directory_, name, O_RDONLY));
+  FileDescriptor fd(opened.fd);
+  return read_from_start(fd.get(), name, limit, opened.size);
 }
 
 Result<std::unique_ptr<UpdatableFile>> DirectoryFiles::open_for_update(const std::string& name) {
-  MG_ASSIGN_OR_RETURN(const int fd, open_regular(directory_, name, O_RDWR | O_NOFOLLOW));
-  return std::unique_ptr<UpdatableFile>(std::make_unique<DirectoryUpdatableFile>(fd, name));
+  MG_ASSIGN_OR_RETURN(const RegularFile opened,
+                      open_regular(directory_, name, O_RDWR | O_NOFOLLOW));
+  return std::unique_ptr<UpdatableFile>(std::make_unique<DirectoryUpdatableFile>(opened.fd, name));
 }
 
 Result<std::unique_ptr<OutputFile>> DirectoryFiles::create(const std::string& name) {
-  // A pipe, a device or a link in place of the file is refused before it is
-  // emptied; only then is the regular file emptied.
+  // A pipe, a device or a link in place of the file is refused here; a
+  // regular file is emptied, or overwritten, as it is written.
   MG_ASSIGN_OR_RETURN(
-      const int opened,
+      const RegularFile opened,
       open_regular(directory_, name, O_WRONLY | O_CREAT | O_NOFOLLOW, kNewFileMode));
-  if (ftruncate(opened, 0) != 0) {
-    const Failure failure = io_error(name);
-    ::close(opened);
-    return failure;
-  }
-  return std::unique_ptr<OutputFile>(
-      std::make_unique<DirectoryOutputFile>(opened, name, [this] { return sync_directory(); }));
+  // Any sync of the directory from now on keeps the name the file may just
+  // have been given, such as the one after a later replace; only without
+  // one does finishing the file sync the directory itself.
+  const uint64_t syncs_before = directory_syncs_;
+  return std::unique_ptr<OutputFile>(std::make_unique<DirectoryOutputFile>(
+      opened.fd, name, opened.size,
+      [this, syncs_before] { return sync_directory_unless_synced_since(syncs_before); }));
 }
 
 std::string DirectoryFiles::temporary_tag() const {
@@ -248,31 +315,13 @@ Result<int> DirectoryFiles::create_temporary(const std::string& name,
   return file_error(name, EEXIST);
 }
 
-// What opening name for writing would refuse; a rename alone would not.
-Status DirectoryFiles::refuse_unwritable(const std::string& name) const {
-  struct stat info {};
-  if (fstatat(directory_, name.c_str(), &info, 0) == 0 && S_ISDIR(info.st_mode)) {
-    return Failure::of_file(Code::kRefused, name, EISDIR);
-  }
-  if (faccessat(directory_, name.c_str(), F_OK, 0) == 0 &&
-      faccessat(directory_, name.c_str(), W_OK, 0) != 0) {
-    return file_error(name);
-  }
-  return {};
-}
-
 Status DirectoryFiles::replace_with(const std::string& name,
                                     const std::function<Status(int fd, const std::string&)>& fill) {
-  MG_RETURN_IF_FAILED(refuse_unwritable(name));
+  MG_ASSIGN_OR_RETURN(const std::optional<struct stat> old, writable_target(directory_, name));
   std::string temporary;
   MG_ASSIGN_OR_RETURN(const int opened, create_temporary(name, temporary));
   FileDescriptor fd(opened);
-  struct stat old {};
-  if (fstatat(directory_, name.c_str(), &old, 0) == 0 && S_ISREG(old.st_mode)) {
-    // Owner and group only where this process may give them.
-    [[maybe_unused]] const int owned = fchown(fd.get(), old.st_uid, old.st_gid);
-    fchmod(fd.get(), old.st_mode & 07777);
-  }
+  if (old && S_ISREG(old->st_mode)) take_owner_and_mode(fd.get(), *old);
   Status status = fill(fd.get(), name);
   if (status.ok()) status = sync(fd.get(), name);
   if (Status closed = fd.close(name); status.ok()) status = closed;
@@ -294,8 +343,8 @@ Status DirectoryFiles::replace(const std::string& name, std::string_view content
 }
 
 Status DirectoryFiles::copy(const std::string& from, const std::string& to) {
-  MG_ASSIGN_OR_RETURN(const int opened, open_regular(directory_, from, O_RDONLY));
-  FileDescriptor source(opened);
+  MG_ASSIGN_OR_RETURN(const RegularFile opened, open_regular(directory_, from, O_RDONLY));
+  FileDescriptor source(opened.fd);
   return replace_with(to, [&source, &from](int fd, const std::string& target) -> Status {
     std::string chunk(kCopyChunk, '\0');
     for (off_t offset = 0;;) {

@@ -9,11 +9,15 @@
 // beside it, never through an existing name or link, synced, renamed into
 // place and the directory synced; it gets the permission bits (and, where
 // this process may set them, the owner and group) of the file it replaces.
+// A created file's name is kept by the first sync of the directory after it
+// was made: finishing the file syncs the directory only when none has come
+// since, so a run log created before a replace costs no sync of its own.
 //
 // A run holds the directory with a lock on it (flock), exclusive for writers
 // and shared for readers, which the kernel lets go should the run die.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -59,16 +63,19 @@ class MG_API DirectoryFiles : public FileStore {
   // left when any step fails.
   Status replace_with(const std::string& name,
                       const std::function<Status(int fd, const std::string& temporary)>& fill);
-  Status refuse_unwritable(const std::string& name) const;
   // A new regular file beside name, open for writing; its name is stored in
   // temporary.
   Result<int> create_temporary(const std::string& name, std::string& temporary) const;
-  Status sync_directory() const;
+  Status sync_directory();
+  // Syncs the directory unless it has been synced since it had been synced
+  // that many times: a sync keeps every name made before it.
+  Status sync_directory_unless_synced_since(uint64_t syncs);
 
   std::string path_;
   int directory_ = -1;
   int open_error_ = 0;
   LockWaiting waiting_;
+  uint64_t directory_syncs_ = 0;  // the directory's successful syncs so far
 };
 
 }  // namespace mg

@@ -4,8 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <filesystem>
+#include <memory>
+#include <string>
 
 #include "support/world_files.h"
 
@@ -54,6 +57,87 @@ TEST(DirectoryFiles, CopiesAndReplacesWholeAndHoldsItsDirectory) {
   files.let_go();
   ASSERT_TRUE(files.remove("to").ok());
   EXPECT_FALSE(dir.exists("to"));
+}
+
+// Lengths about the read's chunk (64 KiB) and the limit: the bytes are the
+// file's first ones, as many as the limit allows, and the length is the
+// whole file's.
+TEST(DirectoryFiles, ReadsUpToTheLimitAndTellsTheWholeLength) {
+  struct Case {
+    size_t length;
+    size_t limit;
+  };
+  const Case cases[] = {{0, 10},
+                        {5, 10},
+                        {10, 10},
+                        {11, 10},
+                        {65535, kWholeFile},
+                        {65536, kWholeFile},
+                        {65537, kWholeFile},
+                        {200000, 100000},
+                        {200000, kWholeFile}};
+  TempDir dir;
+  DirectoryFiles files(dir.path());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.length) + " bytes, limit " + std::to_string(c.limit));
+    std::string bytes(c.length, '\0');
+    for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>(i * 7 + i / 251);
+    dir.write("file", bytes);
+    const Result<FileContent> read = files.read("file", c.limit);
+    ASSERT_TRUE(read.ok());
+    EXPECT_EQ(read->size, c.length);
+    EXPECT_TRUE(read->bytes == bytes.substr(0, std::min(c.length, c.limit)));
+  }
+}
+
+// A file open for update is read as it stands, after its own writes too.
+TEST(DirectoryFiles, ReadsAFileOpenForUpdateAsItStands) {
+  TempDir dir;
+  dir.write("state", "abc");
+  DirectoryFiles files(dir.path());
+  Result<std::unique_ptr<UpdatableFile>> state = files.open_for_update("state");
+  ASSERT_TRUE(state.ok());
+  EXPECT_EQ((*state)->read(kWholeFile)->bytes, "abc");
+  ASSERT_TRUE((*state)->write_at(2, "CDEF").ok());
+  const Result<FileContent> read = (*state)->read(kWholeFile);
+  EXPECT_EQ(read->bytes, "abCDEF");
+  EXPECT_EQ(read->size, 6u);
+}
+
+// A created file holds exactly what was appended, whatever it held before:
+// shorter, as long or longer, past the first page, past the write buffer
+// (64 KiB), finished or let go without finish.
+TEST(DirectoryFiles, CreatedFilesHoldWhatWasAppendedWhateverTheyHeld) {
+  struct Case {
+    size_t old_length;
+    size_t new_length;
+    bool finished;
+  };
+  const Case cases[] = {{0, 0, true},       {0, 178, true},       {178, 178, true},
+                        {100, 178, true},   {300, 178, true},     {178, 0, true},
+                        {4000, 4096, true}, {4096, 4097, true},   {5000, 4097, true},
+                        {100, 70000, true}, {90000, 70000, true}, {178, 178, false},
+                        {300, 178, false},  {178, 0, false},      {100, 70000, false}};
+  TempDir dir;
+  DirectoryFiles files(dir.path());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.old_length) + " bytes before, " + std::to_string(c.new_length) +
+                 (c.finished ? " finished" : " let go"));
+    dir.write("log", std::string(c.old_length, 'o'));
+    std::string appended;
+    for (size_t i = 0; i < c.new_length; ++i) appended += static_cast<char>('a' + i % 26);
+    {
+      Result<std::unique_ptr<OutputFile>> log = files.create("log");
+      ASSERT_TRUE(log.ok());
+      for (size_t at = 0; at < appended.size(); at += 1000) {
+        (*log)->append(std::string_view(appended).substr(at, 1000));
+      }
+      if (c.finished) {
+        ASSERT_TRUE((*log)->finish().ok());
+      }
+    }
+    EXPECT_TRUE(dir.read("log") == appended);
+  }
 }
 
 // A store whose temporary names are known: tags "a0", "a1", ... in turn.

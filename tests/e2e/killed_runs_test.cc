@@ -5,8 +5,10 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <map>
 #include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -107,8 +109,15 @@ TEST_P(KilledRuns, LeaveEveryFileOldOrNewAndTheNextRunGoesOn) {
       ASSERT_FALSE(killed.timed_out);
       ++kills;
       for (const auto& [name, bytes] : files_of(dir)) {
-        // A killed run may leave its temporary file and a run log cut short.
-        if (name == log || name.find(".tmp") != std::string::npos) continue;
+        // A killed run may leave its temporary file and a run log cut short,
+        // never one that holds old bytes after new ones.
+        if (name.find(".tmp") != std::string::npos) continue;
+        if (name == log) {
+          const std::string& done = finished_.at(log);
+          EXPECT_TRUE(bytes == start_.at(log) || done.compare(0, bytes.size(), bytes) == 0)
+              << "the run log is neither as it was nor the start of the run's";
+          continue;
+        }
         const bool old_file = start_.count(name) != 0 && start_.at(name) == bytes;
         const bool new_file = finished_.count(name) != 0 && finished_.at(name) == bytes;
         EXPECT_TRUE(old_file || new_file)
@@ -150,7 +159,52 @@ TEST_P(KilledRuns, SyncEachFileAfterItsWritesAndBeforeItsRename) {
   EXPECT_GT(renames, 0);
 }
 
+// Nor this: every change of the directory (a file opened to be made, one
+// renamed or removed) is followed by a sync of the directory before the run
+// writes a file in place and before it ends. So the names a run that exits
+// 0 has made are durable, and the state it carries to the next run is
+// written only once the mission file is durably in place.
+//
+// Mode 7 as well: a continuation run whose objective still stands makes no
+// mission, and its run log alone changes the directory.
+class DirectorySyncs : public KilledRuns {};
+
+TEST_P(DirectorySyncs, FollowEveryChangeBeforeAWriteInPlaceAndTheEnd) {
+  TempDir dir;
+  write_files(dir, start_);
+  const std::string trace = dir.file("trace.txt");
+  const WatchedRunResult traced = run_strace(
+      dir, under_strace({"-y", "-o", trace, "-e",
+                         "trace=openat,pwrite64,fsync,rename,renameat,renameat2,unlink,unlinkat"},
+                        arguments(GetParam())));
+  ASSERT_EQ(traced.exit_code, 0) << traced.console << traced.errors;
+  const std::string directory = std::filesystem::canonical(dir.path()).string();
+  static const std::regex changed(R"((openat\(.*O_CREAT|rename\w*\(|unlink\w*\())");
+  static const std::regex synced(R"(fsync\(\d+<([^>]*)>\))");
+  std::string unsynced;  // the last change since the directory's last sync
+  int changes = 0;
+  std::istringstream lines(dir.read("trace.txt"));
+  for (std::string line; std::getline(lines, line);) {
+    std::smatch match;
+    const bool failed = line.find(" = -1 ") != std::string::npos;  // changed nothing
+    if (std::regex_search(line, changed) && !failed) {
+      unsynced = line;
+      ++changes;
+    } else if (std::regex_search(line, match, synced) && match[1] == directory) {
+      unsynced.clear();
+    } else if (line.find("pwrite64(") != std::string::npos) {
+      EXPECT_EQ(unsynced, "") << "not synced before " << line;
+    }
+  }
+  EXPECT_EQ(unsynced, "") << "not synced before the run ended";
+  EXPECT_GT(changes, 0);
+}
+
 INSTANTIATE_TEST_SUITE_P(Modes, KilledRuns, testing::Values(-1, -2, -3, -4, -5),
+                         [](const auto& tested) {
+                           return param_name("mode " + std::to_string(tested.param));
+                         });
+INSTANTIATE_TEST_SUITE_P(Modes, DirectorySyncs, testing::Values(-1, -2, -3, -4, -5, 7),
                          [](const auto& tested) {
                            return param_name("mode " + std::to_string(tested.param));
                          });

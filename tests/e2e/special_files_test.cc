@@ -168,6 +168,25 @@ TEST_F(SpecialFiles, ReplacedFilesKeepTheirPermissions) {
   EXPECT_EQ(mode_of(dir_.file("missions.qvr")), 0666u & ~mask);
 }
 
+// Where the run may give them (as root), a replaced file keeps its owner and
+// group too, whether they differ from the run's or not.
+TEST_F(SpecialFiles, ReplacedFilesKeepTheirOwnerAndGroup) {
+  if (geteuid() != 0) GTEST_SKIP() << "only root may give a file to another user";
+  const struct {
+    const char* name;
+    uid_t user;
+    gid_t group;
+  } cases[] = {{"missions.qvr", 4321, 4322}, {"dsc.cmp", 0, 4323}, {"ds.wld", 0, 0}};
+  for (const auto& c : cases) ASSERT_EQ(chown(dir_.file(c.name).c_str(), c.user, c.group), 0);
+  for (int16_t mode : {-1, -2, -5}) EXPECT_EQ(run(mode).exit_code, 0);
+  for (const auto& c : cases) {
+    struct stat info {};
+    ASSERT_EQ(stat(dir_.file(c.name).c_str(), &info), 0);
+    EXPECT_EQ(info.st_uid, c.user) << c.name;
+    EXPECT_EQ(info.st_gid, c.group) << c.name;
+  }
+}
+
 }  // namespace
 
 }  // namespace mg
