@@ -7,17 +7,15 @@
  *
  * With --durable it also keeps the promises a run of the generator keeps
  * about what it writes, in the generator's order: the run log <world>.all
- * is opened (created if need be) before the mission file is written, the
+ * is emptied (created if need be) before the mission file is written, the
  * directory is synced after the rename, so that the new mission file and the
  * log's name survive a power loss, and only then is the log's report
- * written over the old one (emptied first when it is longer) and synced.
- * The difference between the two floors is the cost of those promises,
- * whatever the generator itself costs. */
+ * written and synced. The difference between the two floors is the cost of
+ * those promises, whatever the generator itself costs. */
 #define _POSIX_C_SOURCE 200809L
 #include <fcntl.h>
 #include <stdio.h>
 #include <string.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 /* kRunLogBytes: a free mission's report and seed line. */
@@ -63,23 +61,15 @@ static int sync_directory(void) {
   return close(fd) == 0 && ok ? 0 : -1;
 }
 
-/* Writes the log's report over the old one, emptying a longer one first. */
-static int rewrite_log(int log, const unsigned char* report) {
-  struct stat info;
-  if (fstat(log, &info) != 0) return -1;
-  if (info.st_size > kRunLogBytes && ftruncate(log, 0) != 0) return -1;
-  return write(log, report, kRunLogBytes) == (ssize_t)kRunLogBytes ? 0 : -1;
-}
-
-/* The --durable run: the run log opened, the mission put in place and the
+/* The --durable run: the run log emptied, the mission put in place and the
  * directory synced, then the log written and synced. */
 static int write_durably(const char* world, const unsigned char* mission) {
   char name[128];
   snprintf(name, sizeof name, "%s.all", world);
-  const int log = open(name, O_WRONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0666);
+  const int log = open(name, O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666);
   if (log < 0) return -1;
   const int ok = put_mission_in_place(mission) == 0 && sync_directory() == 0 &&
-                 rewrite_log(log, mission) == 0 && fsync(log) == 0;
+                 write(log, mission, kRunLogBytes) == (ssize_t)kRunLogBytes && fsync(log) == 0;
   return close(log) == 0 && ok ? 0 : -1;
 }
 

@@ -20,7 +20,6 @@ constexpr mode_t kNewFileMode = 0666;  // less the umask, as for any new file
 constexpr size_t kReadChunk = 65536;
 constexpr size_t kCopyChunk = 16384;
 constexpr size_t kOutputBuffer = 65536;
-constexpr size_t kFirstPage = 4096;
 constexpr int kTemporaryNameTries = 100;
 constexpr auto kLockNoticeAfter = std::chrono::seconds(1);
 constexpr auto kLongestLockPause = std::chrono::milliseconds(16);
@@ -191,21 +190,11 @@ class DirectoryUpdatableFile : public UpdatableFile {
 };
 
 // Buffered, so that a run log of many short pieces costs few writes.
-//
-// The old content is emptied only as the first write comes (or as the file
-// is let go without one), and not at all when that write covers it and
-// lies within the file's first page: there the write is copied whole or
-// not at all, so a run that is killed leaves the old bytes or the new ones,
-// and a log rewritten at about its length keeps its block instead of
-// freeing it and taking a new one. Otherwise it is emptied first, so that
-// no new bytes ever stand before old ones.
 class DirectoryOutputFile : public OutputFile {
  public:
-  // old_size is the file's length when it was opened; keep_name makes its
-  // directory entry durable.
-  DirectoryOutputFile(int fd, std::string name, uint64_t old_size,
-                      std::function<Status()> keep_name)
-      : fd_(fd), name_(std::move(name)), old_size_(old_size), keep_name_(std::move(keep_name)) {}
+  // keep_name makes the file's directory entry durable.
+  DirectoryOutputFile(int fd, std::string name, std::function<Status()> keep_name)
+      : fd_(fd), name_(std::move(name)), keep_name_(std::move(keep_name)) {}
   ~DirectoryOutputFile() override { flush(); }
   void append(std::string_view bytes) override {
     buffer_.append(bytes);
@@ -222,22 +211,12 @@ class DirectoryOutputFile : public OutputFile {
 
  private:
   void flush() {
-    if (failed_.ok()) failed_ = write_out(buffer_);
+    if (failed_.ok()) failed_ = write_all(fd_.get(), name_, buffer_);
     buffer_.clear();
-  }
-  Status write_out(std::string_view bytes) {
-    if (!written_) {
-      written_ = true;
-      const bool overwrites = old_size_ <= bytes.size() && bytes.size() <= kFirstPage;
-      if (old_size_ > 0 && !overwrites && ftruncate(fd_.get(), 0) != 0) return io_error(name_);
-    }
-    return write_all(fd_.get(), name_, bytes);
   }
 
   FileDescriptor fd_;
   std::string name_;
-  uint64_t old_size_;
-  bool written_ = false;  // the old content is overwritten or emptied
   std::function<Status()> keep_name_;
   std::string buffer_;
   Status failed_;
@@ -281,17 +260,22 @@ Result<std::unique_ptr<UpdatableFile>> DirectoryFiles::open_for_update(const std
 }
 
 Result<std::unique_ptr<OutputFile>> DirectoryFiles::create(const std::string& name) {
-  // A pipe, a device or a link in place of the file is refused here; a
-  // regular file is emptied, or overwritten, as it is written.
+  // A pipe, a device or a link in place of the file is refused before it is
+  // emptied; only then is the regular file emptied, unless it is empty.
   MG_ASSIGN_OR_RETURN(
       const RegularFile opened,
       open_regular(directory_, name, O_WRONLY | O_CREAT | O_NOFOLLOW, kNewFileMode));
+  if (opened.size > 0 && ftruncate(opened.fd, 0) != 0) {
+    const Failure failure = io_error(name);
+    ::close(opened.fd);
+    return failure;
+  }
   // Any sync of the directory from now on keeps the name the file may just
   // have been given, such as the one after a later replace; only without
   // one does finishing the file sync the directory itself.
   const uint64_t syncs_before = directory_syncs_;
   return std::unique_ptr<OutputFile>(std::make_unique<DirectoryOutputFile>(
-      opened.fd, name, opened.size,
+      opened.fd, name,
       [this, syncs_before] { return sync_directory_unless_synced_since(syncs_before); }));
 }
 

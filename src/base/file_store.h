@@ -59,8 +59,7 @@ class MG_API FileStore {
 
   virtual Result<FileContent> read(const std::string& name, size_t limit) = 0;
   virtual Result<std::unique_ptr<UpdatableFile>> open_for_update(const std::string& name) = 0;
-  // Creates the file, or empties the one there: once anything is written
-  // to it, or it is let go, it holds what was appended and nothing else.
+  // Creates or empties the file.
   virtual Result<std::unique_ptr<OutputFile>> create(const std::string& name) = 0;
   // Puts the content in place of the file, never leaving part of it: name
   // then holds either what it held before or all of content, durably. Refused,

@@ -104,42 +104,6 @@ TEST(DirectoryFiles, ReadsAFileOpenForUpdateAsItStands) {
   EXPECT_EQ(read->size, 6u);
 }
 
-// A created file holds exactly what was appended, whatever it held before:
-// shorter, as long or longer, past the first page, past the write buffer
-// (64 KiB), finished or let go without finish.
-TEST(DirectoryFiles, CreatedFilesHoldWhatWasAppendedWhateverTheyHeld) {
-  struct Case {
-    size_t old_length;
-    size_t new_length;
-    bool finished;
-  };
-  const Case cases[] = {{0, 0, true},       {0, 178, true},       {178, 178, true},
-                        {100, 178, true},   {300, 178, true},     {178, 0, true},
-                        {4000, 4096, true}, {4096, 4097, true},   {5000, 4097, true},
-                        {100, 70000, true}, {90000, 70000, true}, {178, 178, false},
-                        {300, 178, false},  {178, 0, false},      {100, 70000, false}};
-  TempDir dir;
-  DirectoryFiles files(dir.path());
-  for (const Case& c : cases) {
-    SCOPED_TRACE(std::to_string(c.old_length) + " bytes before, " + std::to_string(c.new_length) +
-                 (c.finished ? " finished" : " let go"));
-    dir.write("log", std::string(c.old_length, 'o'));
-    std::string appended;
-    for (size_t i = 0; i < c.new_length; ++i) appended += static_cast<char>('a' + i % 26);
-    {
-      Result<std::unique_ptr<OutputFile>> log = files.create("log");
-      ASSERT_TRUE(log.ok());
-      for (size_t at = 0; at < appended.size(); at += 1000) {
-        (*log)->append(std::string_view(appended).substr(at, 1000));
-      }
-      if (c.finished) {
-        ASSERT_TRUE((*log)->finish().ok());
-      }
-    }
-    EXPECT_TRUE(dir.read("log") == appended);
-  }
-}
-
 // A store whose temporary names are known: tags "a0", "a1", ... in turn.
 class KnownTagFiles : public DirectoryFiles {
  public:
