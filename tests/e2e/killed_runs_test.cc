@@ -109,8 +109,15 @@ TEST_P(KilledRuns, LeaveEveryFileOldOrNewAndTheNextRunGoesOn) {
       ASSERT_FALSE(killed.timed_out);
       ++kills;
       for (const auto& [name, bytes] : files_of(dir)) {
-        // A killed run may leave its temporary file and a run log cut short.
-        if (name == log || name.find(".tmp") != std::string::npos) continue;
+        // A killed run may leave its temporary file and a run log cut short,
+        // never one that holds old bytes after new ones.
+        if (name.find(".tmp") != std::string::npos) continue;
+        if (name == log) {
+          const std::string& done = finished_.at(log);
+          EXPECT_TRUE(bytes == start_.at(log) || done.compare(0, bytes.size(), bytes) == 0)
+              << "the run log is neither as it was nor the start of the run's";
+          continue;
+        }
         const bool old_file = start_.count(name) != 0 && start_.at(name) == bytes;
         const bool new_file = finished_.count(name) != 0 && finished_.at(name) == bytes;
         EXPECT_TRUE(old_file || new_file)
