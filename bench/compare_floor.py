@@ -8,7 +8,7 @@ same machine; each start is timed from the spawn to the end of the wait. The
 script prints, per world, the median wall time of each and their ratio.
 
 With --durable a second floor joins the alternation: the floor program with
---durable, which also writes the run log over in place and syncs it, and syncs
+--durable, which also empties, writes and syncs the run log, and syncs
 the directory after the rename, as every run of the generator promises. Its ratio
 leaves out the cost of those promises and tells what the generator itself
 costs.
