@@ -17,10 +17,9 @@ TEST(RunReport, SixDigitsKeepsTheSignBeforeTheZeros) {
     int value;
     const char* text;
   };
-  for (const Case& c :
-       {Case{0, "000000"}, Case{8, "000008"}, Case{32767, "032767"}, Case{32768, "032768"},
-        Case{-5, "-000005"}, Case{-32768, "-032768"}, Case{1234567, "1234567"},
-        Case{-2147483647 - 1, "-2147483648"}}) {
+  for (const Case& c : {Case{0, "000000"}, Case{8, "000008"}, Case{32767, "032767"},
+                        Case{32768, "032768"}, Case{-5, "-000005"}, Case{-32768, "-032768"},
+                        Case{1234567, "1234567"}, Case{-2147483647 - 1, "-2147483648"}}) {
     EXPECT_EQ(six_digits(c.value), c.text);
   }
 }

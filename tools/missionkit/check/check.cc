@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 #include <optional>
+#include <system_error>
 #include <thread>
 
 #include "campaign/losses_file.h"
@@ -247,9 +248,15 @@ WorldCheck check_world_runs(const std::string& dir, const std::string& world, Se
     const bool sound = std::none_of(run.files.begin(), run.files.end(),
                                     [&](const std::string& f) { return files.is_broken(f); });
     if (!sound) continue;
-    surveys.emplace_back([&loaded, &run, seeds, how = control ? control(run) : SurveyControl{}] {
+    auto survey = [&loaded, &run, seeds, how = control ? control(run) : SurveyControl{}] {
       run.survey = survey_mode(loaded, run.mode, run.campaign, seeds, how);
-    });
+    };
+    // A survey that gets no thread of its own runs on this one.
+    try {
+      surveys.emplace_back(survey);
+    } catch (const std::system_error&) {
+      survey();
+    }
   }
   for (std::thread& survey : surveys) survey.join();
   CheckReport report(files.broken());
