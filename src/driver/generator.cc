@@ -340,9 +340,9 @@ std::shared_ptr<const SharedWorld> load_world_once(const std::vector<std::string
     if (!mg::load_world(files, world->world_name, world->state).ok()) return nullptr;
     const RunState& state = world->state;
     if (invocation->mode == kModeFree) {
-      world->free_index = build_free_mission_index(
-          state.map, state.sites, state.ranges,
-          index_use_for_runs(std::max<uint64_t>(runs, 2), state.ranges.count), threads);
+      world->free_index =
+          build_free_mission_index(state.map, state.sites, state.ranges,
+                                   shared_index_use(runs, state.ranges.count), threads);
     }
     if (invocation->mode == kModeNewCampaign) {
       world->campaign_scan = scan_campaign_pairs(state.map, state.sites, state.ranges);

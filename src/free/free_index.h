@@ -32,9 +32,9 @@ enum class IndexUse {
 
 // Walking the cycle for one range's nearby landings costs about what the
 // nearby searches of two thousand runs on a large range save by them.
+// An index that runs share is for few or for many runs, never for one.
 constexpr uint64_t kRunsRepayingAWalk = 2048;
-inline IndexUse index_use_for_runs(uint64_t runs, int16_t range_count) {
-  if (runs <= 1) return IndexUse::kOneRun;
+inline IndexUse shared_index_use(uint64_t runs, int16_t range_count) {
   return runs >= kRunsRepayingAWalk * static_cast<uint64_t>(std::max<int16_t>(range_count, 1))
              ? IndexUse::kManyRuns
              : IndexUse::kFewRuns;
