@@ -1,7 +1,8 @@
 """The mission generator from Python.
 
     outcome, files = missiongen.run(missiongen.read_directory("world"), "ds", -1, 1)
-    mission = missiongen.decode_mission(files["missions.qvr"])
+    if outcome.exit_code == 0:  # a failed run leaves the previous missions.qvr
+        mission = missiongen.decode_mission(files["missions.qvr"])
 
 A run over a dict of files works on a copy in memory and touches no
 directory; a run over a directory's path reads and writes that directory.

@@ -104,7 +104,9 @@ Result<FileContent> read_from_start(int fd, const std::string& name, size_t limi
   content.size = size;
   // The file's length and one byte more, so that the first read meets the
   // end: a read that comes back short once the whole length is in has found
-  // it. Only a file that grows or shrinks meanwhile takes more chunks.
+  // it. A length of 0 tells nothing (some files report none), so such a file
+  // is read until a read gives nothing. Only a file that grows or shrinks
+  // meanwhile takes more chunks.
   size_t chunk = size > 0 ? std::min<uint64_t>(size + 1, kReadChunk) : kReadChunk;
   while (content.bytes.size() < limit) {
     const size_t want = std::min(chunk, limit - content.bytes.size());
@@ -114,7 +116,7 @@ Result<FileContent> read_from_start(int fd, const std::string& name, size_t limi
     MG_ASSIGN_OR_RETURN(const size_t got, read_some(fd, name, content.bytes.data() + had, want,
                                                     static_cast<off_t>(had)));
     content.bytes.resize(had + got);
-    if (got == 0 || (got < want && content.bytes.size() >= size)) break;
+    if (got == 0 || (size > 0 && got < want && content.bytes.size() >= size)) break;
   }
   return content;
 }

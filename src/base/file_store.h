@@ -20,6 +20,14 @@ namespace mg {
 
 constexpr size_t kWholeFile = std::numeric_limits<size_t>::max();
 
+// Whether a name (or a part of one) stands for files of a store's own
+// directory: no path, no NUL that would end the name early, not the
+// directory itself or its parent.
+inline bool is_file_name_part(std::string_view name) {
+  return name.find('/') == std::string_view::npos && name.find('\0') == std::string_view::npos &&
+         name != "." && name != "..";
+}
+
 // The first bytes of a file, as many as the reader asked for at most, and
 // the file's whole length.
 struct FileContent {

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "base/directory_files.h"
+#include "base/held_store.h"
 #include "base/memory_files.h"
 #include "driver/missiongen.h"
 #include "output/mission_layout.h"
@@ -56,7 +57,6 @@ mg_status copy_out(std::string_view bytes, char** out) {
   return MG_OK;
 }
 
-// A name a file of the set may have; MG_OK or the error.
 // A file operation's failure as the interface reports it: a missing file as
 // such, every other trouble as an I/O error, with the system's reason.
 mg_status fail_file(const mg::Status& status, const std::string& what) {
@@ -66,9 +66,14 @@ mg_status fail_file(const mg::Status& status, const std::string& what) {
   return fail(status.code() == mg::Code::kNotFound ? MG_ERR_NOT_FOUND : MG_ERR_IO, what + reason);
 }
 
+// A name a file of the set may have: one of its own directory's; MG_OK or
+// the error.
 mg_status check_name(const mg_files* files, const char* name) {
   if (files == nullptr) return fail(MG_ERR_ARGUMENT, "no file set given");
   if (name == nullptr || *name == '\0') return fail(MG_ERR_ARGUMENT, "no file name given");
+  if (!mg::is_file_name_part(name)) {
+    return fail(MG_ERR_ARGUMENT, std::string("not a name of the set's own files: ") + name);
+  }
   return MG_OK;
 }
 
@@ -163,6 +168,8 @@ mg_status mg_files_write(mg_files* files, const char* name, const void* bytes, s
     if (const mg_status status = check_name(files, name); status != MG_OK) return status;
     if (bytes == nullptr && size != 0) return fail(MG_ERR_ARGUMENT, "no bytes given");
     const std::string_view content(static_cast<const char*>(bytes), bytes == nullptr ? 0 : size);
+    const mg::HeldStore held(*files->store, mg::Hold::kExclusive);
+    if (!held.status().ok()) return fail_file(held.status(), std::string("cannot write ") + name);
     const mg::Status written = files->store->replace(name, content);
     if (!written.ok()) return fail_file(written, std::string("cannot write ") + name);
     return MG_OK;
@@ -175,6 +182,8 @@ mg_status mg_files_read(mg_files* files, const char* name, char** bytes, size_t*
     if (bytes == nullptr || size == nullptr) {
       return fail(MG_ERR_ARGUMENT, "nowhere to put the bytes");
     }
+    const mg::HeldStore held(*files->store, mg::Hold::kShared);
+    if (!held.status().ok()) return fail_file(held.status(), std::string("cannot read ") + name);
     const mg::Result<mg::FileContent> content = files->store->read(name, mg::kWholeFile);
     if (!content.ok()) return fail_file(content.status(), std::string("cannot read ") + name);
     if (const mg_status status = copy_out(content->bytes, bytes); status != MG_OK) return status;
@@ -186,6 +195,8 @@ mg_status mg_files_read(mg_files* files, const char* name, char** bytes, size_t*
 mg_status mg_files_remove(mg_files* files, const char* name) {
   return guarded([&] {
     if (const mg_status status = check_name(files, name); status != MG_OK) return status;
+    const mg::HeldStore held(*files->store, mg::Hold::kExclusive);
+    if (!held.status().ok()) return fail_file(held.status(), std::string("cannot remove ") + name);
     const mg::Status removed = files->store->remove(name);
     if (!removed.ok()) return fail_file(removed, std::string("cannot remove ") + name);
     return MG_OK;

@@ -60,14 +60,19 @@ MG_API mg_status mg_files_new_directory(const char* path, mg_files** files);
 MG_API void mg_files_free(mg_files* files);
 
 /* Creates or replaces the file name with size bytes (bytes may be null when
-   size is 0), never leaving part of them. The bytes are copied. MG_ERR_IO
-   when the file cannot be written (a directory or a read-only file of that
-   name, a full disk). */
+   size is 0), never leaving part of them. The bytes are copied. A name is
+   one of the set's own files: MG_ERR_ARGUMENT for one that holds a / or is
+   . or .., here and in mg_files_read and mg_files_remove. MG_ERR_IO when the
+   file cannot be written (a directory or a read-only file of that name, a
+   full disk). Over a directory, each of these calls waits, as a run does,
+   while another run or program holds the directory's lock. */
 MG_API mg_status mg_files_write(mg_files* files, const char* name, const void* bytes, size_t size);
 
 /* The whole content of the file name: *bytes (size bytes followed by one
    zero byte, so that text can be read as a string) is the caller's, to free
-   with mg_free. MG_ERR_NOT_FOUND when the file cannot be read. */
+   with mg_free. MG_ERR_NOT_FOUND when there is no such file; MG_ERR_IO when
+   it cannot be read (a directory, a file that may not be read, an error of
+   the system). */
 MG_API mg_status mg_files_read(mg_files* files, const char* name, char** bytes, size_t* size);
 
 /* Removes the file name; MG_ERR_NOT_FOUND when there was none. */

@@ -46,13 +46,6 @@ Failure improper_invocation() {
   return {"Improper invocation", KeyWait::kNo, 1};
 }
 
-// A name must stand for files of the directory the run holds: no path, no
-// NUL that would end the name early, not the directory itself or its parent.
-bool is_file_name_part(const std::string& name) {
-  return name.find('/') == std::string::npos && name.find('\0') == std::string::npos &&
-         name != "." && name != "..";
-}
-
 Failure improper_name(const std::string& name) {
   std::string shown;
   for (char c : name) shown += c == '\0' ? std::string("\\0") : std::string(1, c);

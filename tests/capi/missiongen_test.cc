@@ -3,10 +3,17 @@
 // a code with a message.
 #include "capi/missiongen.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <cstring>
+#include <filesystem>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "base/memory_files.h"
 #include "capi/c_file_set.h"
@@ -42,6 +49,43 @@ TEST(CFileSets, HoldWhatIsWrittenByteForByte) {
   ASSERT_EQ(mg_files_remove(set.get(), "empty"), MG_OK);
   EXPECT_EQ(set.contents(), (WorldFileSet{{"b.txt", "new"}}));
   EXPECT_STREQ(mg_last_error(), "");  // the last call succeeded
+}
+
+// A name is one of the set's own files: over a directory, none may reach
+// past it, and none of these touches a file.
+TEST(CFileSets, RefuseNamesOutsideTheirOwnFiles) {
+  TempDir outer;
+  outer.make_directory("set");
+  outer.write("x", "kept");
+  CFileSet set = CFileSet::over_directory(outer.file("set"));
+  char* bytes = nullptr;
+  size_t size = 0;
+  for (const char* name : {"../x", "sub/x", ".", ".."}) {
+    EXPECT_EQ(mg_files_write(set.get(), name, "new", 3), MG_ERR_ARGUMENT) << name;
+    EXPECT_EQ(mg_files_read(set.get(), name, &bytes, &size), MG_ERR_ARGUMENT) << name;
+    EXPECT_EQ(mg_files_remove(set.get(), name), MG_ERR_ARGUMENT) << name;
+  }
+  EXPECT_STREQ(mg_last_error(), "not a name of the set's own files: ..");
+  EXPECT_EQ(outer.read("x"), "kept");
+  EXPECT_EQ(outer.names(), (std::vector<std::string>{"set", "x"}));
+  EXPECT_TRUE(std::filesystem::is_empty(outer.file("set")));
+}
+
+// Over a directory a write waits while another holds the directory's lock,
+// as a run would, and lands once it is let go.
+TEST(CFileSets, WaitForTheDirectoryLock) {
+  TempDir dir;
+  CFileSet set = CFileSet::over_directory(dir.path());
+  const int lock = open(dir.path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  ASSERT_GE(lock, 0);
+  ASSERT_EQ(flock(lock, LOCK_EX), 0);
+  std::thread writer([&] { EXPECT_EQ(mg_files_write(set.get(), "a", "x", 1), MG_OK); });
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  EXPECT_FALSE(dir.exists("a")) << "written while the directory was held";
+  flock(lock, LOCK_UN);
+  writer.join();
+  close(lock);
+  EXPECT_EQ(dir.read("a"), "x");
 }
 
 // The same run through the C interface and through the C++ one, over the

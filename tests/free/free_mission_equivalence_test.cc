@@ -220,6 +220,11 @@ TEST_P(SmallRangeEquivalence, WholeMissionsMatch) {
   const FreeMissionIndex own = build_free_mission_index(loaded->map, loaded->sites, loaded->ranges);
   const FreeMissionIndex shared =
       build_free_mission_index(loaded->map, loaded->sites, loaded->ranges, shared_use(GetParam()));
+  if (shared_use(GetParam()) == IndexUse::kManyRuns) {
+    for (const std::shared_ptr<const NearbyLandings>& landings : shared.nearby_landings) {
+      ASSERT_TRUE(landings != nullptr && landings->lists(1)) << "the searches would not skip";
+    }
+  }
   const std::pair<const FreeMissionIndex*, CellRedraw::Policy> ways[] = {
       {&own, CellRedraw::Policy::kCosted},
       {&own, CellRedraw::Policy::kTableFirst},
@@ -245,6 +250,67 @@ TEST_P(SmallRangeEquivalence, WholeMissionsMatch) {
 }
 
 INSTANTIATE_TEST_SUITE_P(SmallRangeWorlds, SmallRangeEquivalence, ::testing::Range(0, 12));
+
+// Range 0: 80 whole rows of group 1's code, now and then terrain or group
+// 2's, too many cells for a list, so group 1's searches draw their cells
+// through the range's shared landings and group 2's skip; range 1: ten
+// cells, too few for shared landings.
+WorldFiles large_range_world() {
+  WorldFiles files;
+  for (uint8_t code : {40, 50}) {
+    for (int i = 0; i < 3; ++i) files.sites.push_back(make_site(code, code == 40 ? 1 : 2));
+  }
+  const int large = files.ranges.add(100, 179);
+  files.ranges.fill(large);
+  for (int y = 100; y <= 179; ++y) {
+    for (int x = 0; x < 256; ++x) {
+      const int kind = (x * 7 + y * 13) % 97;
+      files.map.set(x, y, kind == 0 ? 50 : kind < 10 ? 3 : 40);
+    }
+  }
+  const int small = files.ranges.add(20, 21);
+  files.ranges.set_block(small, 60, 20, 64, 21);
+  for (int x = 60; x <= 64; ++x) files.map.set(x, 20, 50).set(x, 21, 40);
+  files.theatre = theatre_file({map_point(1000, 2000), map_point(1000, 2000), map_point(10, 20)});
+  return files;
+}
+
+TEST(LargeRangeEquivalence, WholeMissionsMatch) {
+  TempDir dir;
+  large_range_world().write(dir, "w");
+  const std::unique_ptr<RunState> loaded = load_world_files(dir, "w");
+  ASSERT_TRUE(loaded);
+  const FreeMissionIndex shared =
+      build_free_mission_index(loaded->map, loaded->sites, loaded->ranges, IndexUse::kManyRuns);
+  ASSERT_NE(shared.nearby_landings[0], nullptr);
+  EXPECT_FALSE(shared.nearby_landings[0]->lists(1));
+  EXPECT_TRUE(shared.nearby_landings[0]->lists(2));
+  EXPECT_NE(shared.shared_landings[0], nullptr);
+  EXPECT_EQ(shared.shared_landings[1], nullptr);
+  const FreeMissionIndex own = build_free_mission_index(loaded->map, loaded->sites, loaded->ranges);
+  for (uint16_t seed = 0; seed < 16; ++seed) {
+    MemoryFiles logs;
+    auto state = std::make_unique<RunState>(*loaded);
+    state->rng.seed(seed);
+    ASSERT_TRUE(plain_make_free_mission(1000, state->map, state->ranges, state->rng, state->sites,
+                                        state->theatre, **logs.create("plain.all")))
+        << "seed " << seed;
+    const std::string plain = choices(*state);
+    SearchLog heard[2];
+    for (const FreeMissionIndex* index : {&own, &shared}) {
+      state = std::make_unique<RunState>(*loaded);
+      state->rng.seed(seed);
+      ASSERT_TRUE(
+          make_free_mission("w", *index,
+                            {state->rng, state->sites, state->theatre, &heard[index == &shared]},
+                            **logs.create("fast.all"))
+              .ok());
+      EXPECT_TRUE(same_bytes(choices(*state), plain)) << "seed " << seed;
+      EXPECT_EQ(logs.content("fast.all"), logs.content("plain.all")) << "seed " << seed;
+    }
+    EXPECT_EQ(heard[1].heard, heard[0].heard) << "seed " << seed;
+  }
+}
 
 }  // namespace
 

@@ -173,10 +173,15 @@ TEST_F(NearbyLandingsTest, SkipsAsTheAttemptsOneByOne) {
       for (uint32_t left : {1u, 2u, 7u, 2501u}) {
         for (int i = 0; i < 12; ++i) {
           const uint32_t state = engine();
-          const LandingSkip skipped =
-              built[r]->skip(group, Random::draws_between(0, state, 24), left, true);
-          ASSERT_TRUE(same_skip(skipped, attempts_one_by_one(r, group, state, left)))
+          const uint32_t place = Random::draws_between(0, state, 24);
+          const LandingSkip made = attempts_one_by_one(r, group, state, left);
+          ASSERT_TRUE(same_skip(built[r]->skip(group, place, left, true), made))
               << "range " << r << " group " << int{group} << " left " << left << " state " << state;
+          // Without the kinds, as a run without an observer asks.
+          const LandingSkip uncounted = built[r]->skip(group, place, left, false);
+          ASSERT_EQ(uncounted.draws, made.draws);
+          ASSERT_EQ(uncounted.attempts, made.attempts);
+          ASSERT_EQ(uncounted.candidate, made.candidate);
         }
       }
     }

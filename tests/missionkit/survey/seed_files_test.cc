@@ -139,6 +139,8 @@ const StoreCase kCases[] = {
       {Op::kReplace, "spare", "again"},
       {Op::kRead, "new"}}},
     {"copy_onto_itself", {{Op::kCopy, "a", "", "a"}, {Op::kCopy, "new", "", "new"}}},
+    {"written_file_copied_onto_itself",
+     {{Op::kReplace, "a", "x"}, {Op::kCopy, "a", "", "a"}, {Op::kRead, "a"}}},
     {"removed_and_created_again",
      {{Op::kRemove, "a"}, {Op::kRead, "a"}, {Op::kRemove, "a"}, {Op::kCreate, "a", "zz"}}},
     {"removed_for_good", {{Op::kRemove, "map"}, {Op::kWriteAt, "map", "x"}}},
