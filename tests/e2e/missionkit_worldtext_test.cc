@@ -60,6 +60,22 @@ TEST_F(WorldTextTest, ARefusedImportWritesNothing) {
   EXPECT_FALSE(dir_.exists("target/ds.mis"));
 }
 
+// A target that would refuse its write is found before any file is written.
+TEST_F(WorldTextTest, AnImportWithATargetThatCannotBeWrittenWritesNothing) {
+  dir_.make_directory("target");
+  dir_.make_directory("target/ds.sav");
+  const RunResult refused = run_missionkit(dir_.path(), {"import", "text", "target"});
+  EXPECT_EQ(refused.exit_code, 1);
+  EXPECT_NE(refused.console.find("target/ds.sav: cannot be written (Is a directory)"),
+            std::string::npos)
+      << refused.console;
+  for (const char* name : kWorldFiles) {
+    if (std::string(name) != "ds.sav") {
+      EXPECT_FALSE(dir_.exists(std::string("target/") + name)) << name;
+    }
+  }
+}
+
 TEST_F(WorldTextTest, ExportRefusesAWorldTheGeneratorRefuses) {
   std::string sites = dir_.read("w/ds.mis");
   sites[2] = static_cast<char>(200);  // the first site's stmp, now above the second's

@@ -128,17 +128,12 @@ Status require_directory(const std::string& dir) {
   return {};
 }
 
-namespace {
-
-// Why the file cannot be put in place, as an errno value, or 0.
 int write_refusal(const std::string& path) {
   if (is_directory(path)) return EISDIR;
   if (access(parent_directory(path).c_str(), W_OK) != 0) return errno;
   if (file_exists(path) && access(path.c_str(), W_OK) != 0) return errno;
   return 0;
 }
-
-}  // namespace
 
 Status prepare_output(const std::string& path, const std::string& what) {
   errno = 0;

@@ -74,6 +74,10 @@ std::string with_reason(const std::string& problem);
 // The directory a verb works on, or the failure naming it and the reason.
 Status require_directory(const std::string& dir);
 
+// Why the file cannot be put in place, as an errno value, or 0: a
+// directory of that name, a directory or a file that may not be written.
+int write_refusal(const std::string& path);
+
 // A file a verb is to write once its work is done (what: "the picture"),
 // made ready before the work starts: its directory made, and writable.
 Status prepare_output(const std::string& path, const std::string& what);

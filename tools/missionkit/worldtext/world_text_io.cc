@@ -40,16 +40,6 @@ Failure unreadable(const std::string& verb, const std::string& path, const Statu
                  (error == 0 ? "" : std::string(" (") + std::strerror(error) + ")"));
 }
 
-// The file's bytes, nothing when it is not there, or why it could not be read.
-Result<std::optional<std::string>> read_if_there(FileStore& store, const std::string& verb,
-                                                 const std::string& label,
-                                                 const std::string& name) {
-  Result<FileContent> content = store.read(name, kWholeFile);
-  if (content.ok()) return std::optional<std::string>(std::move(content->bytes));
-  if (content.status().cannot_open()) return std::optional<std::string>();
-  return unreadable(verb, join_path(label, name), content.status());
-}
-
 // Which section of the YAML holds a file's fields.
 int section_of(const std::string& file, const WorldFileNames& names, const ImportedYaml& yaml) {
   const auto files = names.all();
@@ -60,6 +50,15 @@ int section_of(const std::string& file, const WorldFileNames& names, const Impor
 }
 
 }  // namespace
+
+Result<std::optional<std::string>> read_if_there(FileStore& store, const std::string& verb,
+                                                 const std::string& label,
+                                                 const std::string& name) {
+  Result<FileContent> content = store.read(name, kWholeFile);
+  if (content.ok()) return std::optional<std::string>(std::move(content->bytes));
+  if (content.status().cannot_open()) return std::optional<std::string>();
+  return unreadable(verb, join_path(label, name), content.status());
+}
 
 Result<WorldBytes> read_world_bytes(FileStore& store, const std::string& label,
                                     const std::string& world) {

@@ -3,6 +3,7 @@
 // hand them memory.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -22,6 +23,11 @@ using NamedFile = std::pair<std::string, std::string>;  // name, bytes
 // The map, site and range files must be there, the others may be missing.
 Result<WorldBytes> read_world_bytes(FileStore& store, const std::string& label,
                                     const std::string& world);
+
+// The file's bytes, nothing when it is not there, or why it could not be
+// read ("missionkit: VERB: LABEL/NAME: cannot be read (reason)").
+Result<std::optional<std::string>> read_if_there(FileStore& store, const std::string& verb,
+                                                 const std::string& label, const std::string& name);
 
 struct ExportedText {
   std::string yaml;

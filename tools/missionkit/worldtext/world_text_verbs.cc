@@ -73,6 +73,14 @@ Failure not_held(const std::string& dir, const Status& held) {
   return trouble(dir + ": the directory cannot be read (" + std::strerror(failure.os_error) + ")");
 }
 
+Failure cannot_be_written(const std::string& path, int error) {
+  return trouble(path + ": cannot be written" +
+                 (error == 0 ? "" : std::string(" (") + std::strerror(error) + ")"));
+}
+
+// Every file is put in place whole. A target that would refuse its write is
+// found before the first is written, so that only a failure of the disk
+// itself can leave some files new and the others as they were.
 Status write_files(const std::string& dir, const std::vector<NamedFile>& files, bool hold) {
   if (!make_directories(dir)) return trouble(dir + ": cannot create the directory");
   DirectoryFiles store(dir, console_lock_waiting("missionkit"));
@@ -81,14 +89,15 @@ Status write_files(const std::string& dir, const std::vector<NamedFile>& files, 
   if (!held.ok()) return not_held(dir, held);
   Status written;
   for (const auto& [name, bytes] : files) {
-    written = store.replace(name, bytes);
-    if (!written.ok()) {
-      const std::string reason =
-          written.failure().os_error == 0
-              ? ""
-              : std::string(" (") + std::strerror(written.failure().os_error) + ")";
-      written = trouble(join_path(dir, name) + ": cannot be written" + reason);
+    if (const int refused = write_refusal(join_path(dir, name)); refused != 0) {
+      written = cannot_be_written(join_path(dir, name), refused);
       break;
+    }
+  }
+  for (size_t i = 0; written.ok() && i < files.size(); ++i) {
+    const Status replaced = store.replace(files[i].first, files[i].second);
+    if (!replaced.ok()) {
+      written = cannot_be_written(join_path(dir, files[i].first), replaced.failure().os_error);
     }
   }
   if (hold) store.let_go();
@@ -111,9 +120,15 @@ Status export_world(const Arguments& args) {
     DirectoryFiles store(dir, console_lock_waiting("missionkit"));
     if (const Status held = store.hold(Hold::kShared); !held.ok()) return not_held(dir, held);
     Result<WorldBytes> bytes = read_world_bytes(store, dir, world);
+    // A copy gone since the directory was listed is left out; one that
+    // cannot be read fails the export.
     for (const std::string& name : copies) {
-      Result<FileContent> copy = store.read(name, kWholeFile);
-      if (copy.ok()) files.emplace_back(name, std::move(copy->bytes));
+      Result<std::optional<std::string>> copy = read_if_there(store, "export", dir, name);
+      if (!copy.ok()) {
+        store.let_go();
+        return copy.failure();
+      }
+      if (copy.value()) files.emplace_back(name, std::move(*copy.value()));
     }
     store.let_go();
     if (!bytes.ok()) return bytes.failure();
