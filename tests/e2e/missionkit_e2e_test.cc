@@ -518,6 +518,21 @@ TEST_F(SampleWorldTest, RenderMarksTheMissionTargetsInWellFormedSvg) {
   EXPECT_EQ(range_outlines, 5);
 }
 
+// A mission file that is there but cannot be read is told of, and the map
+// drawn without it.
+TEST_F(SampleWorldTest, RenderTellsOfAMissionFileItCannotRead) {
+  dir_.make_directory("missions.qvr");
+  RunOptions options;
+  options.binary = MISSIONKIT_BINARY;
+  options.capture_errors = true;
+  const WatchedRunResult drawn = run_program_watched(dir_.path(), {"render", ".", "ds"}, options);
+  ASSERT_EQ(drawn.exit_code, 0) << drawn.console;
+  EXPECT_EQ(
+      drawn.errors,
+      "missionkit: render: missions.qvr: cannot be read: Is a directory (drawn without it)\n");
+  EXPECT_EQ(dir_.read("ds.svg").find("target-primary"), std::string::npos);
+}
+
 TEST_F(SampleWorldTest, RenderWithoutAMissionDrawsTheMapAlone) {
   const RunResult drawn = run_missionkit(dir_.path(), {"render", ".", "ds"});
   ASSERT_EQ(drawn.exit_code, 0) << drawn.console;

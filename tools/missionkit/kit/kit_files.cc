@@ -16,11 +16,6 @@ namespace kit {
 
 namespace {
 
-bool replace_whole_file(const std::string& path, std::string_view content) {
-  PathFiles files;
-  return files.replace(path, content).ok();
-}
-
 bool is_directory(const std::string& path) {
   struct stat info {};
   return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
@@ -32,15 +27,23 @@ bool make_parent_directories(const std::string& path) {
 
 }  // namespace
 
-Result<std::string> read_whole_file(const std::string& path) {
+Result<std::optional<std::string>> read_file_if_there(const std::string& path) {
   PathFiles files;
   Result<FileContent> content = files.read(path, kWholeFile);
-  if (!content.ok()) {
-    // The reason is the store's, not whatever call failed last.
-    errno = content.failure().os_error;
+  if (content.ok()) return std::optional<std::string>(std::move(content->bytes));
+  if (content.status().code() == Code::kNotFound) return std::optional<std::string>();
+  // The reason is the store's, not whatever call failed last.
+  errno = content.failure().os_error;
+  return work_failure(cannot_read(path));
+}
+
+Result<std::string> read_whole_file(const std::string& path) {
+  MG_ASSIGN_OR_RETURN(std::optional<std::string> content, read_file_if_there(path));
+  if (!content) {
+    errno = ENOENT;
     return work_failure(cannot_read(path));
   }
-  return std::move(content->bytes);
+  return std::move(*content);
 }
 
 std::string parent_directory(const std::string& path) {
@@ -147,8 +150,11 @@ Status prepare_output(const std::string& path, const std::string& what) {
 }
 
 Status write_output(const std::string& path, std::string_view content, const std::string& problem) {
-  errno = 0;
-  if (replace_whole_file(path, content)) return {};
+  PathFiles files;
+  const Status replaced = files.replace(path, content);
+  if (replaced.ok()) return {};
+  // The reason is the store's, not whatever call failed last.
+  errno = replaced.failure().os_error;
   return work_failure(with_reason(path + ": " + problem));
 }
 

@@ -42,12 +42,22 @@ Options read_options(const Arguments& arguments) {
   return options;
 }
 
+// A file the picture shows when it is there; one that is there but cannot
+// be read is told of, and the picture drawn without it.
+std::optional<std::string> shown_file(const std::string& path) {
+  Result<std::optional<std::string>> bytes = read_file_if_there(path);
+  if (bytes.ok()) return std::move(bytes.value());
+  std::fprintf(stderr, "missionkit: render: %s (drawn without it)\n",
+               bytes.failure().message.c_str());
+  return std::nullopt;
+}
+
 // The last mission of the directory, when its mission file is whole.
 std::optional<MissionFile> last_mission(const std::string& dir) {
-  Result<std::string> bytes = read_whole_file(join_path(dir, kMissionFileName));
-  if (!bytes.ok() || bytes.value().size() != sizeof(MissionFile)) return std::nullopt;
+  const std::optional<std::string> bytes = shown_file(join_path(dir, kMissionFileName));
+  if (!bytes || bytes->size() != sizeof(MissionFile)) return std::nullopt;
   MissionFile mission;
-  std::memcpy(&mission, bytes.value().data(), sizeof mission);
+  std::memcpy(&mission, bytes->data(), sizeof mission);
   return mission;
 }
 
@@ -221,9 +231,9 @@ Result<int> run_render(const Arguments& arguments) {
   const std::optional<MissionFile> mission = last_mission(options.dir);
   std::vector<LossRecord> losses;
   if (!options.campaign.empty()) {
-    const Result<std::string> bytes = read_whole_file(
-        join_path(options.dir, losses_file_name(options.world_name, options.campaign)));
-    if (bytes.ok()) losses = loss_records(bytes.value());
+    const std::optional<std::string> bytes =
+        shown_file(join_path(options.dir, losses_file_name(options.world_name, options.campaign)));
+    if (bytes) losses = loss_records(*bytes);
   }
   held.reset();  // the picture is written where no run looks
   MG_RETURN_IF_FAILED(write_output(options.output, world_picture(loaded, mission, losses),

@@ -27,19 +27,22 @@ namespace {
 constexpr size_t kTheatreLayoutLimit = 6 + 10 * kMaxMapPoints + 2 + 65535 + 48 + 28 + 2 + 32767 + 4;
 constexpr size_t kRangeHeaderBytes = 2 + 2 * kMaxRanges;
 
-// Reads fields one after another from bytes that are long enough.
+// Reads fields one after another. The readers have accepted the bytes, so
+// they are long enough; should a count read from them reach past the end
+// all the same, what lies there reads as missing bytes and zeros.
 class Fields {
  public:
   explicit Fields(std::string_view bytes) : bytes_(bytes) {}
   std::string_view take(size_t size) {
-    const std::string_view part = bytes_.substr(at_, size);
+    const std::string_view part = bytes_.substr(std::min(at_, bytes_.size()), size);
     at_ += size;
     return part;
   }
   template <typename T>
   T record() {
-    T value;
-    std::memcpy(&value, take(sizeof value).data(), sizeof value);
+    T value{};
+    const std::string_view part = take(sizeof value);
+    std::memcpy(&value, part.data(), part.size());
     return value;
   }
   size_t at() const { return at_; }
