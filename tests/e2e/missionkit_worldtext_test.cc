@@ -1,6 +1,7 @@
 // missionkit export and import as programs: the round trip through folders,
 // a refusal that leaves the folder untouched, and the command lines refused.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <string>
@@ -74,6 +75,23 @@ TEST_F(WorldTextTest, AnImportWithATargetThatCannotBeWrittenWritesNothing) {
       EXPECT_FALSE(dir_.exists(std::string("target/") + name)) << name;
     }
   }
+}
+
+// A folder that cannot be listed is told of, not taken for one that holds
+// no YAML.
+TEST_F(WorldTextTest, AnImportFromAFolderThatCannotBeListedSaysSo) {
+  if (const std::string why = why_no_unprivileged_run(); !why.empty()) GTEST_SKIP() << why;
+  ASSERT_EQ(chmod(dir_.file("text").c_str(), 0333), 0);
+  RunOptions options;
+  options.binary = MISSIONKIT_BINARY;
+  options.capture_errors = true;
+  const WatchedRunResult refused =
+      run_program_watched(dir_.path(), {"import", "text", "target"}, unprivileged(options));
+  chmod(dir_.file("text").c_str(), 0755);
+  EXPECT_EQ(refused.exit_code, 1);
+  EXPECT_EQ(refused.errors + refused.console,
+            "missionkit: import: text: cannot be listed (Permission denied)\n");
+  EXPECT_FALSE(dir_.exists("target"));
 }
 
 TEST_F(WorldTextTest, ExportRefusesAWorldTheGeneratorRefuses) {

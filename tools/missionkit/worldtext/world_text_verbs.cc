@@ -40,24 +40,28 @@ bool has_suffix(const std::string& name, const std::string& suffix) {
          name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0;
 }
 
-// The names in the directory, sorted, that pass the test.
+// The names in the directory, sorted, that pass the test; a directory that
+// cannot be listed fails (verb: "export").
 template <typename Test>
-std::vector<std::string> names_in(const std::string& dir, Test test) {
-  std::vector<std::string> names;
-  if (DIR* listing = opendir(dir.c_str())) {
-    while (const dirent* entry = readdir(listing)) {
-      if (test(std::string(entry->d_name))) names.emplace_back(entry->d_name);
-    }
-    closedir(listing);
+Result<std::vector<std::string>> names_in(const std::string& dir, const std::string& verb,
+                                          Test test) {
+  DIR* listing = opendir(dir.c_str());
+  if (listing == nullptr) {
+    return trouble(verb + ": " + dir + ": cannot be listed (" + std::strerror(errno) + ")");
   }
+  std::vector<std::string> names;
+  while (const dirent* entry = readdir(listing)) {
+    if (test(std::string(entry->d_name))) names.emplace_back(entry->d_name);
+  }
+  closedir(listing);
   std::sort(names.begin(), names.end());
   return names;
 }
 
 // ds.sav and the world's campaign and losses files, which are copies or the
 // state of runs.
-std::vector<std::string> copy_names(const std::string& dir, const std::string& world) {
-  return names_in(dir, [&world](const std::string& name) {
+Result<std::vector<std::string>> copy_names(const std::string& dir, const std::string& world) {
+  return names_in(dir, "export", [&world](const std::string& name) {
     const bool campaign =
         name.rfind(world, 0) == 0 && name.size() > world.size() + 4 &&
         (has_suffix(name, kCampaignExtension) || has_suffix(name, kLossesExtension));
@@ -113,8 +117,10 @@ Status export_world(const Arguments& args) {
   }
   if (!is_world_name(world)) return trouble("export: " + world + " is not a world name");
   std::vector<NamedFile> files;
-  const std::vector<std::string> copies =
-      args.has("copies") ? copy_names(dir, world) : std::vector<std::string>{};
+  std::vector<std::string> copies;
+  if (args.has("copies")) {
+    MG_ASSIGN_OR_RETURN(copies, copy_names(dir, world));
+  }
   {
     // Read while no run of the generator rewrites a file.
     DirectoryFiles store(dir, console_lock_waiting("missionkit"));
@@ -150,8 +156,9 @@ Status export_world(const Arguments& args) {
 // The YAML of INDIR to read: WORLD.yaml when --name names one, else the one
 // YAML file there.
 Result<std::string> yaml_to_read(const std::string& dir, const std::string& name) {
-  const std::vector<std::string> yamls =
-      names_in(dir, [](const std::string& file) { return has_suffix(file, ".yaml"); });
+  MG_ASSIGN_OR_RETURN(
+      const std::vector<std::string> yamls,
+      names_in(dir, "import", [](const std::string& file) { return has_suffix(file, ".yaml"); }));
   if (!name.empty() && std::find(yamls.begin(), yamls.end(), yaml_file_name(name)) != yamls.end()) {
     return yaml_file_name(name);
   }
