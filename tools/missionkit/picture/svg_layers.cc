@@ -14,14 +14,13 @@ namespace mg {
 
 namespace kit {
 
-namespace {
-
-// "M x,y h w v S h -w z" of a run of cells in one row.
 std::string run_rect(int x, int y, int length) {
   return "M" + std::to_string(x * kCellPixels) + "," + std::to_string(y * kCellPixels) + "h" +
          std::to_string(length * kCellPixels) + "v" + std::to_string(kCellPixels) + "h-" +
          std::to_string(length * kCellPixels) + "z";
 }
+
+namespace {
 
 bool in_range(int16_t r, int x, int y, const RangeSet& ranges) {
   if (x < 0 || y < 0 || x >= kMapSide || y >= kMapSide) return false;

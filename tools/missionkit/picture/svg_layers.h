@@ -21,6 +21,9 @@ namespace kit {
 // The opening of a picture of the given size, with its title.
 std::string svg_start(int width, int height, const std::string& title);
 
+// "M x,y h w v S h -w z": the path of a run of cells in one row.
+std::string run_rect(int x, int y, int length);
+
 // The colour of range r, of terrain values and of a site group's tile cells.
 const char* range_colour(int r);
 std::string terrain_colour(uint8_t value);

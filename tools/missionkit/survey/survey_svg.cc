@@ -8,6 +8,7 @@
 #include "missionkit/kit/record_nodes.h"
 #include "missionkit/kit/words.h"
 #include "missionkit/picture/svg_layers.h"
+#include "missionkit/picture/svg_legend.h"
 #include "missionkit/survey/survey.h"
 
 namespace mg {
@@ -64,12 +65,6 @@ std::string disc_radius_text(double radius) {
   return text;
 }
 
-std::string cells_path(int x, int y, int length) {
-  return "M" + std::to_string(x * kCellPixels) + "," + std::to_string(y * kCellPixels) + "h" +
-         std::to_string(length * kCellPixels) + "v" + std::to_string(kCellPixels) + "h-" +
-         std::to_string(length * kCellPixels) + "z";
-}
-
 std::string heat_layer(const std::vector<uint32_t>& counts, const HeatScale& scale, uint32_t most) {
   std::vector<std::string> paths(static_cast<size_t>(scale.levels()) + 1);
   for (int y = 0; y < kMapSide; ++y) {
@@ -77,7 +72,7 @@ std::string heat_layer(const std::vector<uint32_t>& counts, const HeatScale& sca
       const int level = scale.level(counts[cell_number(x, y)]);
       const int start = x;
       while (x < kMapSide && scale.level(counts[cell_number(x, y)]) == level) ++x;
-      if (level > 0) paths[static_cast<size_t>(level)] += cells_path(start, y, x - start);
+      if (level > 0) paths[static_cast<size_t>(level)] += run_rect(start, y, x - start);
     }
   }
   std::string out = "<g id=\"heat\" data-most=\"" + std::to_string(most) + "\">\n";
@@ -134,50 +129,21 @@ std::string never_chosen_layer(const SurveyReport& report) {
   return out + "</g>\n";
 }
 
-// One line of the legend: a heading, a text, a colour swatch with its text,
-// or (empty) a gap.
-struct LegendLine {
-  std::string text;
-  const char* style = "font-size:12px";
-  const char* swatch = nullptr;
-};
-
 const char* const kHeading = "font-size:14px;font-weight:bold";
 
 // Long text on several lines of at most kLegendChars, broken at blanks.
-void add_wrapped(std::vector<LegendLine>& lines, const std::string& text) {
+void add_wrapped(Legend& legend, const std::string& text) {
   std::string rest = text;
   std::string indent;
   while (indent.size() + rest.size() > kLegendChars) {
     const size_t room = kLegendChars - indent.size();
     size_t cut = rest.rfind(' ', room);
     if (cut == std::string::npos || cut == 0) cut = room;
-    lines.push_back({indent + rest.substr(0, cut)});
+    legend.line(indent + rest.substr(0, cut));
     rest.erase(0, std::min(rest.size(), cut + 1));
     indent = "    ";
   }
-  lines.push_back({indent + rest});
-}
-
-std::string legend_svg(const std::vector<LegendLine>& lines) {
-  std::string out = "<g id=\"legend\">\n";
-  int y = 24;
-  for (const LegendLine& entry : lines) {
-    if (entry.text.empty()) {
-      y += 10;
-      continue;
-    }
-    int x = kLegendX;
-    if (entry.swatch != nullptr) {
-      out += "<rect x=\"" + std::to_string(x) + "\" y=\"" + std::to_string(y - 10) +
-             "\" width=\"18\" height=\"11\" stroke=\"#555\" fill=\"" + entry.swatch + "\"/>\n";
-      x += 26;
-    }
-    out += "<text x=\"" + std::to_string(x) + "\" y=\"" + std::to_string(y) + "\" style=\"" +
-           entry.style + "\">" + xml_escape(entry.text) + "</text>\n";
-    y += 16;
-  }
-  return out + "</g>\n";
+  legend.line(indent + rest);
 }
 
 // A reason without the site's own tile code in it, so the sites it holds for
@@ -192,28 +158,28 @@ std::string reason_kind(std::string why, int code) {
 std::string legend_layer(const SurveyReport& report, const HeatScale& scale, uint32_t most) {
   const SurveyResult& r = report.result;
   const SurveyRequest& q = r.request;
-  std::vector<LegendLine> lines;
-  lines.push_back({"world " + q.world + ": survey of mode " + std::to_string(q.mode),
-                   "font-size:18px;font-weight:bold"});
-  lines.push_back({mode_note(q.mode) + (q.campaign ? ", campaign " + *q.campaign : "")});
-  lines.push_back({"seeds " + std::to_string(q.first_seed) + " to " + std::to_string(q.last_seed) +
-                   (r.stopped ? " (interrupted after " + std::to_string(r.seeds_run) + ")" : "")});
-  lines.push_back(
-      {std::to_string(r.missions) + (q.mode == kModeNewCampaign ? " campaigns, " : " missions, ") +
-       std::to_string(r.no_missions) + " without, " + std::to_string(r.errors) + " errors"});
-  lines.push_back({});
-  lines.push_back(
-      {q.mode == kModeNewCampaign ? "objectives on the cell" : "targets on the cell", kHeading});
+  Legend legend(kLegendX);
+  legend.line("world " + q.world + ": survey of mode " + std::to_string(q.mode),
+              "font-size:18px;font-weight:bold");
+  legend.line(mode_note(q.mode) + (q.campaign ? ", campaign " + *q.campaign : ""));
+  legend.line("seeds " + std::to_string(q.first_seed) + " to " + std::to_string(q.last_seed) +
+              (r.stopped ? " (interrupted after " + std::to_string(r.seeds_run) + ")" : ""));
+  legend.line(std::to_string(r.missions) +
+              (q.mode == kModeNewCampaign ? " campaigns, " : " missions, ") +
+              std::to_string(r.no_missions) + " without, " + std::to_string(r.errors) + " errors");
+  legend.gap();
+  legend.line(q.mode == kModeNewCampaign ? "objectives on the cell" : "targets on the cell",
+              kHeading);
   for (int level = 1; level <= scale.levels(); ++level) {
     const uint32_t least = scale.least[static_cast<size_t>(level - 1)];
     const uint32_t top =
         level == scale.levels() ? most : scale.least[static_cast<size_t>(level)] - 1;
-    lines.push_back({least == top ? std::to_string(least)
-                                  : std::to_string(least) + " to " + std::to_string(top),
-                     "font-size:12px", scale.colour[static_cast<size_t>(level - 1)]});
+    legend.swatch(scale.colour[static_cast<size_t>(level - 1)],
+                  least == top ? std::to_string(least)
+                               : std::to_string(least) + " to " + std::to_string(top));
   }
-  lines.push_back({});
-  lines.push_back({"sites no seed chose (their cells crossed out)", kHeading});
+  legend.gap();
+  legend.line("sites no seed chose (their cells crossed out)", kHeading);
   // One line for each reason, with the tile codes it holds for.
   const RunState& state = report.world.state;
   std::vector<std::pair<std::string, std::vector<int>>> reasons;
@@ -230,10 +196,10 @@ std::string legend_layer(const SurveyReport& report, const HeatScale& scale, uin
   for (const auto& [why, codes] : reasons) {
     std::string list;
     for (int code : codes) list += (list.empty() ? "" : ", ") + std::to_string(code);
-    add_wrapped(lines, why + ": " + (codes.size() == 1 ? "code " : "codes ") + list);
+    add_wrapped(legend, why + ": " + (codes.size() == 1 ? "code " : "codes ") + list);
   }
-  if (reasons.empty()) lines.push_back({"none"});
-  return legend_svg(lines);
+  if (reasons.empty()) legend.line("none");
+  return legend.take();
 }
 
 }  // namespace
