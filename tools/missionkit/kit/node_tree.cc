@@ -37,7 +37,9 @@ std::string quoted_text(const std::string& text) {
   return escaped_text(text, "\\x%02X");
 }
 
-std::string spaced_hex(const std::string& bytes) {
+}  // namespace
+
+std::string spaced_hex(std::string_view bytes) {
   std::string out;
   for (unsigned char c : bytes) {
     char pair[4];
@@ -46,6 +48,8 @@ std::string spaced_hex(const std::string& bytes) {
   }
   return out;
 }
+
+namespace {
 
 std::string scalar_text(const Node& node) {
   switch (node.kind) {

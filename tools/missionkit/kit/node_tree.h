@@ -61,6 +61,9 @@ std::string to_json(const Node& node);
 // "0x%04X".
 std::string hex_word(uint16_t value);
 
+// The bytes as two hex digits each, a blank between ("0A FF 00").
+std::string spaced_hex(std::string_view bytes);
+
 }  // namespace kit
 
 }  // namespace mg

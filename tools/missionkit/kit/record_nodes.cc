@@ -50,9 +50,7 @@ std::string mark_note(uint16_t mark_bits) {
 }
 
 std::string scalar_bytes_text(const uint8_t* bytes, size_t size) {
-  std::string out;
-  for (size_t i = 0; i < size; ++i) out += (i ? " " : "") + hex_word(bytes[i]).substr(4);
-  return out;
+  return spaced_hex(std::string_view(reinterpret_cast<const char*>(bytes), size));
 }
 
 Node elements_node(const Site& site) {

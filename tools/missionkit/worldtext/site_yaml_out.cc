@@ -51,7 +51,7 @@ void write_site(const Site& site, int index, const WorldText& world, YamlText& o
   out.line(6, "offset_x: " + std::to_string(site.offset_x));
   out.line(6, "offset_y: " + std::to_string(site.offset_y));
   out.line(6, "aux_word: " + std::to_string(site.aux_word));
-  out.line(6, "mark_bits: " + yaml_hex_word(site.mark_bits));
+  out.line(6, "mark_bits: " + hex_word(site.mark_bits));
   std::string elements;
   for (const Element& element : site.elements) {
     if (element.element_id == 0) break;

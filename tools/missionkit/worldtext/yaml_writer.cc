@@ -52,12 +52,6 @@ std::string yaml_hex(std::string_view bytes, int indent) {
   return out + "\"";
 }
 
-std::string yaml_hex_word(unsigned value) {
-  char text[8];
-  std::snprintf(text, sizeof text, "0x%04X", value & 0xFFFF);
-  return text;
-}
-
 }  // namespace kit
 
 }  // namespace mg

@@ -31,9 +31,6 @@ std::string yaml_quoted(std::string_view bytes);
 // not count when it is read).
 std::string yaml_hex(std::string_view bytes, int indent);
 
-// "0x%04X".
-std::string yaml_hex_word(unsigned value);
-
 }  // namespace kit
 
 }  // namespace mg
