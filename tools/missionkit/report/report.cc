@@ -204,7 +204,7 @@ Node never_chosen_rows(const SurveyReport& report) {
   Node rows = Node::array();
   const RunState& state = report.world.state;
   for (int16_t s = 0; report.world.loads && s < state.sites.count; ++s) {
-    if (report.result.sites[s].total() != 0) continue;
+    if (!never_chosen(report, s)) continue;
     Node& row = rows.push(Node::object());
     row.add("site", Node::integer(s));
     row.add("code", Node::integer(state.sites[s].stmp));

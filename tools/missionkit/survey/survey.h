@@ -23,6 +23,8 @@ struct SurveyReport {
   std::vector<std::string> reasons;  // per loaded site, from never_chosen_reasons
 };
 
+// Whether no seed chose the site.
+bool never_chosen(const SurveyReport& report, int16_t s);
 // Whether never_chosen_reasons gave the site a reason, and that reason or
 // the words for a site that was only unlucky.
 bool has_known_reason(const SurveyReport& report, int16_t s);

@@ -153,7 +153,7 @@ std::string site_tables(const SurveyReport& report) {
   const SurveyResult& r = report.result;
   std::vector<int16_t> never, chosen;
   for (int16_t s = 0; s < site_count(report); ++s) {
-    (r.sites[s].total() == 0 ? never : chosen).push_back(s);
+    (never_chosen(report, s) ? never : chosen).push_back(s);
   }
   std::string out;
   if (!never.empty()) {
@@ -228,6 +228,10 @@ Node distribution_node(const Distribution& d) {
 }
 
 }  // namespace
+
+bool never_chosen(const SurveyReport& report, int16_t s) {
+  return report.result.sites[s].total() == 0;
+}
 
 bool has_known_reason(const SurveyReport& report, int16_t s) {
   const size_t i = static_cast<size_t>(s);

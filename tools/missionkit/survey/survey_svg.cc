@@ -2,6 +2,7 @@
 // cell shaded by how often a target of the surveyed runs stood on it, and
 // every cell of a site that no seed chose crossed out.
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 
@@ -105,22 +106,25 @@ std::string heat_layer(const std::vector<uint32_t>& counts, const HeatScale& sca
   return out + "</g>\n";
 }
 
-bool never_chosen(const SurveyReport& report, int16_t s) {
-  return report.result.sites[s].total() == 0;
-}
-
+// The crosses on every cell of each tile code of a never-chosen site, from
+// one pass over the map.
 std::string never_chosen_layer(const SurveyReport& report) {
   const RunState& state = report.world.state;
+  std::array<bool, 256> crossed{};
+  for (int16_t s = 0; s < state.sites.count; ++s)
+    crossed[state.sites[s].stmp] |= never_chosen(report, s);
+  std::array<std::string, 256> crosses;
+  for (int cell = 0; cell < kMapCells; ++cell) {
+    const uint8_t code = state.map.cells[cell];
+    if (!crossed[code]) continue;
+    const int x = (cell & 0xFF) * kCellPixels, y = (cell >> 8) * kCellPixels;
+    // A cross twice the cell's size, so a crossed-out cell is seen at a glance.
+    crosses[code] += "M" + std::to_string(x - 2) + "," + std::to_string(y - 2) + "l8,8m0,-8l-8,8";
+  }
   std::string out = "<g id=\"never-chosen\">\n";
   for (int16_t s = 0; s < state.sites.count; ++s) {
     if (!never_chosen(report, s)) continue;
-    std::string path;
-    for (int cell = 0; cell < kMapCells; ++cell) {
-      if (state.map.cells[cell] != state.sites[s].stmp) continue;
-      const int x = (cell & 0xFF) * kCellPixels, y = (cell >> 8) * kCellPixels;
-      // A cross twice the cell's size, so a crossed-out cell is seen at a glance.
-      path += "M" + std::to_string(x - 2) + "," + std::to_string(y - 2) + "l8,8m0,-8l-8,8";
-    }
+    const std::string& path = crosses[state.sites[s].stmp];
     if (path.empty()) continue;
     out += "<path data-site=\"" + std::to_string(s) + "\" data-code=\"" +
            std::to_string(state.sites[s].stmp) +
