@@ -9,6 +9,7 @@
 #include "missionkit/kit/words.h"
 #include "model/run_modes.h"
 #include "output/mission_file.h"
+#include "output/mission_layout.h"
 #include "world/world_files.h"
 
 namespace mg {
@@ -77,12 +78,12 @@ void tell_mission_file(const ExplainedRun& run, StoryLines& story) {
     return;
   }
   const std::string bytes = run.after_content(kMissionFileName);
-  MissionFile mission{};
-  if (bytes.size() != sizeof mission) {
+  const std::optional<MissionFile> written = decode_mission(bytes);
+  if (!written) {
     story.line(std::string(kMissionFileName) + ": written, " + counted(bytes.size(), "byte"));
     return;
   }
-  std::memcpy(&mission, bytes.data(), sizeof mission);
+  const MissionFile& mission = *written;
   story.line(std::string(kMissionFileName) + ": written, " + counted(bytes.size(), "byte") +
              ": group " + std::to_string(group_of_row(mission.group_row)) + ", mode " +
              std::to_string(mission.mode) + ", seed " + std::to_string(mission.seed) +

@@ -12,6 +12,7 @@
 #include "missionkit/picture/svg_layers.h"
 #include "missionkit/picture/svg_legend.h"
 #include "model/placement.h"
+#include "output/mission_layout.h"
 #include "world/world_files.h"
 
 namespace mg {
@@ -55,10 +56,7 @@ std::optional<std::string> shown_file(const std::string& path) {
 // The last mission of the directory, when its mission file is whole.
 std::optional<MissionFile> last_mission(const std::string& dir) {
   const std::optional<std::string> bytes = shown_file(join_path(dir, kMissionFileName));
-  if (!bytes || bytes->size() != sizeof(MissionFile)) return std::nullopt;
-  MissionFile mission;
-  std::memcpy(&mission, bytes->data(), sizeof mission);
-  return mission;
+  return bytes ? decode_mission(*bytes) : std::nullopt;
 }
 
 const char* const kSampleTerrain[6] = {"water",  "coast", "grassland",

@@ -19,6 +19,7 @@
 #include "missionkit/picture/svg_legend.h"
 #include "missionkit/picture/svg_text.h"
 #include "missionkit/survey/survey.h"
+#include "output/mission_layout.h"
 #include "world/world_files.h"
 
 namespace mg {
@@ -167,11 +168,7 @@ std::string verdict_section(const WorldCheck& check) {
 // The mission of a replayed run, when it wrote a whole one.
 std::optional<MissionFile> written_mission(const ExplainedRun& run) {
   if (!run.mission_written()) return std::nullopt;
-  const std::string bytes = run.after_content(kMissionFileName);
-  if (bytes.size() != sizeof(MissionFile)) return std::nullopt;
-  MissionFile mission;
-  std::memcpy(&mission, bytes.data(), sizeof mission);
-  return mission;
+  return decode_mission(run.after_content(kMissionFileName));
 }
 
 std::string missions_part(const Options& options, const LoadedWorld& loaded,

@@ -25,6 +25,7 @@
 #include "missionkit/survey/seed_files.h"
 #include "model/run_observer.h"
 #include "output/mission_file.h"
+#include "output/mission_layout.h"
 #include "world/world_files.h"
 
 namespace mg {
@@ -107,9 +108,9 @@ class SeedObserver final : public RunObserver {
 
 // The targets of the mission file the run wrote.
 void read_mission(const std::string& bytes, const SeedObserver& observer, SeedOutcome& outcome) {
-  MissionFile mission;
-  if (bytes.size() != sizeof mission) return;
-  std::memcpy(&mission, bytes.data(), sizeof mission);
+  const std::optional<MissionFile> written = decode_mission(bytes);
+  if (!written) return;
+  const MissionFile& mission = *written;
   for (int k = 0; k < 3; ++k) {
     outcome.sites[k] = mission.target_slots[k].site_index;
     outcome.cells[k] = mission.sites[k].cell;
