@@ -115,9 +115,7 @@ Result<std::unique_ptr<OutputFile>> reset_to_loaded(const SharedWorld& world, Fi
   state.sites = world.state.sites;
   state.theatre = world.state.theatre;
   state.campaign = world.state.campaign;
-  Result<std::unique_ptr<OutputFile>> run_log = files.create(run_log_name(world.world_name));
-  if (!run_log.ok()) return run_log_failure(run_log.failure());
-  return run_log;
+  return create_run_log(files, world.world_name);
 }
 
 // One run over its files: what it read, what it has made so far and the run

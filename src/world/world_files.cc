@@ -66,13 +66,20 @@ Failure run_log_failure(const Failure& cause) {
   return cause.ends_run("Error opening .all file:EXITING", KeyWait::kYes, 2);
 }
 
+Result<std::unique_ptr<OutputFile>> create_run_log(FileStore& files,
+                                                   const std::string& world_name) {
+  Result<std::unique_ptr<OutputFile>> run_log = files.create(run_log_name(world_name));
+  if (!run_log.ok()) return run_log_failure(run_log.failure());
+  return run_log;
+}
+
 Result<std::unique_ptr<OutputFile>> load_world(FileStore& files, const std::string& world_name,
                                                RunState& state) {
   MG_RETURN_IF_FAILED(load_theatre_data(files, world_name, state.theatre));
   MG_RETURN_IF_FAILED(load_world_map(files, world_name, state.map));
   MG_RETURN_IF_FAILED(load_sites(files, world_name, state.sites));
-  Result<std::unique_ptr<OutputFile>> run_log = files.create(run_log_name(world_name));
-  if (!run_log.ok()) return run_log_failure(run_log.failure());
+  Result<std::unique_ptr<OutputFile>> run_log = create_run_log(files, world_name);
+  if (!run_log.ok()) return run_log;
   MG_RETURN_IF_FAILED(load_ranges(files, world_name, state.ranges));
   return run_log;
 }

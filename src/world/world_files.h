@@ -60,6 +60,9 @@ std::vector<std::string> files_read_by_mode(const std::string& world_name, int16
 // written, with the cause kept.
 Failure run_log_failure(const Failure& cause);
 
+// The run log created (emptied) as loading creates it, or its failure.
+Result<std::unique_ptr<OutputFile>> create_run_log(FileStore& files, const std::string& world_name);
+
 // Loads the theatre data, the world map and the site file, opens the run log
 // empty, then loads the range file: the order of a run, and so of its
 // messages. The run log comes back open.
