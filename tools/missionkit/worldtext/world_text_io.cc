@@ -28,16 +28,12 @@ bool is_world_file(const std::string& name, const WorldFileNames& names) {
                      [&name](const std::string* file) { return *file == name; });
 }
 
-Failure refusal(const std::string& problem) {
-  return Failure{problem, KeyWait::kNo, 1};
-}
-
 // A file the store could not read, in one line: the system's reason where
 // there is one.
 Failure unreadable(const std::string& verb, const std::string& path, const Status& status) {
   const int error = status.failure().os_error;
-  return refusal("missionkit: " + verb + ": " + path + ": cannot be read" +
-                 (error == 0 ? "" : std::string(" (") + std::strerror(error) + ")"));
+  return work_failure("missionkit: " + verb + ": " + path + ": cannot be read" +
+                      (error == 0 ? "" : std::string(" (") + std::strerror(error) + ")"));
 }
 
 // Which section of the YAML holds a file's fields.
@@ -70,8 +66,8 @@ Result<WorldBytes> read_world_bytes(FileStore& store, const std::string& label,
     MG_ASSIGN_OR_RETURN(std::optional<std::string> content,
                         read_if_there(store, "export", label, *name));
     if (!content) {
-      return refusal("missionkit: export: " + join_path(label, *name) +
-                     ": cannot be read; the generator needs it");
+      return work_failure("missionkit: export: " + join_path(label, *name) +
+                          ": cannot be read; the generator needs it");
     }
     *into = std::move(*content);
   }
@@ -88,11 +84,11 @@ Result<ExportedText> export_text(const WorldBytes& bytes, const std::string& lab
                                  const std::vector<std::string>& copies) {
   Result<WorldText> decoded = decode_world(bytes, labelled(label, world));
   if (!decoded.ok()) {
-    return refusal("missionkit: export: " + decoded.failure().message +
-                   " (the generator refuses it, so it is not exported)");
+    return work_failure("missionkit: export: " + decoded.failure().message +
+                        " (the generator refuses it, so it is not exported)");
   }
   Result<std::string> picture = map_picture(decoded.value().map.cells, program);
-  if (!picture.ok()) return refusal("missionkit: export: " + picture.failure().message);
+  if (!picture.ok()) return work_failure("missionkit: export: " + picture.failure().message);
   const WorldYamlFrame frame{world, program, picture_file_name(world), copies};
   return ExportedText{world_yaml(decoded.value(), frame), std::move(picture.value())};
 }
@@ -112,8 +108,8 @@ Result<ImportedWorld> import_text(FileStore& store, const std::string& label,
   const std::string picture_label = join_path(label, imported.picture);
   const Result<FileContent> picture = store.read(imported.picture, kWholeFile);
   if (!picture.ok()) {
-    return refusal(tree.value().where(imported.map_node,
-                                      "the map picture " + picture_label + " cannot be read"));
+    return work_failure(tree.value().where(imported.map_node,
+                                           "the map picture " + picture_label + " cannot be read"));
   }
   Result<std::vector<uint8_t>> cells = read_map_picture(picture->bytes, picture_label);
   if (!cells.ok()) return cells.failure();
@@ -123,18 +119,19 @@ Result<ImportedWorld> import_text(FileStore& store, const std::string& label,
   result.bytes = encode_world(imported.world);
   const WorldFileNames names = world_file_names(world);
   if (const std::optional<ReaderProblem> problem = reader_problem(result.bytes, names)) {
-    return refusal(tree.value().where(section_of(problem->file, names, imported),
-                                      problem->problem + " (the generator would refuse the file)"));
+    return work_failure(
+        tree.value().where(section_of(problem->file, names, imported),
+                           problem->problem + " (the generator would refuse the file)"));
   }
   for (const std::string& name : imported.copies) {
     if (is_world_file(name, names) || is_world_file(name, world_file_names(from_world))) {
-      return refusal(tree.value().where(
+      return work_failure(tree.value().where(
           imported.copies_node,
           "copies names " + name + ", a file the YAML itself gives; it cannot be a copy too"));
     }
     Result<FileContent> copy = store.read(name, kWholeFile);
     if (!copy.ok()) {
-      return refusal(
+      return work_failure(
           tree.value().where(imported.copies_node,
                              "copies names " + join_path(label, name) + ", which cannot be read"));
     }

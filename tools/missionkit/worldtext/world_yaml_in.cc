@@ -1,3 +1,4 @@
+#include "base/file_store.h"
 #include "missionkit/worldtext/world_yaml_sections.h"
 #include "missionkit/worldtext/yaml_fields.h"
 
@@ -7,14 +8,18 @@ namespace kit {
 
 namespace {
 
+// A file beside the YAML: a name without a folder.
+bool is_bare_file_name(const std::string& name) {
+  return !name.empty() && is_file_name_part(name);
+}
+
 void read_map(YamlReader& in, int node, ImportedYaml& imported) {
   const std::string what = "world_map";
   const YamlMapping fields = in.mapping(node, {"picture", "kept_as_is"}, what);
   if (const int picture = fields.get("picture"); picture >= 0) {
     imported.picture = in.byte_text(picture, what + ".picture");
     imported.map_node = picture;
-    if (imported.picture.empty() || imported.picture.find('/') != std::string::npos ||
-        imported.picture == "." || imported.picture == "..") {
+    if (!is_bare_file_name(imported.picture)) {
       in.fail(picture, what + ".picture must name a file beside the YAML, without a folder");
     }
   }
@@ -38,7 +43,7 @@ std::vector<std::string> read_copies(YamlReader& in, int node) {
   const std::vector<int> items = in.sequence(node, "copies");
   for (size_t i = 0; i < items.size(); ++i) {
     const std::string name = in.byte_text(items[i], at_index("copies", i));
-    if (name.empty() || name.find('/') != std::string::npos || name == "." || name == "..") {
+    if (!is_bare_file_name(name)) {
       in.fail(items[i],
               at_index("copies", i) + " must name a file beside the YAML, without a folder");
     }
