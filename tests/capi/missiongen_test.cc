@@ -8,6 +8,7 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstring>
 #include <filesystem>
@@ -86,6 +87,25 @@ TEST(CFileSets, WaitForTheDirectoryLock) {
   writer.join();
   close(lock);
   EXPECT_EQ(dir.read("a"), "x");
+}
+
+// A caller's hold keeps every other holder out from the run to the reading of
+// what it left, while the set's own calls go on inside it.
+TEST(CFileSets, HeldByTheCallerAcrossCalls) {
+  TempDir dir;
+  for (const auto& [name, bytes] : sample_world("ds")) dir.write(name, bytes);
+  CFileSet set = CFileSet::over_directory(dir.path());
+  const int other = open(dir.path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  ASSERT_GE(other, 0);
+  ASSERT_EQ(mg_files_hold(set.get()), MG_OK) << mg_last_error();
+  EXPECT_EQ(set.run({"ds", "-1", "1"}).exit_code, 0);
+  EXPECT_EQ(read_file(set.get(), "missions.qvr").size(), 664u);
+  EXPECT_EQ(flock(other, LOCK_SH | LOCK_NB), -1) << "let go by the set's own calls";
+  EXPECT_EQ(errno, EWOULDBLOCK);
+  mg_files_let_go(set.get());
+  EXPECT_EQ(flock(other, LOCK_EX | LOCK_NB), 0) << "still held after mg_files_let_go";
+  close(other);
+  EXPECT_EQ(mg_files_hold(nullptr), MG_ERR_ARGUMENT);
 }
 
 // The same run through the C interface and through the C++ one, over the
