@@ -9,6 +9,8 @@
 #include <cerrno>
 #include <csignal>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -123,6 +125,20 @@ TEST(DirectoryFiles, ReadsUpToTheLimitAndTellsTheWholeLength) {
 }
 
 // A file open for update is read as it stands, after its own writes too.
+// /proc/cpuinfo reports a length of 0 and gives a page or so a read: it is
+// read to its end, as a stream reads it (its clock lines may change between
+// the reads, its line count not).
+TEST(DirectoryFiles, ReadsAFileThatReportsNoLengthToItsEnd) {
+  std::ifstream stream("/proc/cpuinfo", std::ios::binary);
+  const std::string streamed((std::istreambuf_iterator<char>(stream)), {});
+  if (streamed.size() < 8192) GTEST_SKIP() << "no /proc/cpuinfo longer than two pages";
+  DirectoryFiles files("/proc");
+  const Result<FileContent> read = files.read("cpuinfo", kWholeFile);
+  ASSERT_TRUE(read.ok()) << read.failure().cause();
+  EXPECT_EQ(std::count(read->bytes.begin(), read->bytes.end(), '\n'),
+            std::count(streamed.begin(), streamed.end(), '\n'));
+}
+
 TEST(DirectoryFiles, ReadsAFileOpenForUpdateAsItStands) {
   TempDir dir;
   dir.write("state", "abc");

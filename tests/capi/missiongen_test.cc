@@ -8,10 +8,13 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <thread>
 #include <vector>
@@ -105,6 +108,19 @@ TEST(CFileSets, HeldByTheCallerAcrossCalls) {
   EXPECT_EQ(flock(other, LOCK_EX | LOCK_NB), 0) << "still held after mg_files_let_go";
   close(other);
   EXPECT_EQ(mg_files_hold(nullptr), MG_ERR_ARGUMENT);
+}
+
+// A file that reports a length of 0 and gives a page or so a read comes
+// whole, as a stream reads it (/proc/cpuinfo's clock lines may change
+// between the reads, its line count not).
+TEST(CFileSets, ReadAFileThatReportsNoLengthWhole) {
+  std::ifstream stream("/proc/cpuinfo", std::ios::binary);
+  const std::string streamed((std::istreambuf_iterator<char>(stream)), {});
+  if (streamed.size() < 8192) GTEST_SKIP() << "no /proc/cpuinfo longer than two pages";
+  CFileSet set = CFileSet::over_directory("/proc");
+  const std::string read = read_file(set.get(), "cpuinfo");
+  EXPECT_EQ(std::count(read.begin(), read.end(), '\n'),
+            std::count(streamed.begin(), streamed.end(), '\n'));
 }
 
 // The same run through the C interface and through the C++ one, over the
