@@ -102,12 +102,14 @@ Files = Dict[str, bytes]
 
 
 def read_directory(path: Union[str, os.PathLike]) -> Files:
-    """The regular files of a directory, by name."""
+    """The regular files of a directory, by name; a symbolic link is left out, as
+    the generator refuses to read or write through one."""
     files = {}
     with os.scandir(path) as entries:
         for entry in entries:
             if entry.is_file(follow_symlinks=False):
-                with open(entry.path, "rb") as file:
+                descriptor = os.open(entry.path, os.O_RDONLY | os.O_NOFOLLOW | os.O_CLOEXEC)
+                with open(descriptor, "rb") as file:
                     files[entry.name] = file.read()
     return files
 
@@ -134,6 +136,12 @@ class _FileSet:
 
     def __exit__(self, *_):
         _native.library.mg_files_free(self.handle)
+
+    def hold(self) -> None:
+        _check(_native.library.mg_files_hold(self.handle))
+
+    def let_go(self) -> None:
+        _native.library.mg_files_let_go(self.handle)
 
     def write(self, name: str, content: bytes) -> None:
         content = bytes(content)
@@ -170,24 +178,79 @@ class _FileSet:
         return Outcome(outcome.exit_code, console, bool(outcome.key_wait), cause)
 
 
+def _text(value, what: str) -> str:
+    """A name or argument as the C interface can pass it: a str without NUL,
+    which would end it early there."""
+    if not isinstance(value, str):
+        raise TypeError(f"{what} must be a str, not {type(value).__name__}")
+    if "\0" in value:
+        raise ValueError(f"{what} holds a NUL character: {value!r}")
+    return value
+
+
+def _number(value, what: str, lowest: int, highest: int) -> str:
+    """The command-line argument of a mode or seed: an int must lie in its
+    range; a str is passed as it is, for the program to read as it reads its
+    command line (where "-1" is seed 65535)."""
+    if isinstance(value, str):
+        return _text(value, what)
+    if isinstance(value, bool) or not isinstance(value, int):
+        raise TypeError(f"{what} must be an int or a str, not {type(value).__name__}")
+    if not lowest <= value <= highest:
+        raise ValueError(f"{what} {value} is outside {lowest} to {highest}")
+    return str(value)
+
+
+def _checked_files(files: Files) -> Files:
+    for name, content in files.items():
+        _text(name, "a file name")
+        if not isinstance(content, (bytes, bytearray, memoryview)):
+            raise TypeError(f"the content of {name} must be bytes, not {type(content).__name__}")
+    return files
+
+
+def _checked_directory(directory) -> Union[str, bytes]:
+    if not isinstance(directory, (str, bytes, os.PathLike)):
+        raise TypeError("files_or_dir must be a dict of files or a directory's path, not "
+                        + type(directory).__name__)
+    path = os.fspath(directory)
+    if ("\0" if isinstance(path, str) else b"\0") in path:
+        raise ValueError(f"the directory's path holds a NUL character: {path!r}")
+    return path
+
+
 def run(files_or_dir: Union[Files, str, os.PathLike], world: str, mode: Union[int, str],
         seed: Union[int, str], campaign: Optional[str] = None) -> Tuple[Outcome, Files]:
     """One run of `missiongen world mode seed [campaign]`.
 
     files_or_dir is a dict of file names to bytes, which the run works on a
-    copy of, or the path of a directory, which the run works in. Returns the
-    outcome and the files after the run (for a directory, its regular files).
+    copy of, or the path of a directory, which the run works in, holding its
+    lock from the run to the reading of what it left. Returns the outcome and
+    the files after the run (for a directory, its regular files).
+
+    An int mode is -32768 to 32767 and an int seed 0 to 65535; a str is the
+    command line's argument itself. Arguments the C interface cannot take
+    (not a str, a NUL in a name, an int out of range) raise TypeError or
+    ValueError before anything runs.
     """
-    arguments = [world, str(mode), str(seed)] + ([] if campaign is None else [campaign])
+    arguments = [_text(world, "the world name"), _number(mode, "the mode", -32768, 32767),
+                 _number(seed, "the seed", 0, 65535)]
+    if campaign is not None:
+        arguments.append(_text(campaign, "the campaign name"))
     if isinstance(files_or_dir, dict):
+        given = _checked_files(files_or_dir)
         with _FileSet() as files:
-            for name, content in files_or_dir.items():
+            for name, content in given.items():
                 files.write(name, content)
             outcome = files.run(arguments)
             return outcome, {name: files.read(name) for name in files.names()}
-    with _FileSet(files_or_dir) as files:
-        outcome = files.run(arguments)
-    return outcome, read_directory(files_or_dir)
+    directory = _checked_directory(files_or_dir)
+    with _FileSet(directory) as files:
+        files.hold()
+        try:
+            return files.run(arguments), read_directory(directory)
+        finally:
+            files.let_go()
 
 
 def _site(site: _native.Site) -> Site:

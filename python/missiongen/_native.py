@@ -76,6 +76,8 @@ def _load():
         "mg_files_new_memory": (status, [ctypes.POINTER(files)]),
         "mg_files_new_directory": (status, [ctypes.c_char_p, ctypes.POINTER(files)]),
         "mg_files_free": (None, [files]),
+        "mg_files_hold": (status, [files]),
+        "mg_files_let_go": (None, [files]),
         "mg_files_write": (status, [files, ctypes.c_char_p, ctypes.c_char_p, ctypes.c_size_t]),
         "mg_files_read": (status, [files, ctypes.c_char_p, ctypes.POINTER(ctypes.c_void_p),
                                    ctypes.POINTER(ctypes.c_size_t)]),

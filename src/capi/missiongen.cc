@@ -15,11 +15,12 @@
 #include "base/directory_files.h"
 #include "base/held_store.h"
 #include "base/memory_files.h"
+#include "capi/nested_holds.h"
 #include "driver/missiongen.h"
 #include "output/mission_layout.h"
 
 struct mg_files {
-  std::unique_ptr<mg::FileStore> store;
+  std::unique_ptr<mg::NestedHolds> store;
   mg::MemoryFiles* memory = nullptr;  // the store, when its files are in memory
 };
 
@@ -78,7 +79,7 @@ mg_status check_name(const mg_files* files, const char* name) {
 }
 
 mg_status new_set(std::unique_ptr<mg::FileStore> store, mg::MemoryFiles* memory, mg_files** out) {
-  *out = new mg_files{std::move(store), memory};
+  *out = new mg_files{std::make_unique<mg::NestedHolds>(std::move(store)), memory};
   return MG_OK;
 }
 
@@ -161,6 +162,19 @@ mg_status mg_files_new_directory(const char* path, mg_files** files) {
 
 void mg_files_free(mg_files* files) {
   delete files;
+}
+
+mg_status mg_files_hold(mg_files* files) {
+  return guarded([&] {
+    if (files == nullptr) return fail(MG_ERR_ARGUMENT, "no file set given");
+    const mg::Status held = files->store->hold(mg::Hold::kExclusive);
+    if (!held.ok()) return fail_file(held, "cannot hold the file set");
+    return MG_OK;
+  });
+}
+
+void mg_files_let_go(mg_files* files) {
+  if (files != nullptr) files->store->let_go();
 }
 
 mg_status mg_files_write(mg_files* files, const char* name, const void* bytes, size_t size) {

@@ -59,6 +59,17 @@ MG_API mg_status mg_files_new_directory(const char* path, mg_files** files);
 /* Frees the set and, for a set in memory, its files; null is ignored. */
 MG_API void mg_files_free(mg_files* files);
 
+/* Holds the set's directory for the caller, as a run holds it, until
+   mg_files_let_go: other runs and programs wait, while the calls on this set
+   go on, so that a run and the reading of what it left see no other run's
+   work. Holds nest; a set in memory needs none. MG_ERR_IO when the directory
+   cannot be held. */
+MG_API mg_status mg_files_hold(mg_files* files);
+
+/* Ends the caller's hold of mg_files_hold; a set that is not held, or null,
+   is left as it is. */
+MG_API void mg_files_let_go(mg_files* files);
+
 /* Creates or replaces the file name with size bytes (bytes may be null when
    size is 0), never leaving part of them. The bytes are copied. A name is
    one of the set's own files: MG_ERR_ARGUMENT for one that holds a / or is

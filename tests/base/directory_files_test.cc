@@ -3,12 +3,17 @@
 #include "base/directory_files.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "support/world_files.h"
 
@@ -59,6 +64,35 @@ TEST(DirectoryFiles, CopiesAndReplacesWholeAndHoldsItsDirectory) {
   EXPECT_FALSE(dir.exists("to"));
 }
 
+// A created file that outgrows the largest file this process may write
+// (the same way as a full disk or an error of the device) cannot be
+// finished: finish fails with the system's error, whether the write failed
+// when the buffer filled or at finish itself.
+TEST(DirectoryFiles, ACreatedFileWhoseWriteFailedIsNotFinished) {
+  TempDir dir;
+  DirectoryFiles files(dir.path());
+  rlimit before{};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &before), 0);
+  const auto old_handler = std::signal(SIGXFSZ, SIG_IGN);
+  rlimit small = before;
+  small.rlim_cur = 1000;
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+  std::vector<Status> finished;
+  for (const size_t size : {3000, 70000}) {
+    Result<std::unique_ptr<OutputFile>> file = files.create("log" + std::to_string(size));
+    if (!file.ok()) break;
+    for (size_t at = 0; at < size; at += 100) (*file)->append(std::string(100, 'x'));
+    finished.push_back((*file)->finish());
+  }
+  setrlimit(RLIMIT_FSIZE, &before);
+  std::signal(SIGXFSZ, old_handler);
+  ASSERT_EQ(finished.size(), 2u);
+  for (const Status& status : finished) {
+    ASSERT_FALSE(status.ok());
+    EXPECT_EQ(status.failure().os_error, EFBIG) << status.failure().cause();
+  }
+}
+
 // Lengths about the read's chunk (64 KiB) and the limit: the bytes are the
 // file's first ones, as many as the limit allows, and the length is the
 // whole file's.
@@ -91,6 +125,20 @@ TEST(DirectoryFiles, ReadsUpToTheLimitAndTellsTheWholeLength) {
 }
 
 // A file open for update is read as it stands, after its own writes too.
+// /proc/cpuinfo reports a length of 0 and gives a page or so a read: it is
+// read to its end, as a stream reads it (its clock lines may change between
+// the reads, its line count not).
+TEST(DirectoryFiles, ReadsAFileThatReportsNoLengthToItsEnd) {
+  std::ifstream stream("/proc/cpuinfo", std::ios::binary);
+  const std::string streamed((std::istreambuf_iterator<char>(stream)), {});
+  if (streamed.size() < 8192) GTEST_SKIP() << "no /proc/cpuinfo longer than two pages";
+  DirectoryFiles files("/proc");
+  const Result<FileContent> read = files.read("cpuinfo", kWholeFile);
+  ASSERT_TRUE(read.ok()) << read.failure().cause();
+  EXPECT_EQ(std::count(read->bytes.begin(), read->bytes.end(), '\n'),
+            std::count(streamed.begin(), streamed.end(), '\n'));
+}
+
 TEST(DirectoryFiles, ReadsAFileOpenForUpdateAsItStands) {
   TempDir dir;
   dir.write("state", "abc");

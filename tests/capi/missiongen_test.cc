@@ -8,16 +8,19 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "base/memory_files.h"
 #include "capi/c_file_set.h"
-#include "output/mission_layout.h"
 #include "support/sample_world.h"
 #include "support/world_files.h"
 
@@ -88,6 +91,38 @@ TEST(CFileSets, WaitForTheDirectoryLock) {
   EXPECT_EQ(dir.read("a"), "x");
 }
 
+// A caller's hold keeps every other holder out from the run to the reading of
+// what it left, while the set's own calls go on inside it.
+TEST(CFileSets, HeldByTheCallerAcrossCalls) {
+  TempDir dir;
+  for (const auto& [name, bytes] : sample_world("ds")) dir.write(name, bytes);
+  CFileSet set = CFileSet::over_directory(dir.path());
+  const int other = open(dir.path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  ASSERT_GE(other, 0);
+  ASSERT_EQ(mg_files_hold(set.get()), MG_OK) << mg_last_error();
+  EXPECT_EQ(set.run({"ds", "-1", "1"}).exit_code, 0);
+  EXPECT_EQ(read_file(set.get(), "missions.qvr").size(), 664u);
+  EXPECT_EQ(flock(other, LOCK_SH | LOCK_NB), -1) << "let go by the set's own calls";
+  EXPECT_EQ(errno, EWOULDBLOCK);
+  mg_files_let_go(set.get());
+  EXPECT_EQ(flock(other, LOCK_EX | LOCK_NB), 0) << "still held after mg_files_let_go";
+  close(other);
+  EXPECT_EQ(mg_files_hold(nullptr), MG_ERR_ARGUMENT);
+}
+
+// A file that reports a length of 0 and gives a page or so a read comes
+// whole, as a stream reads it (/proc/cpuinfo's clock lines may change
+// between the reads, its line count not).
+TEST(CFileSets, ReadAFileThatReportsNoLengthWhole) {
+  std::ifstream stream("/proc/cpuinfo", std::ios::binary);
+  const std::string streamed((std::istreambuf_iterator<char>(stream)), {});
+  if (streamed.size() < 8192) GTEST_SKIP() << "no /proc/cpuinfo longer than two pages";
+  CFileSet set = CFileSet::over_directory("/proc");
+  const std::string read = read_file(set.get(), "cpuinfo");
+  EXPECT_EQ(std::count(read.begin(), read.end(), '\n'),
+            std::count(streamed.begin(), streamed.end(), '\n'));
+}
+
 // The same run through the C interface and through the C++ one, over the
 // same files: the same outcome and the same files after it.
 TEST(CRuns, GiveWhatTheRunGivesInEveryMode) {
@@ -141,48 +176,84 @@ TEST(CRuns, WorkInADirectoryWhereItIs) {
             "cannot open directory " + dir.file("ds.all") + ": Not a directory");
 }
 
+// A mission file written field by field, each value with its sign and high
+// bits set where the field may hold them, read back into every field.
 TEST(CDecodeMission, GivesEveryFieldOfTheRecord) {
-  MemoryFiles files(sample_world("ds"));
-  run_generator({"ds", "-1", "1"}, files);
-  const std::string bytes = files.content("missions.qvr");
-  const MissionFile record = *decode_mission(bytes);
+  const std::string spaces14(14, ' ');
+  std::string bytes = std::string(
+                          "ab\x0A\x12\x14\x11"
+                          "abc\0",
+                          10) +
+                      bytes_of(int16_t{720}) + bytes_of(int16_t{24000}) + bytes_of(int16_t{0}) +
+                      bytes_of(int16_t{22000}) + std::string(14, ' ') + bytes_of(uint16_t{54321}) +
+                      bytes_of(int16_t{-3}) + bytes_of(int16_t{17}) + std::string(42, ' ') +
+                      bytes_of(int16_t{3}) + std::string(18, ' ');
+  for (int k = 0; k < 4; ++k) {
+    bytes += bytes_of(static_cast<int16_t>(100 + k)) + bytes_of(static_cast<int16_t>(-200 - k)) +
+             bytes_of(int32_t{70000 + k}) + bytes_of(int32_t{-80000 - k});
+  }
+  for (int k = 0; k < 3; ++k) {
+    bytes += bytes_of(static_cast<int16_t>(-1 - k)) + bytes_of(static_cast<int16_t>(40 + k)) +
+             bytes_of(static_cast<int16_t>(7 + k)) + bytes_of(int32_t{123456 + k}) +
+             bytes_of(int32_t{-654321 - k});
+  }
+  for (int k = 0; k < 3; ++k) {
+    bytes += bytes_of(static_cast<uint8_t>(200 + k)) + bytes_of(static_cast<uint8_t>(1 + k)) +
+             bytes_of(static_cast<uint16_t>(0x8001 + k));
+    for (int e = 0; e < 10; ++e) {
+      bytes += bytes_of(static_cast<int16_t>(-300 + 10 * k + e));
+      for (int b = 0; b < 6; ++b) bytes += static_cast<char>(e + b);
+    }
+    bytes += bytes_of(static_cast<int16_t>(-5 - k)) + bytes_of(static_cast<int16_t>(-1000 + k)) +
+             bytes_of(static_cast<int16_t>(1000 + k)) +
+             bytes_of(static_cast<uint16_t>(0xFEDC - k)) +
+             bytes_of(static_cast<uint16_t>(0x8000 | k));
+    for (int b = 0; b < 64; ++b) bytes += static_cast<char>(k + b);
+  }
+  ASSERT_EQ(bytes.size(), 664u);
   mg_mission mission;
   std::memset(&mission, 0x55, sizeof mission);
   ASSERT_EQ(mg_decode_mission(bytes.data(), bytes.size(), &mission), MG_OK) << mg_last_error();
 
-  EXPECT_EQ(std::string(mission.world_name_2, 3), std::string("ds\0", 3));
-  EXPECT_EQ(std::string(mission.world_name_3, 4), std::string("ds\0\0", 4));
-  EXPECT_EQ(mission.group, record.sites[0].group);
-  EXPECT_EQ(std::memcmp(mission.group_row, record.group_row, 4), 0);
+  EXPECT_EQ(std::string(mission.world_name_2, 3), std::string("ab\0", 3));
+  EXPECT_EQ(std::string(mission.world_name_3, 4), std::string("abc\0", 4));
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(mission.group_row), 4), "\x0A\x12\x14\x11");
+  EXPECT_EQ(mission.group, 3);
   EXPECT_EQ(mission.zero, 0);
-  EXPECT_EQ(mission.fixed_words[1], 24000);
-  EXPECT_EQ(mission.seed, 1);
-  EXPECT_EQ(mission.mode, -1);
-  EXPECT_EQ(mission.mission_number, 0);
+  EXPECT_EQ(std::vector<int>(mission.fixed_words, mission.fixed_words + 4),
+            (std::vector<int>{720, 24000, 0, 22000}));
+  EXPECT_EQ(mission.seed, 54321);
+  EXPECT_EQ(mission.mode, -3);
+  EXPECT_EQ(mission.mission_number, 17);
   EXPECT_EQ(mission.mission_count, 3);
   for (int k = 0; k < 4; ++k) {
-    EXPECT_EQ(bytes_of(mission.waypoints[k].x) + bytes_of(mission.waypoints[k].y) +
-                  bytes_of(mission.waypoints[k].fine_x) + bytes_of(mission.waypoints[k].fine_y),
-              bytes_of(record.waypoints[k]))
+    const mg_waypoint& waypoint = mission.waypoints[k];
+    EXPECT_EQ(std::vector<int>({waypoint.x, waypoint.y, waypoint.fine_x, waypoint.fine_y}),
+              std::vector<int>({100 + k, -200 - k, 70000 + k, -80000 - k}))
         << k;
   }
   for (int k = 0; k < 3; ++k) {
     const mg_target_slot& slot = mission.target_slots[k];
-    EXPECT_EQ(bytes_of(slot.tag) + bytes_of(slot.site_index) + bytes_of(slot.base_index) +
-                  bytes_of(slot.fine_x) + bytes_of(slot.fine_y),
-              bytes_of(record.target_slots[k]))
+    EXPECT_EQ(
+        std::vector<int>({slot.tag, slot.site_index, slot.base_index, slot.fine_x, slot.fine_y}),
+        std::vector<int>({-1 - k, 40 + k, 7 + k, 123456 + k, -654321 - k}))
         << k;
     const mg_site& site = mission.sites[k];
-    std::string elements;
-    for (const mg_element& element : site.elements) {
-      elements += bytes_of(element.element_id) + bytes_of(element.rest);
-    }
-    EXPECT_EQ(bytes_of(site.stmp) + bytes_of(site.group) + bytes_of(site.kind_bits) + elements +
-                  bytes_of(site.aux_word) + bytes_of(site.offset_x) + bytes_of(site.offset_y) +
-                  bytes_of(site.cell) + bytes_of(site.mark_bits) + bytes_of(site.tail),
-              bytes_of(record.sites[k]))
+    EXPECT_EQ(std::vector<int>({site.stmp, site.group, site.kind_bits, site.aux_word, site.offset_x,
+                                site.offset_y, site.cell, site.mark_bits}),
+              std::vector<int>({200 + k, 1 + k, 0x8001 + k, -5 - k, -1000 + k, 1000 + k, 0xFEDC - k,
+                                0x8000 | k}))
         << k;
+    for (int e = 0; e < 10; ++e) {
+      EXPECT_EQ(site.elements[e].element_id, -300 + 10 * k + e) << k << " " << e;
+      for (int b = 0; b < 6; ++b) EXPECT_EQ(site.elements[e].rest[b], e + b) << k << " " << e;
+    }
+    for (int b = 0; b < 64; ++b) EXPECT_EQ(site.tail[b], k + b) << k << " " << b;
   }
+  // A row that is no group's gives group 0.
+  bytes.replace(2, 4, "\x01\x02\x03\x04");
+  ASSERT_EQ(mg_decode_mission(bytes.data(), bytes.size(), &mission), MG_OK) << mg_last_error();
+  EXPECT_EQ(mission.group, 0);
 }
 
 TEST(CDecodeMission, RefusesBytesOfAnyOtherLength) {

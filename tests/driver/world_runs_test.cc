@@ -1,6 +1,7 @@
 // Runs over a world loaded once give exactly what run_generator gives over
 // the whole files, in every mode, one after another on the same WorldRuns,
-// though their stores hold none of the world's files.
+// though their stores hold none of the world's files, and in mixed modes on
+// one WorldRuns as a campaign goes on.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -79,6 +80,24 @@ TEST(WorldRuns, GiveWhatRunGeneratorGivesInEveryMode) {
                     world + " mode " + mode + " seed " + arguments[2]);
       }
     }
+  }
+}
+
+// Modes mixed on one WorldRuns, each run on the files the one before it
+// left, as a campaign goes on: no run takes what an earlier one left in the
+// shared state (a campaign made after campaign missions starts afresh).
+TEST(WorldRuns, MixedModesOneAfterAnotherOnTheSameWorldRuns) {
+  const WorldFileSet files = sample_with_campaign("ds");
+  MemoryFiles probe(files);
+  WorldRuns runs(load_world_once({"ds", "-3", "0", kSampleCampaign}, probe, 16));
+  MemoryFiles over_world(files), plain(files);
+  int step = 0;
+  for (const std::string mode : {"-3", "-3", "-4", "-2", "-3", "-1", "-2", "-4", "0", "-5", "-3"}) {
+    const std::vector<std::string> arguments = {"ds", mode, std::to_string(101 * ++step),
+                                                kSampleCampaign};
+    const Ran got{runs.run(arguments, over_world), over_world.files()};
+    const Ran wanted{run_generator(arguments, plain), plain.files()};
+    expect_same(got, wanted, "step " + std::to_string(step) + ": mode " + mode);
   }
 }
 

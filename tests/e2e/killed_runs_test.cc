@@ -84,6 +84,11 @@ class KilledRuns : public testing::TestWithParam<int16_t> {
     TempDir dir;
     for (const auto& [name, bytes] : sample_world(kWorld)) dir.write(name, bytes);
     ASSERT_EQ(run_missiongen(dir.path(), {kWorld, "-2", "3", kSampleCampaign}).exit_code, 0);
+    if (GetParam() == -2) {
+      // A campaign made over the old one and its losses file, which it removes.
+      const std::string losses = std::string(kWorld) + kSampleCampaign + ".exp";
+      dir.write(losses, sample_world(kWorld).at(losses));
+    }
     start_ = files_of(dir);
     ASSERT_EQ(run_missiongen(dir.path(), arguments(GetParam())).exit_code, 0);
     finished_ = files_of(dir);

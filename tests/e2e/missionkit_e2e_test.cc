@@ -511,6 +511,14 @@ TEST_F(SampleWorldTest, RenderMarksTheMissionTargetsInWellFormedSvg) {
   EXPECT_TRUE(base >= 8 && base <= 12) << base;
   EXPECT_NE(svg.find(">home base: map point " + std::to_string(base) + "</text>"),
             std::string::npos);
+  // Each range's home base is the map point that many from the end: the
+  // sample world's 13 map points and 5 ranges give range r map point 8 + r.
+  for (int r = 0; r < 5; ++r) {
+    const size_t line = svg.find(">range " + std::to_string(r) + ": rows ");
+    ASSERT_NE(line, std::string::npos) << r;
+    const std::string text = svg.substr(line, svg.find("</text>", line) - line);
+    EXPECT_EQ(text.substr(text.rfind(',')), ", base map point " + std::to_string(8 + r)) << text;
+  }
   int range_outlines = 0;
   for (const XmlElement& e : elements) {
     if (e.attributes.count("id") && e.attributes.at("id").rfind("range-", 0) == 0) ++range_outlines;

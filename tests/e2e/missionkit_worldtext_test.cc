@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <string>
 
 #include "support/run_binary.h"
@@ -59,6 +60,27 @@ TEST_F(WorldTextTest, ARefusedImportWritesNothing) {
       << refused.console;
   EXPECT_EQ(std::count(refused.console.begin(), refused.console.end(), '\n'), 1);
   EXPECT_FALSE(dir_.exists("target/ds.mis"));
+}
+
+// Without --name the folder must hold exactly one world's YAML: none and
+// several are refused with what the folder holds, and nothing is written.
+TEST_F(WorldTextTest, ImportWithoutANameTakesTheOneYamlOnly) {
+  dir_.make_directory("none");
+  std::filesystem::copy(dir_.file("text"), dir_.file("several"));
+  dir_.write("several/ab.yaml", dir_.read("text/ds.yaml"));
+  for (const auto& [folder, told] : std::vector<std::pair<std::string, std::string>>{
+           {"none", "none holds no .yaml file"},
+           {"several", "several holds several .yaml files: ab.yaml ds.yaml; --name says which"}}) {
+    const RunResult refused = run_missionkit(dir_.path(), {"import", folder, "target"});
+    EXPECT_EQ(refused.exit_code, 1) << folder;
+    EXPECT_NE(refused.console.find(told), std::string::npos) << refused.console;
+    EXPECT_EQ(std::count(refused.console.begin(), refused.console.end(), '\n'), 1) << folder;
+    EXPECT_FALSE(dir_.exists("target")) << folder;
+  }
+  const RunResult named =
+      run_missionkit(dir_.path(), {"import", "several", "target", "--name", "ab"});
+  ASSERT_EQ(named.exit_code, 0) << named.console;
+  EXPECT_EQ(dir_.read("target/ab.mis"), dir_.read("w/ds.mis"));
 }
 
 // A target that would refuse its write is found before any file is written.

@@ -1,108 +1,44 @@
 #include "support/xml_check.h"
 
-#include <cctype>
+#include <expat.h>
+
+#include <limits>
 
 namespace mg {
 
 namespace {
 
-bool is_name_char(char c) {
-  return std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '_' || c == ':' ||
-         c == '.';
-}
-
-// "&amp;" and its kin, and numeric references.
-bool entities_ok(const std::string& text) {
-  for (size_t pos = text.find('&'); pos != std::string::npos; pos = text.find('&', pos + 1)) {
-    const size_t end = text.find(';', pos);
-    if (end == std::string::npos) return false;
-    const std::string entity = text.substr(pos + 1, end - pos - 1);
-    if (entity != "amp" && entity != "lt" && entity != "gt" && entity != "quot" &&
-        entity != "apos" && (entity.empty() || entity[0] != '#')) {
-      return false;
-    }
+void XMLCALL element_started(void* data, const XML_Char* name, const XML_Char** attributes) {
+  XmlElement element{name, {}};
+  for (int i = 0; attributes[i] != nullptr; i += 2) {
+    element.attributes[attributes[i]] = attributes[i + 1];
   }
-  return true;
+  static_cast<std::vector<XmlElement>*>(data)->push_back(std::move(element));
 }
 
 }  // namespace
 
 bool read_xml_elements(const std::string& text, std::vector<XmlElement>& elements,
                        std::string& problem) {
-  std::vector<std::string> open;
-  size_t pos = 0;
-  bool had_root = false;
-  if (text.compare(0, 5, "<?xml") == 0) pos = text.find("?>") + 2;
-  while (pos < text.size()) {
-    const size_t lt = text.find('<', pos);
-    const std::string between =
-        text.substr(pos, lt == std::string::npos ? std::string::npos : lt - pos);
-    if (!entities_ok(between) || between.find('>') != std::string::npos) {
-      problem = "bad text near byte " + std::to_string(pos);
-      return false;
-    }
-    if (open.empty() && between.find_first_not_of(" \n\r\t") != std::string::npos) {
-      problem = "text outside the root element";
-      return false;
-    }
-    if (lt == std::string::npos) break;
-    const size_t gt = text.find('>', lt);
-    if (gt == std::string::npos) {
-      problem = "unclosed tag";
-      return false;
-    }
-    std::string tag = text.substr(lt + 1, gt - lt - 1);
-    pos = gt + 1;
-    if (!tag.empty() && tag[0] == '/') {
-      if (open.empty() || open.back() != tag.substr(1)) {
-        problem = "</" + tag.substr(1) + "> closes nothing open";
-        return false;
-      }
-      open.pop_back();
-      continue;
-    }
-    const bool empty = !tag.empty() && tag.back() == '/';
-    if (empty) tag.pop_back();
-    XmlElement element;
-    size_t p = 0;
-    while (p < tag.size() && is_name_char(tag[p])) ++p;
-    element.name = tag.substr(0, p);
-    if (element.name.empty() || (open.empty() && had_root)) {
-      problem = "bad or second root tag <" + tag + ">";
-      return false;
-    }
-    while (p < tag.size()) {
-      while (p < tag.size() && std::isspace(static_cast<unsigned char>(tag[p]))) ++p;
-      if (p >= tag.size()) break;
-      const size_t name_start = p;
-      while (p < tag.size() && is_name_char(tag[p])) ++p;
-      const std::string name = tag.substr(name_start, p - name_start);
-      if (name.empty() || p + 1 >= tag.size() || tag[p] != '=' || tag[p + 1] != '"') {
-        problem = "bad attribute in <" + element.name + ">";
-        return false;
-      }
-      const size_t close = tag.find('"', p + 2);
-      if (close == std::string::npos || element.attributes.count(name) != 0) {
-        problem = "bad attribute " + name + " in <" + element.name + ">";
-        return false;
-      }
-      const std::string value = tag.substr(p + 2, close - p - 2);
-      if (!entities_ok(value) || value.find('<') != std::string::npos) {
-        problem = "bad attribute value of " + name;
-        return false;
-      }
-      element.attributes[name] = value;
-      p = close + 1;
-    }
-    had_root = true;
-    elements.push_back(element);
-    if (!empty) open.push_back(element.name);
-  }
-  if (!open.empty()) {
-    problem = "<" + open.back() + "> is never closed";
+  if (text.size() > static_cast<size_t>(std::numeric_limits<int>::max())) {
+    problem = "too long to read";
     return false;
   }
-  return had_root;
+  std::vector<XmlElement> read;
+  const XML_Parser parser = XML_ParserCreate("UTF-8");
+  XML_SetUserData(parser, &read);
+  XML_SetStartElementHandler(parser, element_started);
+  const bool well_formed =
+      XML_Parse(parser, text.data(), static_cast<int>(text.size()), XML_TRUE) == XML_STATUS_OK;
+  if (well_formed) {
+    elements.insert(elements.end(), read.begin(), read.end());
+  } else {
+    problem = std::string(XML_ErrorString(XML_GetErrorCode(parser))) + " at line " +
+              std::to_string(XML_GetCurrentLineNumber(parser)) + ", column " +
+              std::to_string(XML_GetCurrentColumnNumber(parser));
+  }
+  XML_ParserFree(parser);
+  return well_formed;
 }
 
 }  // namespace mg

@@ -1,4 +1,5 @@
-// Well-formedness of an XML document, for tests of the pictures a tool draws.
+// Well-formedness of an XML document, read by expat, for tests of the
+// pictures a tool draws.
 #pragma once
 
 #include <map>
@@ -12,9 +13,9 @@ struct XmlElement {
   std::map<std::string, std::string> attributes;
 };
 
-// The elements in document order when the text is well-formed XML (one root,
-// tags closed in order, attribute values quoted, & only in entities), else
-// nothing and the first problem in problem.
+// The elements in document order, their attribute values with the
+// references read, when the text is well-formed XML; else nothing and the
+// reader's first problem, with its place, in problem.
 bool read_xml_elements(const std::string& text, std::vector<XmlElement>& elements,
                        std::string& problem);
 

@@ -89,12 +89,27 @@ TEST_F(ReportCommand, ThePageHoldsEveryModeOfTheWorldAndNeedsNothingOutside) {
   EXPECT_NE(page.find("<td>ds.wld</td><td class=\"number\">65536</td>"), std::string::npos);
 }
 
+// The seeds 0 to count - 1, as --missions takes them.
+std::string seed_list(int count) {
+  std::string list = "0";
+  for (int seed = 1; seed < count; ++seed) list += "," + std::to_string(seed);
+  return list;
+}
+
 TEST_F(ReportCommand, BadArgumentsGiveOneLineAndExitCode2) {
-  for (const char* missions : {"x", "1,", "70000"}) {
+  for (const std::string& missions :
+       {std::string("x"), std::string("1,"), std::string("70000"), seed_list(17)}) {
     const WatchedRunResult run = report({"--missions", missions});
     EXPECT_EQ(run.exit_code, 2) << missions;
     EXPECT_NE(run.errors.find("--missions"), std::string::npos) << run.errors;
   }
+}
+
+TEST_F(ReportCommand, SixteenMissionSeedsAreTheMostTaken) {
+  const WatchedRunResult run =
+      report({"--seeds", "0-3", "--missions", seed_list(16), "-o", "r.html"});
+  ASSERT_EQ(run.exit_code, 0) << run.console << run.errors;
+  EXPECT_NE(dir_.read("r.html").find("data-seed=\"15\""), std::string::npos);
 }
 
 }  // namespace

@@ -117,6 +117,9 @@ std::vector<RefusalCase> refusal_cases() {
       edit("spans_overlap", "[[10, 20]]", "[[10, 20], [15, 30]]",
            "in/w.yaml:8:56: range_file.ranges[0].rows.1[1] starts at column 15, not after the span "
            "before it"),
+      edit("spans_touch", "[[10, 20]]", "[[10, 20], [20, 30]]",
+           "in/w.yaml:8:56: range_file.ranges[0].rows.1[1] starts at column 20, not after the span "
+           "before it"),
       edit("span_backwards", "[[10, 20]]", "[[20, 10]]",
            "in/w.yaml:8:46: range_file.ranges[0].rows.1[0] ends at column 10, before its first 20"),
       edit("last_row_before_first", "first_row: 0, last_row: 3", "first_row: 5, last_row: 3",
@@ -214,6 +217,19 @@ TEST(Import, AcceptsTheSoundWorldAndItsValues) {
   EXPECT_EQ(reimported.value().bytes.theatre, bytes.theatre);
   EXPECT_EQ(reimported.value().bytes.sites, bytes.sites);
   EXPECT_EQ(reimported.value().bytes.ranges, bytes.ranges);
+}
+
+// Seven whole-map ranges, one of 251 rows and the sound world's of 4: 2047
+// mask rows, the most the file holds (one more is the refusal mask_rows_2048).
+TEST(Import, AcceptsTheMostMaskRowsTheFileHolds) {
+  const std::string yaml =
+      replaced(kSoundYaml, "  ranges:\n",
+               "  ranges:\n" + repeated("    - {first_row: 0, last_row: 255}\n", 7) +
+                   "    - {first_row: 0, last_row: 250}\n");
+  Result<ImportedWorld> imported = import_yaml(yaml, sound_picture());
+  ASSERT_TRUE(imported.ok()) << imported.failure().message;
+  // The count, 16 first and last rows, then 32 bytes a mask row.
+  EXPECT_EQ(imported.value().bytes.ranges.size(), 2u + 16 * 2 + 2047 * 32);
 }
 
 // The formats hold these, and the generator uses them badly: accepted, with
