@@ -53,12 +53,6 @@ std::optional<std::string> shown_file(const std::string& path) {
   return std::nullopt;
 }
 
-// The last mission of the directory, when its mission file is whole.
-std::optional<MissionFile> last_mission(const std::string& dir) {
-  const std::optional<std::string> bytes = shown_file(join_path(dir, kMissionFileName));
-  return bytes ? decode_mission(*bytes) : std::nullopt;
-}
-
 const char* const kSampleTerrain[6] = {"water",  "coast", "grassland",
                                        "desert", "hills", "mountains"};
 
@@ -174,6 +168,11 @@ Legend legend_layer(const LoadedWorld& loaded, const std::optional<MissionFile>&
 
 }  // namespace
 
+std::optional<MissionFile> last_mission(const std::string& dir) {
+  const std::optional<std::string> bytes = shown_file(join_path(dir, kMissionFileName));
+  return bytes ? decode_mission(*bytes) : std::nullopt;
+}
+
 std::vector<LossRecord> loss_records(const std::string& bytes) {
   std::vector<LossRecord> records;
   uint16_t count = 0;
@@ -192,7 +191,7 @@ std::string world_picture(const LoadedWorld& loaded, const std::optional<Mission
                           const std::vector<LossRecord>& losses) {
   MapLabels labels({0, 0, kMapPixels, kMapPixels});
   const RunState& state = loaded.state;
-  std::string layers = terrain_layer(state.map) + tile_code_layer(state.map, state.sites, labels) +
+  std::string layers = terrain_layer(state.map) + tile_code_layer(state.map, state.sites, &labels) +
                        range_layer(state.ranges, labels) +
                        home_base_layer(state.ranges, state.theatre, labels);
   layers += losses_layer(losses, labels);
