@@ -69,7 +69,7 @@ TEST(ReportPieces, ATableHasEveryKeyAsAColumnInWordsAndEscapesItsCells) {
 TEST(ReportPieces, OnlyALongTableHasAFilterAndAnEmptyOneIsTheWordNone) {
   EXPECT_EQ(occurrences(kit::sortable_table("t", site_rows(10)), "class=\"filter\""), 0u);
   EXPECT_EQ(occurrences(kit::sortable_table("t", site_rows(11)), "data-table=\"t\""), 1u);
-  EXPECT_EQ(kit::sortable_table("t", Node::array()), "<p class=\"none\">none</p>\n");
+  EXPECT_EQ(kit::sortable_table("t", Node::array()), "<p class=\"none\" id=\"t\">none</p>\n");
 }
 
 TEST(ReportPieces, AHistogramCountsEveryValueInOneBar) {
@@ -77,7 +77,8 @@ TEST(ReportPieces, AHistogramCountsEveryValueInOneBar) {
   EXPECT_NE(chart.find("<title>5: 2 seeds</title>"), std::string::npos) << chart;
   EXPECT_NE(chart.find("<title>9: 1 seeds</title>"), std::string::npos) << chart;
   EXPECT_EQ(occurrences(chart, "<rect"), 5u);  // 5 to 9, one value a bar
-  EXPECT_EQ(kit::histogram_svg("none", {}), "");
+  EXPECT_EQ(kit::histogram_svg("draws", {}),
+            "<p class=\"chart-sentence\">draws: no run to count</p>\n");
   const std::string one = kit::histogram_svg("passes", {1, 1, 1});
   EXPECT_EQ(occurrences(one, "<rect"), 0u) << one;
   EXPECT_NE(one.find("every one of the 3 gave 1"), std::string::npos) << one;

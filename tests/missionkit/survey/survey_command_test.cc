@@ -187,7 +187,9 @@ TEST_F(SurveyCommand, DrawsTheHeatMapAndMarksSitesNoSeedChose) {
   EXPECT_TRUE(legend);
   EXPECT_TRUE(marked_site_0) << "site 0 is on no record of the real mission file";
   // One legend line for the reason, with the tile codes it holds for.
-  EXPECT_EQ(occurrences(dir_.read("heat.svg"), "no record of the real mission file"), 1u);
+  const std::string svg = dir_.read("heat.svg");
+  const std::string legend_text = svg.substr(svg.find("<g id=\"legend\">"));
+  EXPECT_EQ(occurrences(legend_text, "no record of the real mission file"), 1u);
 }
 
 // The legend's bins of the heat map, as "least to most: words" or

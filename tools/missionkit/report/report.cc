@@ -152,9 +152,10 @@ std::string verdict_section(const WorldCheck& check) {
   while (start < check.text.size()) {
     const size_t end = check.text.find('\n', start);
     const std::string line = check.text.substr(start, end - start);
-    const char* kind = line.rfind("FAULT", 0) == 0 ? "fault"
-                       : line.rfind("ok", 0) == 0  ? "ok"
-                                                   : "note";
+    // MODE lines are faults the runs met.
+    const char* kind = line.rfind("FAULT", 0) == 0 || line.rfind("MODE", 0) == 0 ? "fault"
+                       : line.rfind("ok", 0) == 0                                ? "ok"
+                                                                                 : "note";
     body += "<span class=\"verdict-" + std::string(kind) + "\">" + xml_escape(line) + "</span>\n";
     start = end == std::string::npos ? check.text.size() : end + 1;
   }

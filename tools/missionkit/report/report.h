@@ -25,7 +25,7 @@ std::string inline_svg(const std::string& svg);
 // No rows: the one word "none".
 std::string sortable_table(const std::string& id, const Node& rows);
 // How often each value came up, as a small bar chart; a sentence when
-// every value is the same.
+// every value is the same or there is none.
 std::string histogram_svg(const std::string& title, const std::vector<uint64_t>& values);
 // The page around the body, with its styles and its script, a list of its
 // sections first; the layers its pictures draw alike are drawn once, and

@@ -162,7 +162,7 @@ std::string sortable_table(const std::string& id, const Node& rows) {
         columns.push_back(member.key);
     }
   }
-  if (rows.items.empty()) return "<p class=\"none\">none</p>\n";
+  if (rows.items.empty()) return "<p class=\"none\" id=\"" + id + "\">none</p>\n";
   std::string out;
   if (rows.items.size() > kFilterRows) {
     out = "<input class=\"filter\" type=\"search\" placeholder=\"filter the rows\" data-table=\"" +
@@ -188,7 +188,9 @@ std::string sortable_table(const std::string& id, const Node& rows) {
 }
 
 std::string histogram_svg(const std::string& title, const std::vector<uint64_t>& values) {
-  if (values.empty()) return "";
+  if (values.empty()) {
+    return "<p class=\"chart-sentence\">" + xml_escape(title) + ": no run to count</p>\n";
+  }
   const auto [low_at, high_at] = std::minmax_element(values.begin(), values.end());
   const uint64_t low = *low_at, high = *high_at;
   if (low == high) {

@@ -1,10 +1,10 @@
 // The survey's heat map: the picture of `render` without a mission, one mark
-// a site coloured by how often the surveyed runs chose it against the mean,
-// and every cell of a site that no seed chose crossed out.
+// a site: a disc coloured by how often the surveyed runs chose it against
+// the mean, or a cross for a site that no seed chose.
 #include <algorithm>
-#include <array>
 #include <cmath>
 #include <cstdio>
+#include <optional>
 
 #include "missionkit/kit/record_nodes.h"
 #include "missionkit/kit/words.h"
@@ -26,6 +26,10 @@ constexpr double kMarkRadius = 6;
 constexpr double kMarkStroke = 1.2;
 constexpr size_t kLegendChars = 58;
 constexpr size_t kTooltipCells = 8;
+
+struct Point {
+  double x, y;
+};
 
 std::vector<uint32_t> site_counts(const SurveyReport& report) {
   std::vector<uint32_t> counts;
@@ -54,10 +58,58 @@ std::string busiest_cells(const SurveyReport& report, uint8_t code) {
   return cells.empty() ? out + " none" : out;
 }
 
-// One mark a chosen site, on the middle of its tile code's largest cluster,
-// coloured by its total (the number the tables give); the sites of one code
-// side by side. Its tooltip gives the total, its share of the mean and the
-// busiest cells; its label is the site's number.
+// Where a site's mark stands: the middle of its tile code's largest
+// cluster, the sites of one code side by side, inside the map; none for a
+// code on no cell.
+std::optional<Point> mark_centre(const RunState& state, const std::vector<int>& spots, int16_t s) {
+  const uint8_t code = state.sites[s].stmp;
+  if (spots[code] < 0) return std::nullopt;
+  const SiteRun run = find_sites_by_stmp(code, state.sites);
+  const double spread = (s - run.first - (run.count - 1) / 2.0) * (2 * kMarkRadius + 2);
+  const double margin = kMarkRadius + kMarkStroke;
+  return Point{std::clamp((spots[code] & 0xFF) * kCellPixels + kCellPixels / 2.0 + spread, margin,
+                          kMapPixels - margin),
+               std::clamp((spots[code] >> 8) * kCellPixels + kCellPixels / 2.0, margin,
+                          kMapPixels - margin)};
+}
+
+std::string site_words(const Site& site, int16_t s) {
+  const std::string name = site_name(site);
+  return "site " + std::to_string(s) + (name.empty() ? "" : " " + name) + ", tile code " +
+         std::to_string(site.stmp);
+}
+
+// A chosen site's disc, coloured by its total (the number the tables give);
+// its tooltip gives the total, its share of the mean and the busiest cells.
+std::string chosen_mark(const SurveyReport& report, const HeatScale& scale, int16_t s, Point at) {
+  const Site& site = report.world.state.sites[s];
+  const uint32_t count = report.result.sites[s].total();
+  return "<circle class=\"site-mark\" cx=\"" + px(at.x) + "\" cy=\"" + px(at.y) + "\" r=\"" +
+         px(kMarkRadius) + "\" fill=\"" + scale.colour(count) +
+         "\" stroke=\"#222\" stroke-width=\"" + px(kMarkStroke) + "\" data-site=\"" +
+         std::to_string(s) + "\" data-count=\"" + std::to_string(count) + "\"><title>" +
+         xml_escape(site_words(site, s)) + ": chosen " + std::to_string(count) + " times, " +
+         percent_of_mean(count, scale.mean()) + " of the mean; " +
+         xml_escape(busiest_cells(report, site.stmp)) + "</title></circle>\n";
+}
+
+// A never-chosen site's cross, cased in white to show on any ground, with
+// the reason in its tooltip.
+std::string never_chosen_mark(const SurveyReport& report, int16_t s, Point at) {
+  const Site& site = report.world.state.sites[s];
+  const double arm = kMarkRadius - 1;
+  const std::string d = "M" + px(at.x - arm) + "," + px(at.y - arm) + "l" + px(2 * arm) + "," +
+                        px(2 * arm) + "m0," + px(-2 * arm) + "l" + px(-2 * arm) + "," + px(2 * arm);
+  return "<g class=\"never-chosen\"><title>" + xml_escape(site_words(site, s)) +
+         ": never chosen; " + xml_escape(never_chosen_because(report, s)) + "</title><path d=\"" +
+         d + "\" stroke=\"#fff\" stroke-width=\"4.5\" fill=\"none\"/>" + "<path data-site=\"" +
+         std::to_string(s) + "\" data-code=\"" + std::to_string(site.stmp) + "\" d=\"" + d +
+         "\" stroke=\"#000\" stroke-width=\"2\" fill=\"none\"/></g>\n";
+}
+
+// One mark a site: a disc for one chosen, a cross for one no seed chose
+// (none when no site was chosen at all: the legend says so); each labelled
+// by the site's number.
 std::string heat_layer(const SurveyReport& report, const HeatScale& scale, MapLabels& labels) {
   const RunState& state = report.world.state;
   const std::vector<int> spots = code_spots(state.map);
@@ -65,60 +117,16 @@ std::string heat_layer(const SurveyReport& report, const HeatScale& scale, MapLa
   for (uint32_t count : report.result.cell_targets) busiest_cell = std::max(busiest_cell, count);
   std::string out = "<g id=\"heat\" data-most=\"" + std::to_string(busiest_cell) + "\">\n";
   for (int16_t s = 0; s < state.sites.count; ++s) {
-    const Site& site = state.sites[s];
-    const uint32_t count = report.result.sites[s].total();
-    if (count == 0 || spots[site.stmp] < 0) continue;
-    const SiteRun run = find_sites_by_stmp(site.stmp, state.sites);
-    const double step = 2 * kMarkRadius + 2;
-    const double spread = (s - run.first - (run.count - 1) / 2.0) * step;
-    const double margin = kMarkRadius + kMarkStroke;
-    const double x =
-        std::clamp((spots[site.stmp] & 0xFF) * kCellPixels + kCellPixels / 2.0 + spread, margin,
-                   kMapPixels - margin);
-    const double y = std::clamp((spots[site.stmp] >> 8) * kCellPixels + kCellPixels / 2.0, margin,
-                                kMapPixels - margin);
-    const std::string name = site_name(site);
-    out += "<circle class=\"site-mark\" cx=\"" + px(x) + "\" cy=\"" + px(y) + "\" r=\"" +
-           px(kMarkRadius) + "\" fill=\"" + scale.colour(count) +
-           "\" stroke=\"#222\" stroke-width=\"" + px(kMarkStroke) + "\" data-site=\"" +
-           std::to_string(s) + "\" data-count=\"" + std::to_string(count) + "\"><title>site " +
-           std::to_string(s) + (name.empty() ? "" : " " + xml_escape(name)) + ", tile code " +
-           std::to_string(site.stmp) + ": chosen " + std::to_string(count) + " times, " +
-           percent_of_mean(count, scale.mean()) + " of the mean; " +
-           xml_escape(busiest_cells(report, site.stmp)) + "</title></circle>\n";
-    const Box mark = circle_box(x, y, kMarkRadius, kMarkStroke);
+    const bool chosen = !never_chosen(report, s);
+    const std::optional<Point> at = mark_centre(state, spots, s);
+    if (!at || (!chosen && !scale.any())) continue;
+    out += chosen ? chosen_mark(report, scale, s, *at) : never_chosen_mark(report, s, *at);
+    const Box mark = circle_box(at->x, at->y, kMarkRadius, kMarkStroke);
     labels.add_marker(mark);
     MapLabel label{LabelKind::kTileCode, mark, {{std::to_string(s), "#111"}}, 9, true, "",
                    "label-site",         true};
-    label.tooltip = "site " + std::to_string(s) + ", tile code " + std::to_string(site.stmp);
+    label.tooltip = site_words(state.sites[s], s);
     labels.add(std::move(label));
-  }
-  return out + "</g>\n";
-}
-
-// The crosses on every cell of each tile code of a never-chosen site, from
-// one pass over the map.
-std::string never_chosen_layer(const SurveyReport& report) {
-  const RunState& state = report.world.state;
-  std::array<bool, 256> crossed{};
-  for (int16_t s = 0; s < state.sites.count; ++s)
-    crossed[state.sites[s].stmp] |= never_chosen(report, s);
-  std::array<std::string, 256> crosses;
-  for (int cell = 0; cell < kMapCells; ++cell) {
-    const uint8_t code = state.map.cells[cell];
-    if (!crossed[code]) continue;
-    const int x = (cell & 0xFF) * kCellPixels, y = (cell >> 8) * kCellPixels;
-    // A cross twice the cell's size, so a crossed-out cell is seen at a glance.
-    crosses[code] += "M" + std::to_string(x - 2) + "," + std::to_string(y - 2) + "l8,8m0,-8l-8,8";
-  }
-  std::string out = "<g id=\"never-chosen\">\n";
-  for (int16_t s = 0; s < state.sites.count; ++s) {
-    if (!never_chosen(report, s)) continue;
-    const std::string& path = crosses[state.sites[s].stmp];
-    if (path.empty()) continue;
-    out += "<path data-site=\"" + std::to_string(s) + "\" data-code=\"" +
-           std::to_string(state.sites[s].stmp) +
-           "\" fill=\"none\" stroke=\"#000\" stroke-width=\"1.6\" d=\"" + path + "\"/>\n";
   }
   return out + "</g>\n";
 }
@@ -187,7 +195,11 @@ std::string legend_layer(const SurveyReport& report, const HeatScale& scale) {
   legend.line("ranges: grey outlines; site numbers as the tables give them",
               "font-size:11px;fill:#555");
   legend.gap();
-  legend.line("sites no seed chose (their cells crossed out)", kHeading);
+  if (!scale.any()) {
+    legend.line("no seed chose any site", kHeading);
+    return legend.take();
+  }
+  legend.line("sites no seed chose (crossed out)", kHeading);
   // One line for each reason, with the tile codes it holds for.
   const RunState& state = report.world.state;
   std::vector<std::pair<std::string, std::vector<int>>> reasons;
@@ -227,7 +239,6 @@ std::string survey_svg(const SurveyReport& report) {
   svg += tile_code_layer(state.map, state.sites, nullptr);
   svg += range_layer(state.ranges, labels, RangeTint::kNeutral);
   svg += home_base_layer(state.ranges, state.theatre, labels);
-  svg += never_chosen_layer(report);
   svg += heat_layer(report, scale, labels);
   svg += labels.layer();
   svg += legend_layer(report, scale);
