@@ -115,6 +115,22 @@ TEST_F(ReportCommand, ThePageHoldsEveryModeOfTheWorldAndNeedsNothingOutside) {
   EXPECT_EQ(occurrences(page, "src="), 0u);
   EXPECT_EQ(occurrences(page, "href=\"http"), 0u);
   EXPECT_NE(page.find("<td>ds.wld</td><td class=\"number\">65536</td>"), std::string::npos);
+  // Every contents link names a section of the page.
+  const std::string nav = page.substr(0, page.find("</nav>"));
+  const std::regex link("<a href=\"#([^\"]+)\">");
+  size_t links = 0;
+  for (auto it = std::sregex_iterator(nav.begin(), nav.end(), link); it != std::sregex_iterator();
+       ++it, ++links) {
+    EXPECT_EQ(occurrences(page, "<section id=\"" + (*it)[1].str() + "\">"), 1u) << (*it)[1];
+  }
+  EXPECT_EQ(links, 7u);  // the verdicts, the map and five modes
+  // The map tells of the directory's last mission, made with seed 1001.
+  const std::string map = page.substr(page.find("<section id=\"map\">"));
+  EXPECT_NE(map.find("mode -1 (free mission), seed 1001"), std::string::npos);
+  EXPECT_EQ(map.substr(0, map.find("</section>")).find("no whole"), std::string::npos);
+  // The campaigns the modes used, and why.
+  EXPECT_NE(page.find("each seed creates campaign \"c\", the name check gives"), std::string::npos);
+  EXPECT_NE(page.find("the runs read campaign \"c1\", found in the folder"), std::string::npos);
 }
 
 TEST_F(ReportCommand, AWorldWithOneFaultIsNotSound) {

@@ -24,6 +24,9 @@ namespace {
 constexpr int kLegendX = kMapPixels + 16;
 constexpr int kWidth = kMapPixels + 360;
 constexpr size_t kLegendLosses = 8;
+// The most terrain values the legend gives a swatch each: 12 rows of small
+// ones, no taller than the map.
+constexpr int kLegendTerrains = 48;
 constexpr double kLossArm = 7;
 
 struct Options {
@@ -150,10 +153,16 @@ Legend legend_layer(const LoadedWorld& loaded, const std::optional<MissionFile>&
   for (int value = 0; value < 256; ++value) {
     terrain_values += present[value] && map_value(static_cast<uint8_t>(value)) < kFirstTileCode;
   }
+  if (terrain_values == 0) legend.line("none: every cell carries a tile code");
+  // A damaged map may hold a hundred terrain values: then one line for them.
+  if (terrain_values > kLegendTerrains) {
+    legend.line(std::to_string(terrain_values) + " values, each in a grey tint of its own");
+    return legend;
+  }
   for (int value = 0; value < 256; ++value) {
     if (!present[value] || map_value(static_cast<uint8_t>(value)) >= kFirstTileCode) continue;
     const std::string colour = terrain_colour(static_cast<uint8_t>(value));
-    // A damaged map may hold a hundred terrain values: then only their numbers.
+    // Many values: only their numbers.
     if (terrain_values > 12) {
       legend.small_swatch(colour, std::to_string(value));
       continue;
