@@ -745,6 +745,20 @@ def generated_worlds(args, out):
     return worlds
 
 
+def tell(path, problems, measured):
+    """Prints the verdict on one page, with what was measured when it
+    passed; 1 when it failed."""
+    if not problems:
+        print(f"ok   {path}: {measured()}")
+        return 0
+    print(f"FAIL {path}:")
+    for problem in problems[:40]:
+        print("  " + problem)
+    if len(problems) > 40:
+        print(f"  ... and {len(problems) - 40} more")
+    return 1
+
+
 def find_chromium():
     chosen = os.environ.get("MISSIONGEN_CHROMIUM")
     if chosen:
@@ -794,20 +808,13 @@ def main():
                 destroyed = facts.get("destroyed", 0)
                 if picture.stem.startswith(("03-", "04-", "05-")) and destroyed != 1:
                     problems.append(f"{destroyed} destroyed targets crossed out, not 1")
-                if problems:
-                    failed += 1
-                    print(f"FAIL {picture}:")
-                    for problem in problems[:40]:
-                        print("  " + problem)
-                    if len(problems) > 40:
-                        print(f"  ... and {len(problems) - 40} more")
-                else:
-                    print(f"ok   {picture}: {facts['labels']} labels, {facts['markers']} marker "
-                          f"shapes, lowest contrast {facts['lowestContrast']:.2f}, "
-                          + (f"discs in {facts['swatches']} swatches, "
-                             if facts["swatches"] is not None else "") +
-                          f"targets {facts['targetLabels']}, legend {facts['legend']} "
-                          f"in {facts['width']:.0f} x {facts['height']:.0f}; {screenshot}")
+                failed += tell(picture, problems, lambda: (
+                    f"{facts['labels']} labels, {facts['markers']} marker "
+                    f"shapes, lowest contrast {facts['lowestContrast']:.2f}, "
+                    + (f"marks in {facts['swatches']} swatches, "
+                       if facts["swatches"] is not None else "") +
+                    f"targets {facts['targetLabels']}, legend {facts['legend']} "
+                    f"in {facts['width']:.0f} x {facts['height']:.0f}; {screenshot}"))
             reports = [(out / "demo" / "ds-report.html", MB, REPORT_SHOTS, CHECK_SAMPLE_REPORT)]
             for name, folder in generated_worlds(args, out).items():
                 page = out / f"{name}-report.html"
@@ -820,18 +827,11 @@ def main():
                                                shots, extra)
                 if report.stem == "even-report" and facts.get("evenModes") != ["mode-0"]:
                     problems.append(f"even modes {facts.get('evenModes')}, not the free missions")
-                if problems:
-                    failed += 1
-                    print(f"FAIL {report}:")
-                    for problem in problems[:40]:
-                        print("  " + problem)
-                    if len(problems) > 40:
-                        print(f"  ... and {len(problems) - 40} more")
-                else:
-                    print(f"ok   {report}: {facts['bytes'] / MB:.2f} MB, laid out and drawn in "
-                          f"{facts['seconds']:.2f} s, {facts['width']} x {facts['height']} px, "
-                          f"sections {facts['sections']}, even {facts['evenModes']}, "
-                          "no network request")
+                failed += tell(report, problems, lambda: (
+                    f"{facts['bytes'] / MB:.2f} MB, laid out and drawn in "
+                    f"{facts['seconds']:.2f} s, {facts['width']} x {facts['height']} px, "
+                    f"sections {facts['sections']}, even {facts['evenModes']}, "
+                    "no network request"))
                 for picture in facts.get("pictures", []):
                     print(f"     {picture['where']}: {picture['labels']} labels, "
                           f"{picture['labelOverlaps']} label overlaps, "
