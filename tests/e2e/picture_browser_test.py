@@ -6,11 +6,15 @@ headless Chromium and judges the rendered page, not the SVG text: the document
 loads without errors; every map label lies inside the picture, clear of the
 legend, and overlaps no other label and no marker; the spaces of labels are
 drawn; the legend is whole. A screenshot of every picture is written beside
-them. The demo's report is judged the same way, picture by picture, and as a
-page: no console error, no network request, every section present, a table
-that sorts on a click and filters, and a heat map of free missions whose
-discs use at least 6 of its swatches; screenshots of its parts go beside
-the others.
+them. The reports of the demo's world and of three generated ones (dense,
+adversarial, even) are judged the same way, picture by picture, and as pages
+1,400 px wide: no console error, no network request, a size within bounds,
+every contents link landing on its section, no element past the page's
+width, and a mode whose counts lie within 2 % of their mean drawn in one
+neutral colour. The demo's report besides: every section present, one heat
+mark for each site its table counts chosen, a table that sorts on a click
+and filters. Screenshots of their parts go beside the others; the time each
+page takes to load and draw is printed, not judged.
 
 Exit code 0 when every picture passes, 1 when one fails, 77 (skipped) when no
 Chromium is installed.
@@ -25,6 +29,7 @@ import struct
 import subprocess
 import sys
 import tempfile
+import time
 from pathlib import Path
 
 SKIP = 77
@@ -196,15 +201,16 @@ const judgePicture = svg => {
     // world's map in the report shows none.
     problems.push('the picture of a mission lacks a target marker');
   }
-  // The heat map's discs: how many of the legend's swatches they use.
+  // The heat map's marks: each of a swatch of the legend; how many swatches
+  // they use.
   let swatches = null;
   if (svg.querySelector('#heat')) {
     const legendFills = new Set([...legend.querySelectorAll('rect')].map(r => r.getAttribute('fill')));
-    const discFills = new Set([...svg.querySelectorAll('#heat-discs circle')]
+    const markFills = new Set([...svg.querySelectorAll('#heat circle.site-mark')]
                                   .map(c => c.getAttribute('fill')));
-    swatches = [...discFills].filter(fill => legendFills.has(fill)).length;
-    for (const fill of discFills) {
-      if (!legendFills.has(fill)) problems.push('a disc of colour ' + fill + ' has no swatch');
+    swatches = [...markFills].filter(fill => legendFills.has(fill)).length;
+    for (const fill of markFills) {
+      if (!legendFills.has(fill)) problems.push('a mark of colour ' + fill + ' has no swatch');
     }
   }
   return {problems, width, height, labels: labels.length, markers: markers.length, targetLabels,
@@ -226,23 +232,40 @@ CHECK_PAGE = JUDGE_PICTURE + r"""
 })()
 """
 
-# What the report's page is asked: its sections, every picture judged as a
-# picture, the heat map of free missions, and a click on a table's header.
+# What every report's page is asked, at 1,400 px wide: every section the
+# contents list names is there and its link lands on it, every picture is
+# judged as a picture, no element passes the page's width, and a table whose
+# counts lie within 2 % of their mean comes with a heat map drawn in one
+# neutral colour that says so.
 CHECK_REPORT = JUDGE_PICTURE + r"""
 (() => {
   const problems = [];
-  const sections = [...document.querySelectorAll('header[id], section[id]')].map(s => s.id);
-  for (const id of ['files', 'verdict', 'map', 'mode-0', 'mode-1', 'mode-2']) {
-    if (!sections.includes(id)) problems.push('no section ' + id);
+  const links = [...document.querySelectorAll('nav#contents a')];
+  const sections = links.map(a => a.getAttribute('href').slice(1));
+  if (links.length === 0) problems.push('no contents');
+  const lastScroll = document.documentElement.scrollHeight - innerHeight;
+  for (const link of links) {
+    const target = document.getElementById(link.getAttribute('href').slice(1));
+    if (!target) {
+      problems.push('the contents link ' + link.textContent + ' leads nowhere');
+      continue;
+    }
+    scrollTo(0, 0);
+    link.click();
+    const top = target.getBoundingClientRect().top;
+    if (Math.abs(top) > 1 && Math.abs(scrollY - lastScroll) > 1) {
+      problems.push('the contents link ' + link.textContent + ' lands ' + top.toFixed(0) +
+                    ' px from its section');
+    }
   }
+  scrollTo(0, 0);
   const modes = [...document.querySelectorAll('section[id^="mode-"]')];
   for (const mode of modes) {
-    for (const [what, selector] of [['outcomes', '.outcomes'], ['a chart', 'svg.chart'],
-                                    ['a heat map', '.heat-map svg #heat'],
+    if (mode.querySelector('.outcomes') === null) continue;  // a mode not run
+    for (const [what, selector] of [['a chart', 'svg.chart, p.chart-sentence'],
                                     ['a site table', 'table[id$="-sites"]'],
                                     ['a range table', 'table[id$="-ranges"]'],
-                                    ['a table of the sites never chosen', 'table[id$="-never"]'],
-                                    ['a filter', 'input.filter'],
+                                    ['the sites never chosen', '[id$="-never"]'],
                                     ['an explained mission', 'figure.mission details pre']]) {
       if (!mode.querySelector(selector)) problems.push(mode.id + ' lacks ' + what);
     }
@@ -257,16 +280,92 @@ CHECK_REPORT = JUDGE_PICTURE + r"""
                    markerOverlaps: facts.markerOverlaps, labelOverlaps: facts.labelOverlaps,
                    swatches: facts.swatches});
   }
-  const freeHeat = pictures.find(p => p.where === 'mode-0' && p.heat);
-  if (!freeHeat) {
-    problems.push('the free missions have no heat map');
-  } else if (freeHeat.swatches < 6) {
-    problems.push('the heat map of free missions uses ' + freeHeat.swatches + ' swatches');
+  // Nothing past the page's right edge: every element outside the pictures
+  // and outside boxes that scroll, and every picture whole in its box.
+  const pageWidth = document.documentElement.clientWidth;
+  if (document.documentElement.scrollWidth > pageWidth) {
+    problems.push('the page is ' + document.documentElement.scrollWidth + ' px wide');
+  }
+  for (const element of document.querySelectorAll('body *')) {
+    if (element.parentElement.closest('svg')) continue;
+    const style = getComputedStyle(element);
+    if (style.overflowX !== 'visible') element.dataset.scrolls = '';
+  }
+  for (const element of document.querySelectorAll('body *')) {
+    if (element.parentElement.closest('svg, [data-scrolls]')) continue;
+    const right = element.getBoundingClientRect().right;
+    if (right > pageWidth + 0.5) {
+      problems.push((element.id ? '#' + element.id : element.localName) + ' reaches ' +
+                    right.toFixed(0) + ' px');
+    }
+  }
+  for (const box of document.querySelectorAll('.picture')) {
+    if (box.scrollWidth > box.clientWidth + 1) {
+      problems.push('a picture of ' + box.closest('section').id + ' is ' + box.scrollWidth +
+                    ' px wide in a box of ' + box.clientWidth);
+    }
+  }
+  // A mode whose sites' counts lie within 2 % of their mean draws them all
+  // in one colour, the legend's only one, and says they are even.
+  const evenModes = [];
+  for (const mode of modes) {
+    const table = mode.querySelector('table[id$="-sites"]');
+    const heat = mode.querySelector('.heat-map svg');
+    if (!table || !heat) continue;
+    const head = [...table.tHead.rows[0].cells].map(th => th.textContent);
+    const columns = ['primary', 'secondary', 'tertiary', 'objective', 'in lists']
+                        .map(name => head.indexOf(name)).filter(i => i >= 0);
+    const totals = [...table.tBodies[0].rows]
+                       .map(r => columns.reduce((sum, i) => sum + Number(r.cells[i].textContent), 0))
+                       .filter(total => total > 0);
+    if (totals.length < 2) continue;
+    const mean = totals.reduce((a, b) => a + b, 0) / totals.length;
+    if (!totals.every(total => Math.abs(total - mean) <= 0.02 * mean)) continue;
+    evenModes.push(mode.id);
+    const fills = new Set([...heat.querySelectorAll('circle.site-mark')].map(c => c.getAttribute('fill')));
+    const swatches = [...heat.querySelectorAll('#legend rect')];
+    if (fills.size !== 1 || swatches.length !== 1 ||
+        swatches[0].getAttribute('fill') !== [...fills][0]) {
+      problems.push(mode.id + ': counts within 2 % of their mean drawn in ' + [...fills] +
+                    ' under ' + swatches.length + ' swatches');
+    }
+    if (!heat.querySelector('#legend').textContent.includes('spread evenly')) {
+      problems.push(mode.id + ': the heat map does not say its counts are even');
+    }
+  }
+  return {problems, sections, pictures, evenModes, width: document.documentElement.scrollWidth,
+          height: document.documentElement.scrollHeight};
+})()
+"""
+
+# What the sample world's report is asked besides: its sections, the marks
+# of the free missions against the site table, and a click on a table's
+# header.
+CHECK_SAMPLE_REPORT = r"""
+(() => {
+  const problems = [];
+  const sections = [...document.querySelectorAll('header[id], section[id]')].map(s => s.id);
+  for (const id of ['files', 'verdict', 'map', 'mode-0', 'mode-1', 'mode-2']) {
+    if (!sections.includes(id)) problems.push('no section ' + id);
+  }
+  // One mark for each site the table counts chosen, several colours.
+  const table = document.getElementById('mode-0-sites');
+  const head = [...table.tHead.rows[0].cells].map(th => th.textContent);
+  const at = name => head.indexOf(name);
+  const chosen = [...table.tBodies[0].rows].filter(r =>
+      ['primary', 'secondary', 'tertiary'].some(name => Number(r.cells[at(name)].textContent) > 0))
+      .map(r => r.cells[at('site')].textContent).sort().join();
+  const marks = [...document.querySelectorAll('#mode-0 .heat-map circle.site-mark')];
+  if (marks.map(m => m.dataset.site).sort().join() !== chosen) {
+    problems.push('the free missions mark sites ' + marks.map(m => m.dataset.site).sort() +
+                  ', the table counts ' + chosen);
+  }
+  if (new Set(marks.map(m => m.getAttribute('fill'))).size < 3) {
+    problems.push('the uneven free missions are drawn in fewer than 3 colours');
   }
   // A click on the header of the primary column sorts the rows by it, a
   // second the other way.
-  const table = document.getElementById('mode-0-sites');
-  const column = [...table.tHead.rows[0].cells].findIndex(th => th.textContent === 'primary');
+  const column = at('primary');
   const values = () => [...table.tBodies[0].rows].map(r => Number(r.cells[column].textContent));
   const before = values();
   table.tHead.rows[0].cells[column].click();
@@ -280,14 +379,14 @@ CHECK_REPORT = JUDGE_PICTURE + r"""
   }
   // The filter keeps the rows that hold its text.
   const box = document.querySelector('input.filter[data-table="mode-0-sites"]');
+  if (!box) return {problems: problems.concat(['the long site table has no filter'])};
   box.value = 'no such site';
   box.dispatchEvent(new Event('input'));
   const shown = [...table.tBodies[0].rows].filter(r => !r.hidden).length;
   if (shown !== 0) problems.push('the filter left ' + shown + ' rows');
   box.value = '';
   box.dispatchEvent(new Event('input'));
-  return {problems, sections, pictures, width: document.documentElement.scrollWidth,
-          height: document.documentElement.scrollHeight};
+  return {problems};
 })()
 """
 
@@ -404,47 +503,66 @@ def judge(browser, picture, screenshot):
     return problems, facts
 
 
-# The parts of the report shot one by one: a whole page is too tall for one
-# screenshot.
+# The parts of a report shot one by one: a whole page is too tall for one
+# screenshot. The sample world's report is shot in every part, the others
+# at their top and their first heat map.
 REPORT_SHOTS = {"header": "#files", "verdicts": "#verdict", "map": "#map",
                 "free-heat-map": "#mode-0 .heat-map", "free-first-mission": "#mode-0 figure.mission",
                 "campaign-mission": "section[id^='mode-'] figure.mission svg #target-primary"}
+GENERATED_SHOTS = {"top": "body", "free-heat-map": "#mode-0 .heat-map"}
+PAGE_WIDTH = 1400
+MB = 1 << 20
 
 
-def judge_report(browser, report, screenshots):
-    """The problems of the report's page, and what was measured."""
+def judge_report(browser, report, screenshots, largest, shots, extra_check=None):
+    """The problems of a report's page, and what was measured: at most
+    `largest` bytes, and the checks of CHECK_REPORT (and extra_check)."""
+    problems = []
+    size = report.stat().st_size
+    if size > largest:
+        problems.append(f"the page is {size} bytes, more than {largest}")
     browser.events.clear()
     browser.call("Network.enable", session=True)
-    browser.call("Emulation.setDeviceMetricsOverride", session=True, width=1500, height=1000,
+    browser.call("Emulation.setDeviceMetricsOverride", session=True, width=PAGE_WIDTH, height=1000,
                  deviceScaleFactor=1, mobile=False)
+    started = time.monotonic()
     navigated = browser.call("Page.navigate", session=True, url=report.as_uri())
     if "errorText" in navigated:
         return [f"cannot be opened: {navigated['errorText']}"], {}
     browser.wait_for("Page.loadEventFired")
-    result = browser.call("Runtime.evaluate", session=True, expression=CHECK_REPORT,
-                          returnByValue=True)
-    if "exceptionDetails" in result:
-        return ["the check failed: " + json.dumps(result["exceptionDetails"])], {}
-    facts = result["result"]["value"]
-    problems = page_errors(browser.events) + facts["problems"]
+    # A frame drawn after the load: the page has been laid out and painted.
+    browser.call("Runtime.evaluate", session=True, awaitPromise=True,
+                 expression="new Promise(done => requestAnimationFrame(() => done(1)))")
+    seconds = time.monotonic() - started
+    facts = {}
+    for check in [CHECK_REPORT] + ([extra_check] if extra_check else []):
+        result = browser.call("Runtime.evaluate", session=True, expression=check,
+                              returnByValue=True)
+        if "exceptionDetails" in result:
+            return problems + ["the check failed: " + json.dumps(result["exceptionDetails"])], facts
+        value = result["result"]["value"]
+        problems += value.pop("problems")
+        facts.update(value)
+    facts.update(bytes=size, seconds=seconds)
+    problems = page_errors(browser.events) + problems
     requests = [event["params"]["request"]["url"] for event in browser.events
                 if event.get("method") == "Network.requestWillBeSent"]
     facts["requests"] = [url for url in requests
                          if url != report.as_uri() and not url.startswith("data:")]
     for url in facts["requests"]:
         problems.append("the page asked for " + url)
-    for name, selector in REPORT_SHOTS.items():
+    for name, selector in shots.items():
         found = browser.call("Runtime.evaluate", session=True, returnByValue=True, expression=(
             f"(() => {{ const e = document.querySelector({json.dumps(selector)}); if (!e) return null;"
             " const r = (e.closest('figure') || e).getBoundingClientRect();"
             " return {x: r.left + scrollX, y: r.top + scrollY, width: r.width,"
-            " height: Math.min(r.height, 4000)}; })()"))["result"].get("value")
+            " height: Math.min(r.height, 2400)}; })()"))["result"].get("value")
         if not found or found["width"] <= 0:
             problems.append(f"nothing to shoot for {name} ({selector})")
             continue
         shot = browser.call("Page.captureScreenshot", session=True, format="png",
                             captureBeyondViewport=True, clip=dict(found, scale=1))
-        (screenshots / f"report-{name}.png").write_bytes(base64.b64decode(shot["data"]))
+        (screenshots / f"{report.stem}-{name}.png").write_bytes(base64.b64decode(shot["data"]))
     browser.call("Network.disable", session=True)
     return problems, facts
 
@@ -530,6 +648,117 @@ def damaged_worlds(args, out):
     return drawn
 
 
+SITE_SIZE = 158
+
+
+class Noise:
+    """The project's test noise: state * 1103515245 + 12345, its bits 16 up."""
+
+    def __init__(self, state=12345):
+        self.state = state
+
+    def next(self):
+        self.state = (self.state * 1103515245 + 12345) & 0xFFFFFFFF
+        return self.state >> 16
+
+
+def theatre_bytes(points):
+    """A theatre data file of the map points (coarse x, y), nothing else set."""
+    out = struct.pack("<hhh", len(points), 0, 0)
+    for x, y in points:
+        out += struct.pack("<hh", x, y) + bytes(6)
+    return out + struct.pack("<h", 0) + bytes(4 * 12) + bytes(2 * 14) + bytes(6)
+
+
+def range_bytes(ranges):
+    """A range file of (first row, last row, set of (x, y) or None for every cell)."""
+    out = struct.pack("<h", len(ranges))
+    for r in range(16):
+        first, last = (ranges[r][0], ranges[r][1]) if r < len(ranges) else (0, 0)
+        out += bytes([first, last])
+    for first, last, cells in ranges:
+        for y in range(first, last + 1):
+            mask = bytearray(b"\xff" * 32 if cells is None else 32)
+            if cells is not None:
+                for x, cy in cells:
+                    if cy == y:
+                        mask[x // 8] |= 0x80 >> (x % 8)
+            out += bytes(mask)
+    return out
+
+
+def site_bytes(template, codes_groups):
+    """Sites of the given tile codes and groups, each record else a copy of
+    the template file's first site."""
+    record = template[2:2 + SITE_SIZE]
+    out = struct.pack("<h", len(codes_groups))
+    for code, group in codes_groups:
+        out += bytes([code, group]) + record[2:]
+    return out
+
+
+def generated_worlds(args, out):
+    """Worlds made to strain the report: dense (16 ranges covering the map,
+    every cell a tile code, 100 sites), adversarial (a map of arbitrary
+    bytes under the sample world's sites and ranges) and even (four sites
+    on one range, each mission taking three: counts within a few percent)."""
+    worlds = {}
+
+    def sample(name, seed):
+        folder = out / name
+        run([args.missionkit, "sample-world", folder, "--seed", str(seed)], out)
+        return folder
+
+    folder = sample("dense", 6)
+    template = (folder / "ds.mis").read_bytes()
+    noise = Noise()
+    world_map = bytes(32 + noise.next() % 96 for _ in range(65536))
+    for name in ("ds.wld", "ds.sav"):
+        (folder / name).write_bytes(world_map)
+    (folder / "ds.mis").write_bytes(site_bytes(
+        template, [(32 + i * 96 // 100, 1 + i % 6) for i in range(100)]))
+    (folder / "ds.rng").write_bytes(range_bytes([(r * 8, r * 8 + 119, None) for r in range(16)]))
+    (folder / "ds.dat").write_bytes(theatre_bytes(
+        [(500 + 400 * (k % 5), 600 + 1500 * (k // 5)) for k in range(20)]))
+    worlds["dense"] = folder
+
+    folder = sample("adversarial", 5)
+    noise = Noise(777)
+    (folder / "ds.wld").write_bytes(bytes(noise.next() & 0xFF for _ in range(65536)))
+    worlds["adversarial"] = folder
+
+    folder = sample("even", 7)
+    template = (folder / "ds.mis").read_bytes()
+    for extra in folder.iterdir():
+        extra.unlink()
+    world_map = bytearray(65536)
+    cells = [(100 + 8 * k, 100) for k in range(4)]
+    for k, (x, y) in enumerate(cells):
+        world_map[y * 256 + x] = 40 + k
+    (folder / "ds.wld").write_bytes(bytes(world_map))
+    (folder / "ds.mis").write_bytes(site_bytes(template, [(40 + k, 1) for k in range(4)]))
+    (folder / "ds.rng").write_bytes(range_bytes([(100, 100, set(cells))]))
+    (folder / "ds.dat").write_bytes(theatre_bytes([(3200, 3200)]))
+    worlds["even"] = folder
+    for folder in worlds.values():
+        run([args.missiongen, "ds", "-1", "1"], folder)
+    return worlds
+
+
+def tell(path, problems, measured):
+    """Prints the verdict on one page, with what was measured when it
+    passed; 1 when it failed."""
+    if not problems:
+        print(f"ok   {path}: {measured()}")
+        return 0
+    print(f"FAIL {path}:")
+    for problem in problems[:40]:
+        print("  " + problem)
+    if len(problems) > 40:
+        print(f"  ... and {len(problems) - 40} more")
+    return 1
+
+
 def find_chromium():
     chosen = os.environ.get("MISSIONGEN_CHROMIUM")
     if chosen:
@@ -579,40 +808,39 @@ def main():
                 destroyed = facts.get("destroyed", 0)
                 if picture.stem.startswith(("03-", "04-", "05-")) and destroyed != 1:
                     problems.append(f"{destroyed} destroyed targets crossed out, not 1")
-                if problems:
-                    failed += 1
-                    print(f"FAIL {picture}:")
-                    for problem in problems[:40]:
-                        print("  " + problem)
-                    if len(problems) > 40:
-                        print(f"  ... and {len(problems) - 40} more")
-                else:
-                    print(f"ok   {picture}: {facts['labels']} labels, {facts['markers']} marker "
-                          f"shapes, lowest contrast {facts['lowestContrast']:.2f}, "
-                          + (f"discs in {facts['swatches']} swatches, "
-                             if facts["swatches"] is not None else "") +
-                          f"targets {facts['targetLabels']}, legend {facts['legend']} "
-                          f"in {facts['width']:.0f} x {facts['height']:.0f}; {screenshot}")
-            report = out / "demo" / "ds-report.html"
-            problems, facts = judge_report(browser, report, out / "screenshots")
-            if problems:
-                failed += 1
-                print(f"FAIL {report}:")
-                for problem in problems[:40]:
-                    print("  " + problem)
-                if len(problems) > 40:
-                    print(f"  ... and {len(problems) - 40} more")
-            else:
-                print(f"ok   {report}: sections {facts['sections']}, no network request")
-            for picture in facts.get("pictures", []):
-                print(f"     {picture['where']}: {picture['labels']} labels, "
-                      f"{picture['labelOverlaps']} label overlaps, "
-                      f"{picture['markerOverlaps']} label-marker or route overlaps, "
-                      f"lowest contrast {picture['lowestContrast']:.2f}"
-                      + (f", discs in {picture['swatches']} swatches" if picture["heat"] else ""))
+                failed += tell(picture, problems, lambda: (
+                    f"{facts['labels']} labels, {facts['markers']} marker "
+                    f"shapes, lowest contrast {facts['lowestContrast']:.2f}, "
+                    + (f"marks in {facts['swatches']} swatches, "
+                       if facts["swatches"] is not None else "") +
+                    f"targets {facts['targetLabels']}, legend {facts['legend']} "
+                    f"in {facts['width']:.0f} x {facts['height']:.0f}; {screenshot}"))
+            reports = [(out / "demo" / "ds-report.html", MB, REPORT_SHOTS, CHECK_SAMPLE_REPORT)]
+            for name, folder in generated_worlds(args, out).items():
+                page = out / f"{name}-report.html"
+                seeds = "0-4095" if name == "even" else "0-255"
+                run([args.missionkit, "report", folder, "ds", "--seeds", seeds, "--missions", "1",
+                     "-o", page], out)
+                reports.append((page, 3 * MB, GENERATED_SHOTS, None))
+            for report, largest, shots, extra in reports:
+                problems, facts = judge_report(browser, report, out / "screenshots", largest,
+                                               shots, extra)
+                if report.stem == "even-report" and facts.get("evenModes") != ["mode-0"]:
+                    problems.append(f"even modes {facts.get('evenModes')}, not the free missions")
+                failed += tell(report, problems, lambda: (
+                    f"{facts['bytes'] / MB:.2f} MB, laid out and drawn in "
+                    f"{facts['seconds']:.2f} s, {facts['width']} x {facts['height']} px, "
+                    f"sections {facts['sections']}, even {facts['evenModes']}, "
+                    "no network request"))
+                for picture in facts.get("pictures", []):
+                    print(f"     {picture['where']}: {picture['labels']} labels, "
+                          f"{picture['labelOverlaps']} label overlaps, "
+                          f"{picture['markerOverlaps']} label-marker or route overlaps, "
+                          f"lowest contrast {picture['lowestContrast']:.2f}"
+                          + (f", marks in {picture['swatches']} swatches" if picture["heat"] else ""))
         finally:
             browser.close()
-    print(f"{len(pictures) + 1 - failed} passed, {failed} failed")
+    print(f"{len(pictures) + 4 - failed} passed, {failed} failed")
     return 1 if failed else 0
 
 

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <map>
+#include <regex>
 #include <set>
 
 #include "model/records.h"
@@ -186,50 +187,110 @@ TEST_F(SurveyCommand, DrawsTheHeatMapAndMarksSitesNoSeedChose) {
   EXPECT_TRUE(legend);
   EXPECT_TRUE(marked_site_0) << "site 0 is on no record of the real mission file";
   // One legend line for the reason, with the tile codes it holds for.
-  EXPECT_EQ(occurrences(dir_.read("heat.svg"), "no record of the real mission file"), 1u);
+  const std::string svg = dir_.read("heat.svg");
+  const std::string legend_text = svg.substr(svg.find("<g id=\"legend\">"));
+  EXPECT_EQ(occurrences(legend_text, "no record of the real mission file"), 1u);
 }
 
-// The discs of the heat map: opaque, each of a swatch of the legend, darker
-// for more targets, and every swatch used.
-TEST_F(SurveyCommand, HeatMapColoursSpreadTheCountsOverEverySwatch) {
+// The legend's bins of the heat map, as "least to most: words" or
+// "count: words", in the legend's order.
+struct LegendBin {
+  long least, most;
+  std::string words;
+};
+
+std::vector<LegendBin> legend_bins(const std::string& svg) {
+  std::vector<LegendBin> bins;
+  const std::string legend = svg.substr(svg.find("<g id=\"legend\">"));
+  const std::regex bin(R"(>(\d+)(?: to (\d+))?: ([^<]*(?:below|of|above) the mean)</text>)");
+  for (auto it = std::sregex_iterator(legend.begin(), legend.end(), bin);
+       it != std::sregex_iterator(); ++it) {
+    const std::smatch& m = *it;
+    const long least = std::stol(m[1]);
+    bins.push_back({least, m[2].matched ? std::stol(m[2]) : least, m[3]});
+  }
+  return bins;
+}
+
+std::string attribute_of(const XmlElement& e, const char* name) {
+  const auto found = e.attributes.find(name);
+  return found == e.attributes.end() ? std::string() : found->second;
+}
+
+// One mark a site chosen, its count the site's total as --json gives it; the
+// legend's bins split the counts from the least to the most without overlap
+// or gap, and each mark takes the colour of the bin that holds its count,
+// below, at or above the mean as the counts make it.
+TEST_F(SurveyCommand, HeatMapMarksEachSiteOnceByItsTotalAgainstTheMean) {
+  const WatchedRunResult json_run = survey({"--mode", "-1", "--seeds", "0-999", "--json"});
+  ASSERT_EQ(json_run.exit_code, 0) << json_run.errors;
+  const std::optional<JsonValue> json = parse_json(json_run.console);
+  ASSERT_TRUE(json);
+  std::map<int, long> totals;  // of the sites chosen
+  double sum = 0;
+  for (const JsonValue& site : (*json)["sites"].items) {
+    const long total = site["primary"].number + site["secondary"].number + site["tertiary"].number;
+    if (total == 0) continue;
+    totals[static_cast<int>(site["site"].number)] = total;
+    sum += static_cast<double>(total);
+  }
+  ASSERT_GT(totals.size(), 10u);
+  const double mean = sum / static_cast<double>(totals.size());
+
   const std::string picture = dir_.file("heat.svg");
   const WatchedRunResult run = survey({"--mode", "-1", "--seeds", "0-999", "--svg", picture});
   ASSERT_EQ(run.exit_code, 0) << run.errors;
+  const std::string svg = dir_.read("heat.svg");
   std::vector<XmlElement> elements;
   std::string problem;
-  ASSERT_TRUE(read_xml_elements(dir_.read("heat.svg"), elements, problem)) << problem;
-  std::vector<std::string> swatches;  // in the legend's order, fewest targets first
-  std::vector<std::pair<int, std::string>> discs;
-  for (const XmlElement& e : elements) {
-    const auto attribute = [&e](const char* name) {
-      const auto found = e.attributes.find(name);
-      return found == e.attributes.end() ? std::string() : found->second;
-    };
-    if (e.name == "rect" && attribute("width") == "18") swatches.push_back(attribute("fill"));
-    if (e.name == "circle" && !attribute("data-count").empty()) {
-      EXPECT_EQ(attribute("fill-opacity"), "");
-      discs.emplace_back(std::stoi(attribute("data-count")), attribute("fill"));
+  ASSERT_TRUE(read_xml_elements(svg, elements, problem)) << problem;
+
+  long least = totals.begin()->second, most = least;
+  for (const auto& [site, total] : totals) {
+    least = std::min(least, total);
+    most = std::max(most, total);
+  }
+  const std::vector<LegendBin> bins = legend_bins(svg);
+  ASSERT_GE(bins.size(), 3u) << "the sample world's free missions are uneven";
+  EXPECT_EQ(bins.front().least, least);
+  EXPECT_EQ(bins.back().most, most);
+  for (size_t k = 0; k < bins.size(); ++k) {
+    EXPECT_LE(bins[k].least, bins[k].most) << k;
+    if (k > 0) {
+      EXPECT_EQ(bins[k].least, bins[k - 1].most + 1) << "bins " << k - 1 << " and " << k;
     }
   }
-  ASSERT_EQ(swatches.size(), 8u);
-  ASSERT_FALSE(discs.empty());
-  std::sort(discs.begin(), discs.end());
-  std::set<std::string> used;
-  size_t last = 0;
-  for (const auto& [count, fill] : discs) {
-    const size_t at = std::find(swatches.begin(), swatches.end(), fill) - swatches.begin();
-    ASSERT_LT(at, swatches.size()) << fill << " is no swatch";
-    EXPECT_GE(at, last) << "a disc of " << count << " targets is lighter than one of fewer";
-    last = at;
-    used.insert(fill);
+  std::vector<std::string> swatches;  // the legend's, in its order
+  for (const XmlElement& e : elements) {
+    if (e.name == "rect" && attribute_of(e, "width") == "18")
+      swatches.push_back(attribute_of(e, "fill"));
   }
-  EXPECT_EQ(used.size(), swatches.size());
+  std::map<int, long> marked;
+  for (const XmlElement& e : elements) {
+    if (e.name != "circle" || attribute_of(e, "class") != "site-mark") continue;
+    const int site = std::stoi(attribute_of(e, "data-site"));
+    const long count = std::stol(attribute_of(e, "data-count"));
+    EXPECT_TRUE(marked.emplace(site, count).second) << "site " << site << " marked twice";
+    const auto bin = std::find_if(bins.begin(), bins.end(), [&](const LegendBin& b) {
+      return b.least <= count && count <= b.most;
+    });
+    ASSERT_NE(bin, bins.end()) << count;
+    const size_t k = static_cast<size_t>(bin - bins.begin());
+    // The swatches after the range lines' are the bins', in the same order.
+    ASSERT_LT(k, swatches.size());
+    EXPECT_EQ(attribute_of(e, "fill"), swatches[swatches.size() - bins.size() + k]) << site;
+    const double off = 100.0 * (static_cast<double>(count) - mean) / mean;
+    const std::string expected = off < -5 ? "below" : off > 5 ? "above" : "of the mean";
+    EXPECT_NE(bin->words.find(expected), std::string::npos)
+        << "site " << site << ", " << count << " against a mean of " << mean << ": " << bin->words;
+  }
+  EXPECT_EQ(marked, totals);
 }
 
-// The picture of new campaigns holds a disc on each cell some seed put its
-// objective on, the busiest with the most seeds: the campaign files the
-// binary makes seed by seed give the cells.
-TEST_F(SurveyCommand, HeatMapOfNewCampaignsHoldsEveryObjectiveCell) {
+// The picture of new campaigns: every cell some seed put its objective on
+// (the campaign files the binary makes seed by seed) has its site marked,
+// and the heat group tells the most seeds one cell took.
+TEST_F(SurveyCommand, HeatMapOfNewCampaignsMarksEveryObjectiveSite) {
   constexpr int kSeeds = 40;
   std::map<std::pair<int, int>, int> objectives;
   for (int seed = 0; seed < kSeeds; ++seed) {
@@ -249,16 +310,26 @@ TEST_F(SurveyCommand, HeatMapOfNewCampaignsHoldsEveryObjectiveCell) {
   std::vector<XmlElement> elements;
   std::string problem;
   ASSERT_TRUE(read_xml_elements(dir_.read("heat.svg"), elements, problem)) << problem;
+  const std::string map = dir_.read(std::string(kSurveyWorld) + ".wld");
+  const std::string sites = dir_.read(std::string(kSurveyWorld) + ".mis");
   std::string heat_most;
-  size_t discs = 0;  // a disc carries the count it stands for
-  for (const XmlElement& element : elements) {
-    const auto& attributes = element.attributes;
-    const auto id = attributes.find("id");
-    if (id != attributes.end() && id->second == "heat") heat_most = attributes.at("data-most");
-    if (element.name == "circle" && attributes.count("data-count") != 0) ++discs;
+  std::set<int> marked_codes;
+  for (const XmlElement& e : elements) {
+    if (attribute_of(e, "id") == "heat") heat_most = attribute_of(e, "data-most");
+    if (e.name == "circle" && attribute_of(e, "class") == "site-mark") {
+      Site site;
+      const size_t at = 2 + std::stoul(attribute_of(e, "data-site")) * sizeof site;
+      ASSERT_LE(at + sizeof site, sites.size());
+      std::memcpy(&site, sites.data() + at, sizeof site);
+      marked_codes.insert(site.stmp);
+    }
   }
   EXPECT_EQ(heat_most, std::to_string(most));
-  EXPECT_EQ(discs, objectives.size());
+  for (const auto& [cell, seeds] : objectives) {
+    const int code = static_cast<uint8_t>(map[cell.second * 256 + cell.first]);
+    EXPECT_EQ(marked_codes.count(code), 1u)
+        << "objective on cell " << cell.first << "," << cell.second << ", code " << code;
+  }
 }
 
 // Runs missionkit with standard error on a terminal, and sends SIGINT once

@@ -149,14 +149,18 @@ std::string text_of(const PlacedLabel& placed) {
   out += " class=\"label";
   if (!label.css_class.empty()) out += " " + label.css_class;
   out += "\" x=\"" + px(x) + "\" y=\"" + px(y) + "\" style=\"" + style + kHalo + "\">";
-  if (label.parts.size() == 1) return out + xml_escape(label.parts[0].text) + "</text>\n";
+  if (!label.tooltip.empty()) {
+    out = "<g class=\"tip\"><title>" + xml_escape(label.tooltip) + "</title>" + out;
+  }
+  const std::string end = label.tooltip.empty() ? "</text>\n" : "</text></g>\n";
+  if (label.parts.size() == 1) return out + xml_escape(label.parts[0].text) + end;
   // The runs follow one another without white space between the elements, so
   // the spaces inside them are the only ones drawn.
   for (const LabelPart& part : label.parts) {
     out += "<tspan fill=\"" + readable_on_white(part.colour) + "\">" + xml_escape(part.text) +
            "</tspan>";
   }
-  return out + "</text>\n";
+  return out + end;
 }
 
 // From the edge of what the label names to the nearest point of the label.

@@ -50,6 +50,7 @@ struct MapLabel {
   std::string id;             // the text element's id, or none
   std::string css_class;      // added to "label"
   bool prefer_above = false;  // first choice above what it names, else to its right
+  std::string tooltip = {};   // shown on hover, or none
 };
 
 // Where a label went: its box (the text's, with room for its outline), the

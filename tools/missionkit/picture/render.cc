@@ -24,6 +24,9 @@ namespace {
 constexpr int kLegendX = kMapPixels + 16;
 constexpr int kWidth = kMapPixels + 360;
 constexpr size_t kLegendLosses = 8;
+// The most terrain values the legend gives a swatch each: 12 rows of small
+// ones, no taller than the map.
+constexpr int kLegendTerrains = 48;
 constexpr double kLossArm = 7;
 
 struct Options {
@@ -51,12 +54,6 @@ std::optional<std::string> shown_file(const std::string& path) {
   std::fprintf(stderr, "missionkit: render: %s (drawn without it)\n",
                bytes.failure().message.c_str());
   return std::nullopt;
-}
-
-// The last mission of the directory, when its mission file is whole.
-std::optional<MissionFile> last_mission(const std::string& dir) {
-  const std::optional<std::string> bytes = shown_file(join_path(dir, kMissionFileName));
-  return bytes ? decode_mission(*bytes) : std::nullopt;
 }
 
 const char* const kSampleTerrain[6] = {"water",  "coast", "grassland",
@@ -156,10 +153,16 @@ Legend legend_layer(const LoadedWorld& loaded, const std::optional<MissionFile>&
   for (int value = 0; value < 256; ++value) {
     terrain_values += present[value] && map_value(static_cast<uint8_t>(value)) < kFirstTileCode;
   }
+  if (terrain_values == 0) legend.line("none: every cell carries a tile code");
+  // A damaged map may hold a hundred terrain values: then one line for them.
+  if (terrain_values > kLegendTerrains) {
+    legend.line(std::to_string(terrain_values) + " values, each in a grey tint of its own");
+    return legend;
+  }
   for (int value = 0; value < 256; ++value) {
     if (!present[value] || map_value(static_cast<uint8_t>(value)) >= kFirstTileCode) continue;
     const std::string colour = terrain_colour(static_cast<uint8_t>(value));
-    // A damaged map may hold a hundred terrain values: then only their numbers.
+    // Many values: only their numbers.
     if (terrain_values > 12) {
       legend.small_swatch(colour, std::to_string(value));
       continue;
@@ -173,6 +176,11 @@ Legend legend_layer(const LoadedWorld& loaded, const std::optional<MissionFile>&
 }
 
 }  // namespace
+
+std::optional<MissionFile> last_mission(const std::string& dir) {
+  const std::optional<std::string> bytes = shown_file(join_path(dir, kMissionFileName));
+  return bytes ? decode_mission(*bytes) : std::nullopt;
+}
 
 std::vector<LossRecord> loss_records(const std::string& bytes) {
   std::vector<LossRecord> records;
@@ -192,7 +200,7 @@ std::string world_picture(const LoadedWorld& loaded, const std::optional<Mission
                           const std::vector<LossRecord>& losses) {
   MapLabels labels({0, 0, kMapPixels, kMapPixels});
   const RunState& state = loaded.state;
-  std::string layers = terrain_layer(state.map) + tile_code_layer(state.map, state.sites, labels) +
+  std::string layers = terrain_layer(state.map) + tile_code_layer(state.map, state.sites, &labels) +
                        range_layer(state.ranges, labels) +
                        home_base_layer(state.ranges, state.theatre, labels);
   layers += losses_layer(losses, labels);

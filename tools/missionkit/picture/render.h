@@ -15,6 +15,10 @@ namespace mg {
 
 namespace kit {
 
+// The last mission of the directory, when its mission file is whole; a
+// file that cannot be read is told of on standard error.
+std::optional<MissionFile> last_mission(const std::string& dir);
+
 // The records of a losses file's bytes, as many as it announces and holds.
 std::vector<LossRecord> loss_records(const std::string& bytes);
 

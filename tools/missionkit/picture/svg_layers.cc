@@ -1,5 +1,7 @@
 #include "missionkit/picture/svg_layers.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <vector>
 
@@ -33,13 +35,15 @@ int group_of_code(int code, const SiteTable& sites) {
 }
 
 // The cells of the code's cluster that holds the start cell, marked as seen.
-void flood_cluster(int start, const WorldMap& map, std::vector<bool>& seen) {
+std::vector<int> flood_cluster(int start, const WorldMap& map, std::vector<bool>& seen) {
   const uint8_t code = map.cells[start];
+  std::vector<int> cluster;
   std::vector<int> stack = {start};
   seen[start] = true;
   while (!stack.empty()) {
     const int cell = stack.back();
     stack.pop_back();
+    cluster.push_back(cell);
     const int x = cell & 0xFF, y = cell >> 8;
     const int neighbours[4][2] = {{x + 1, y}, {x - 1, y}, {x, y + 1}, {x, y - 1}};
     for (const auto& n : neighbours) {
@@ -51,6 +55,28 @@ void flood_cluster(int start, const WorldMap& map, std::vector<bool>& seen) {
       }
     }
   }
+  return cluster;
+}
+
+// The cluster's cell nearest its centre.
+int middle_cell(const std::vector<int>& cluster) {
+  double sum_x = 0, sum_y = 0;
+  for (int cell : cluster) {
+    sum_x += cell & 0xFF;
+    sum_y += cell >> 8;
+  }
+  const double x = sum_x / cluster.size(), y = sum_y / cluster.size();
+  const auto distance = [&](int cell) { return std::hypot((cell & 0xFF) - x, (cell >> 8) - y); };
+  return *std::min_element(cluster.begin(), cluster.end(),
+                           [&](int a, int b) { return distance(a) < distance(b); });
+}
+
+// "site 3", "sites 3 to 5", or the code itself for a code of no site.
+std::string code_label(int code, const SiteTable& sites) {
+  const SiteRun run = find_sites_by_stmp(static_cast<int16_t>(code), sites);
+  if (run.count == 0) return "code " + std::to_string(code);
+  if (run.count == 1) return "site " + std::to_string(run.first);
+  return "sites " + std::to_string(run.first) + " to " + std::to_string(run.first + run.count - 1);
 }
 
 std::string range_outline(int16_t r, const RangeSet& ranges) {
@@ -136,9 +162,22 @@ std::string terrain_layer(const WorldMap& map) {
   return out + "</g>\n";
 }
 
-// Tile-coded cells in the colour of their sites' group, each cluster labelled
-// with its code.
-std::string tile_code_layer(const WorldMap& map, const SiteTable& sites, MapLabels& labels) {
+std::vector<int> code_spots(const WorldMap& map) {
+  std::vector<int> spots(256, -1);
+  std::vector<size_t> largest(256, 0);
+  std::vector<bool> seen(kMapCells, false);
+  for (int cell = 0; cell < kMapCells; ++cell) {
+    if (seen[cell] || map_value(map.cells[cell]) < kFirstTileCode) continue;
+    const std::vector<int> cluster = flood_cluster(cell, map, seen);
+    const uint8_t code = map.cells[cell];
+    if (cluster.size() <= largest[code]) continue;
+    largest[code] = cluster.size();
+    spots[code] = middle_cell(cluster);
+  }
+  return spots;
+}
+
+std::string tile_code_layer(const WorldMap& map, const SiteTable& sites, MapLabels* labels) {
   std::vector<std::string> paths(7);
   for (int y = 0; y < kMapSide; ++y) {
     for (int x = 0; x < kMapSide;) {
@@ -156,24 +195,27 @@ std::string tile_code_layer(const WorldMap& map, const SiteTable& sites, MapLabe
     out += "<path data-group=\"" + std::to_string(group) + "\" fill=\"" + group_colour(group) +
            "\" d=\"" + paths[group] + "\"/>\n";
   }
-  std::vector<bool> seen(kMapCells, false);
-  for (int cell = 0; cell < kMapCells; ++cell) {
-    if (seen[cell] || map_value(map.cells[cell]) < kFirstTileCode) continue;
-    flood_cluster(cell, map, seen);
-    const double x = (cell & 0xFF) * kCellPixels, y = (cell >> 8) * kCellPixels;
-    labels.add({LabelKind::kTileCode,
-                {x, y, x + kCellPixels, y + kCellPixels},
-                {{std::to_string(map.cells[cell]), "#222"}},
-                8,
-                false,
-                "",
-                "label-tile-code",
-                true});
+  if (labels == nullptr) return out + "</g>\n";
+  // One label a code, on its largest cluster: a dense map holds thousands.
+  const std::vector<int> spots = code_spots(map);
+  for (int code = 0; code < 256; ++code) {
+    if (spots[code] < 0) continue;
+    const double x = (spots[code] & 0xFF) * kCellPixels, y = (spots[code] >> 8) * kCellPixels;
+    MapLabel label{LabelKind::kTileCode,
+                   {x, y, x + kCellPixels, y + kCellPixels},
+                   {{code_label(code, sites), "#222"}},
+                   8,
+                   false,
+                   "",
+                   "label-tile-code",
+                   true};
+    label.tooltip = "tile code " + std::to_string(code);
+    labels->add(std::move(label));
   }
   return out + "</g>\n";
 }
 
-std::string range_layer(const RangeSet& ranges, MapLabels& labels) {
+std::string range_layer(const RangeSet& ranges, MapLabels& labels, RangeTint tint) {
   std::string out = "<g id=\"ranges\">\n";
   for (int16_t r = 0; r < ranges.count; ++r) {
     std::string fill;
@@ -194,12 +236,15 @@ std::string range_layer(const RangeSet& ranges, MapLabels& labels) {
       }
     }
     if (cells == 0) continue;
-    const std::string colour = range_colour(r);
+    const bool neutral = tint == RangeTint::kNeutral;
+    const std::string colour = neutral ? "#444444" : range_colour(r);
     out += "<g id=\"range-" + std::to_string(r) + "\">\n";
-    out += "<path fill=\"" + colour + "\" fill-opacity=\"0.10\" d=\"" + fill + "\"/>\n";
-    out += "<path fill=\"none\" stroke=\"" + colour +
-           "\" stroke-width=\"2.5\" stroke-linecap=\"square\" d=\"" + range_outline(r, ranges) +
-           "\"/>\n";
+    if (!neutral) {
+      out += "<path fill=\"" + colour + "\" fill-opacity=\"0.10\" d=\"" + fill + "\"/>\n";
+    }
+    out += "<path fill=\"none\" stroke=\"" + colour + "\" stroke-width=\"" +
+           (neutral ? "1.5\" stroke-dasharray=\"6,3" : "2.5") +
+           "\" stroke-linecap=\"square\" d=\"" + range_outline(r, ranges) + "\"/>\n";
     // Above the range's top row, clear of the home base near its middle.
     const double x = (static_cast<double>(sum_x) / cells + 0.5) * kCellPixels,
                  y = ranges.rows[r].first * kCellPixels;

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "missionkit/picture/map_labels.h"
 #include "missionkit/picture/svg_text.h"
@@ -29,11 +30,23 @@ const char* range_colour(int r);
 std::string terrain_colour(uint8_t value);
 const char* group_colour(int group);
 
+// For each tile code, the cell at the middle of its largest cluster (the
+// cluster's cell nearest its centre), or -1 for a code on no cell: where
+// one label or mark stands for every cell of the code.
+std::vector<int> code_spots(const WorldMap& map);
+
+// How the ranges are drawn: in their own colours, or as grey outlines under
+// a picture whose colours tell something else.
+enum class RangeTint { kOwnColours, kNeutral };
+
 // The layers from the bottom up. Their markers and labels go to `labels`,
 // whose layer is drawn over them all.
 std::string terrain_layer(const WorldMap& map);
-std::string tile_code_layer(const WorldMap& map, const SiteTable& sites, MapLabels& labels);
-std::string range_layer(const RangeSet& ranges, MapLabels& labels);
+// The tile-coded cells in their sites' group colours; with labels, each code
+// labelled once by the numbers of its sites, its code in the tooltip.
+std::string tile_code_layer(const WorldMap& map, const SiteTable& sites, MapLabels* labels);
+std::string range_layer(const RangeSet& ranges, MapLabels& labels,
+                        RangeTint tint = RangeTint::kOwnColours);
 std::string home_base_layer(const RangeSet& ranges, const Theatre& theatre, MapLabels& labels);
 std::string mission_layer(const MissionFile& mission, MapLabels& labels);  // mission_layer.cc
 

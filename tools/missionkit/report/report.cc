@@ -83,8 +83,8 @@ Result<Options> read_options(const Arguments& arguments) {
 // What each seed of a mode gave, for the charts: the survey keeps only its
 // summary.
 struct SeedFigures {
-  std::vector<uint64_t> draws;   // of every seed that ran
-  std::vector<uint64_t> passes;  // of every free mission made
+  std::vector<uint64_t> draws;   // of every seed that ended without an error
+  std::vector<uint64_t> passes;  // of every mission made
   std::vector<uint8_t> ran;
   std::vector<uint8_t> made;
 
@@ -152,9 +152,10 @@ std::string verdict_section(const WorldCheck& check) {
   while (start < check.text.size()) {
     const size_t end = check.text.find('\n', start);
     const std::string line = check.text.substr(start, end - start);
-    const char* kind = line.rfind("FAULT", 0) == 0 ? "fault"
-                       : line.rfind("ok", 0) == 0  ? "ok"
-                                                   : "note";
+    // MODE lines are faults the runs met.
+    const char* kind = line.rfind("FAULT", 0) == 0 || line.rfind("MODE", 0) == 0 ? "fault"
+                       : line.rfind("ok", 0) == 0                                ? "ok"
+                                                                                 : "note";
     body += "<span class=\"verdict-" + std::string(kind) + "\">" + xml_escape(line) + "</span>\n";
     start = end == std::string::npos ? check.text.size() : end + 1;
   }
@@ -218,6 +219,19 @@ const Node* member(const Node& node, const std::string& key) {
   return nullptr;
 }
 
+// Which campaign the mode's runs read, and why that one.
+std::string campaign_note(const ModeRun& run) {
+  if (run.campaign.empty()) return "";
+  const std::string name = "campaign \"" + xml_escape(run.campaign) + "\"";
+  if (run.mode == kModeNewCampaign) {
+    return "<p class=\"campaign\">each seed creates " + name +
+           ", the name check gives a new campaign; the runs are made in memory and write no "
+           "file of the folder</p>\n";
+  }
+  return "<p class=\"campaign\">the runs read " + name +
+         ", found in the folder: this mode plays on an existing campaign</p>\n";
+}
+
 std::string mode_section(const Options& options, const LoadedWorld& loaded, size_t index,
                          const ModeRun& run, const SeedFigures& figures) {
   const std::string id = "mode-" + std::to_string(index);
@@ -230,7 +244,8 @@ std::string mode_section(const Options& options, const LoadedWorld& loaded, size
   const SurveyWorld world = load_survey_world(files, result.request);
   const SurveyReport report{options.dir, result, world, never_chosen_reasons(world, run.mode)};
   const Node json = survey_json(report);
-  std::string body = "<p class=\"outcomes\">" + std::to_string(result.seeds_run) +
+  std::string body = campaign_note(run) + "<p class=\"outcomes\">" +
+                     std::to_string(result.seeds_run) +
                      " seeds: " + std::to_string(result.missions) +
                      (run.mode == kModeNewCampaign ? " campaigns created, " : " missions, ") +
                      std::to_string(result.no_missions) + " without, " +
@@ -265,11 +280,13 @@ std::string report_page(const Options& options) {
         SurveyControl control;
         const uint16_t first = options.seeds.first;
         // Each seed is one element of its own: the workers never share one.
+        // The runs the survey counts: those that ended without an error.
         control.record = [&mine, first](const SeedOutcome& outcome, const SeedChanges&) {
+          if (outcome.result == SeedResult::kError) return;
           const size_t i = outcome.seed - first;
           mine.ran[i] = 1;
           mine.draws[i] = outcome.draws;
-          if (outcome.result == SeedResult::kMission && outcome.passes > 0) {
+          if (outcome.result == SeedResult::kMission) {
             mine.made[i] = 1;
             mine.passes[i] = outcome.passes;
           }
@@ -281,7 +298,7 @@ std::string report_page(const Options& options) {
   if (loaded.map.ok()) {
     body += section("map", "the world's map, its ranges and home bases",
                     "<div class=\"picture world-map\">" +
-                        inline_svg(world_picture(loaded, std::nullopt)) + "</div>\n");
+                        inline_svg(world_picture(loaded, last_mission(options.dir))) + "</div>\n");
   }
   for (size_t i = 0; i < check.modes.size(); ++i) {
     const ModeRun& run = check.modes[i];

@@ -20,12 +20,16 @@ namespace kit {
 // An SVG picture as a part of the page: without its XML declaration.
 std::string inline_svg(const std::string& svg);
 // The objects of an array node as a table that sorts on a click of a
-// header and filters from a text box above it; its columns are the keys
-// of the objects, in the order they first appear.
+// header, and filters from a text box above it when it is long; its columns
+// are the keys of the objects, in the order they first appear, in words.
+// No rows: the one word "none".
 std::string sortable_table(const std::string& id, const Node& rows);
-// How often each value came up, as a small bar chart.
+// How often each value came up, as a small bar chart; a sentence when
+// every value is the same or there is none.
 std::string histogram_svg(const std::string& title, const std::vector<uint64_t>& values);
-// The page around the body, with its styles and its script.
+// The page around the body, with its styles and its script, a list of its
+// sections first; the layers its pictures draw alike are drawn once, and
+// each picture refers to them.
 std::string html_page(const std::string& title, const std::string& body);
 
 // The CRC-32 of the bytes, as zip and PNG compute it.

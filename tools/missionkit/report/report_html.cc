@@ -15,6 +15,73 @@ namespace {
 constexpr int kChartWidth = 360;
 constexpr int kChartHeight = 120;
 constexpr int kChartBars = 24;
+// Tables of more rows than this get a filter box.
+constexpr size_t kFilterRows = 10;
+// The layers every picture of one world draws alike, shared on the page.
+const char* const kSharedLayers[] = {"terrain", "tile-codes", "ranges"};
+
+// A table column's key in words, as the command line's text output names it.
+std::string column_words(const std::string& key) {
+  if (key == "stmp") return "code";
+  if (key == "never_chosen_because") return "why never chosen";
+  std::string words = key;
+  std::replace(words.begin(), words.end(), '_', ' ');
+  return words;
+}
+
+// The end of the group element that opens at `at`, past its closing tag.
+size_t group_end(const std::string& text, size_t at) {
+  int depth = 0;
+  for (size_t i = at; i < text.size(); ++i) {
+    if (text.compare(i, 3, "<g ") == 0 || text.compare(i, 3, "<g>") == 0) ++depth;
+    if (text.compare(i, 4, "</g>") == 0 && --depth == 0) return i + 4;
+  }
+  return std::string::npos;
+}
+
+// Each shared layer of the pictures moved, once for every different text,
+// into a hidden picture's definitions, and drawn where it was by a <use>.
+std::string share_layers(const std::string& body) {
+  std::vector<std::string> shared;
+  std::string out;
+  size_t from = 0;
+  while (true) {
+    size_t at = std::string::npos;
+    for (const char* layer : kSharedLayers) {
+      at = std::min(at, body.find("<g id=\"" + std::string(layer) + "\">", from));
+    }
+    const size_t end = at == std::string::npos ? at : group_end(body, at);
+    if (end == std::string::npos) break;
+    const std::string group = body.substr(at, end - at);
+    auto found = std::find(shared.begin(), shared.end(), group);
+    if (found == shared.end()) found = shared.insert(shared.end(), group);
+    out += body.substr(from, at - from) + "<use href=\"#shared-" +
+           std::to_string(found - shared.begin()) + "\"/>";
+    from = end;
+  }
+  out += body.substr(from);
+  if (shared.empty()) return out;
+  std::string defs =
+      "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"0\" height=\"0\" "
+      "style=\"position:absolute\" aria-hidden=\"true\"><defs>\n";
+  for (size_t k = 0; k < shared.size(); ++k) {
+    defs += "<g id=\"shared-" + std::to_string(k) + "\">\n" + shared[k] + "\n</g>\n";
+  }
+  return defs + "</defs></svg>\n" + out;
+}
+
+// A list of links to every section of the body, from their headings.
+std::string contents(const std::string& body) {
+  std::string out = "<nav id=\"contents\">\n<h2>contents</h2>\n<ul>\n";
+  const std::string opening = "<section id=\"";
+  for (size_t at = body.find(opening); at != std::string::npos; at = body.find(opening, at + 1)) {
+    const size_t id = at + opening.size();
+    const size_t heading = body.find("<h2>", id) + 4;
+    out += "<li><a href=\"#" + body.substr(id, body.find('"', id) - id) + "\">" +
+           body.substr(heading, body.find("</h2>", heading) - heading) + "</a></li>\n";
+  }
+  return out + "</ul>\n</nav>\n";
+}
 
 std::string cell_text(const Node& node) {
   switch (node.kind) {
@@ -43,7 +110,8 @@ pre { background: #f4f4f4; padding: 0.5em; overflow-x: auto; font-size: 0.85em; 
 .charts { display: flex; flex-wrap: wrap; gap: 1em; }
 figure { margin: 1em 0; } figcaption { font-weight: bold; margin-bottom: 0.3em; }
 input.filter { margin: 0.3em 0; padding: 2px 4px; width: 20em; }
-.picture { overflow-x: auto; }
+.picture { overflow-x: auto; } .picture svg { max-width: 100%; height: auto; }
+nav#contents ul { columns: 3; } p.none { font-style: italic; color: #555; }
 )";
 
 // Sorting on a click of a header (numbers as numbers, again to reverse) and
@@ -94,12 +162,16 @@ std::string sortable_table(const std::string& id, const Node& rows) {
         columns.push_back(member.key);
     }
   }
-  std::string out =
-      "<input class=\"filter\" type=\"search\" placeholder=\"filter the rows\" "
-      "data-table=\"" +
-      id + "\" aria-label=\"filter the rows of " + id + "\">\n";
+  if (rows.items.empty()) return "<p class=\"none\" id=\"" + id + "\">none</p>\n";
+  std::string out;
+  if (rows.items.size() > kFilterRows) {
+    out = "<input class=\"filter\" type=\"search\" placeholder=\"filter the rows\" data-table=\"" +
+          id + "\" aria-label=\"filter the rows of " + id + "\">\n";
+  }
   out += "<table class=\"sortable\" id=\"" + id + "\">\n<thead><tr>";
-  for (const std::string& column : columns) out += "<th>" + xml_escape(column) + "</th>";
+  for (const std::string& column : columns) {
+    out += "<th>" + xml_escape(column_words(column)) + "</th>";
+  }
   out += "</tr></thead>\n<tbody>\n";
   for (const Node& row : rows.items) {
     out += "<tr>";
@@ -116,9 +188,15 @@ std::string sortable_table(const std::string& id, const Node& rows) {
 }
 
 std::string histogram_svg(const std::string& title, const std::vector<uint64_t>& values) {
-  if (values.empty()) return "";
+  if (values.empty()) {
+    return "<p class=\"chart-sentence\">" + xml_escape(title) + ": no run to count</p>\n";
+  }
   const auto [low_at, high_at] = std::minmax_element(values.begin(), values.end());
   const uint64_t low = *low_at, high = *high_at;
+  if (low == high) {
+    return "<p class=\"chart-sentence\">" + xml_escape(title) + ": every one of the " +
+           std::to_string(values.size()) + " gave " + std::to_string(low) + "</p>\n";
+  }
   const uint64_t span = high - low + 1;
   const uint64_t width = (span + kChartBars - 1) / kChartBars;
   const size_t bars = static_cast<size_t>((span + width - 1) / width);
@@ -152,8 +230,9 @@ std::string html_page(const std::string& title, const std::string& body) {
   return "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
          "<meta name=\"viewport\" content=\"width=device-width\">\n"
          "<link rel=\"icon\" href=\"data:,\">\n<title>" +
-         xml_escape(title) + "</title>\n<style>" + kStyle + "</style>\n</head>\n<body>\n" + body +
-         "<script>" + kScript + "</script>\n</body>\n</html>\n";
+         xml_escape(title) + "</title>\n<style>" + kStyle + "</style>\n</head>\n<body>\n" +
+         contents(body) + share_layers(body) + "<script>" + kScript +
+         "</script>\n</body>\n</html>\n";
 }
 
 uint32_t crc32(const std::string& bytes) {

@@ -1,16 +1,18 @@
-// The survey's heat map: the picture of `render` without a mission, each
-// cell shaded by how often a target of the surveyed runs stood on it, and
-// every cell of a site that no seed chose crossed out.
+// The survey's heat map: the picture of `render` without a mission, one mark
+// a site: a disc coloured by how often the surveyed runs chose it against
+// the mean, or a cross for a site that no seed chose.
 #include <algorithm>
-#include <array>
 #include <cmath>
 #include <cstdio>
+#include <optional>
 
 #include "missionkit/kit/record_nodes.h"
 #include "missionkit/kit/words.h"
 #include "missionkit/picture/svg_layers.h"
 #include "missionkit/picture/svg_legend.h"
+#include "missionkit/survey/heat_scale.h"
 #include "missionkit/survey/survey.h"
+#include "world/site_file.h"
 
 namespace mg {
 
@@ -20,120 +22,122 @@ namespace {
 
 constexpr int kLegendX = kMapPixels + 16;
 constexpr int kWidth = kMapPixels + 380;
-constexpr int kLevels = 8;
-constexpr double kDiscRadius = 14;
+constexpr double kMarkRadius = 6;
+constexpr double kMarkStroke = 1.2;
 constexpr size_t kLegendChars = 58;
-const char* const kHeatColours[kLevels] = {"#ffffb2", "#fed976", "#feb24c", "#fd8d3c",
-                                           "#fc4e2a", "#e31a1c", "#bd0026", "#800026"};
+constexpr size_t kTooltipCells = 8;
 
-// The colour bins of the heat map: each the least count it holds and its
-// swatch. The bins split the cells that hold a target into equal shares by
-// their counts (quantiles), so every swatch is used however the counts
-// spread; with fewer distinct counts than swatches, each count is a bin of
-// its own and the bins take swatches spread over the whole scale.
-struct HeatScale {
-  std::vector<uint32_t> least;
-  std::vector<const char*> colour;
-
-  explicit HeatScale(const std::vector<uint32_t>& counts) {
-    std::vector<uint32_t> held;
-    for (uint32_t count : counts) {
-      if (count > 0) held.push_back(count);
-    }
-    std::sort(held.begin(), held.end());
-    for (size_t level = 0; level < kLevels && !held.empty(); ++level) {
-      const uint32_t floor = held[level * held.size() / kLevels];
-      if (least.empty() || floor > least.back()) least.push_back(floor);
-    }
-    for (size_t k = 0; k < least.size(); ++k) {
-      const size_t swatch =
-          least.size() == 1 ? kLevels - 1 : k * (kLevels - 1) / (least.size() - 1);
-      colour.push_back(kHeatColours[swatch]);
-    }
-  }
-
-  // The bin of a count, 1 up; 0 for a cell no target stood on.
-  int level(uint32_t count) const {
-    if (count == 0) return 0;
-    return static_cast<int>(std::upper_bound(least.begin(), least.end(), count) - least.begin());
-  }
-  int levels() const { return static_cast<int>(least.size()); }
+struct Point {
+  double x, y;
 };
 
-std::string disc_radius_text(double radius) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%.1f", radius);
-  return text;
+std::vector<uint32_t> site_counts(const SurveyReport& report) {
+  std::vector<uint32_t> counts;
+  for (int16_t s = 0; s < report.world.state.sites.count; ++s)
+    counts.push_back(report.result.sites[s].total());
+  return counts;
 }
 
-std::string heat_layer(const std::vector<uint32_t>& counts, const HeatScale& scale, uint32_t most) {
-  std::vector<std::string> paths(static_cast<size_t>(scale.levels()) + 1);
-  for (int y = 0; y < kMapSide; ++y) {
-    for (int x = 0; x < kMapSide;) {
-      const int level = scale.level(counts[cell_number(x, y)]);
-      const int start = x;
-      while (x < kMapSide && scale.level(counts[cell_number(x, y)]) == level) ++x;
-      if (level > 0) paths[static_cast<size_t>(level)] += run_rect(start, y, x - start);
-    }
-  }
-  std::string out = "<g id=\"heat\" data-most=\"" + std::to_string(most) + "\">\n";
-  // Cells are small on the map: a disc of the cell's colour, its area in
-  // proportion to the count, makes the busy ones stand out.
-  std::string discs;
+// The busiest cells of the site's tile code with their counts, for the
+// mark's tooltip: cells are shared by the sites of one code.
+std::string busiest_cells(const SurveyReport& report, uint8_t code) {
+  const std::vector<uint32_t>& counts = report.result.cell_targets;
+  std::vector<int> cells;
   for (int cell = 0; cell < kMapCells; ++cell) {
-    const uint32_t count = counts[static_cast<size_t>(cell)];
-    if (count == 0) continue;
-    const double radius = kDiscRadius * std::sqrt(static_cast<double>(count) / most);
-    const int x = cell & 0xFF, y = cell >> 8;
-    // Opaque, so its colour is its swatch's; the count shows on hover.
-    discs += "<circle cx=\"" + std::to_string(x * kCellPixels + kCellPixels / 2) + "\" cy=\"" +
-             std::to_string(y * kCellPixels + kCellPixels / 2) + "\" r=\"" +
-             disc_radius_text(std::max(radius, 2.5)) + "\" fill=\"" +
-             scale.colour[static_cast<size_t>(scale.level(count) - 1)] +
-             "\" stroke=\"#600\" stroke-width=\"0.4\" data-count=\"" + std::to_string(count) +
-             "\"><title>cell " + cell_text(x, y) + ": " + counted(count, "target") +
-             "</title></circle>\n";
+    if (report.world.state.map.cells[cell] == code && counts[cell] > 0) cells.push_back(cell);
   }
-  out += "<g id=\"heat-discs\">\n" + discs + "</g>\n";
-  for (int level = 1; level <= scale.levels(); ++level) {
-    if (paths[static_cast<size_t>(level)].empty()) continue;
-    out += "<path data-level=\"" + std::to_string(level) + "\" data-least=\"" +
-           std::to_string(scale.least[static_cast<size_t>(level - 1)]) + "\" fill=\"" +
-           scale.colour[static_cast<size_t>(level - 1)] +
-           "\" stroke=\"#600\" stroke-width=\"0.3\" d=\"" + paths[static_cast<size_t>(level)] +
-           "\"/>\n";
+  std::stable_sort(cells.begin(), cells.end(), [&](int a, int b) { return counts[a] > counts[b]; });
+  std::string out = "cells of code " + std::to_string(code) + ":";
+  for (size_t i = 0; i < cells.size() && i < kTooltipCells; ++i) {
+    out += (i == 0 ? " " : ", ") + cell_text(cells[i] & 0xFF, cells[i] >> 8) + " " +
+           std::to_string(counts[cells[i]]);
   }
-  return out + "</g>\n";
+  if (cells.size() > kTooltipCells) {
+    out += ", and " + counted(cells.size() - kTooltipCells, "more cell");
+  }
+  return cells.empty() ? out + " none" : out;
 }
 
-// The crosses on every cell of each tile code of a never-chosen site, from
-// one pass over the map.
-std::string never_chosen_layer(const SurveyReport& report) {
+// Where a site's mark stands: the middle of its tile code's largest
+// cluster, the sites of one code side by side, inside the map; none for a
+// code on no cell.
+std::optional<Point> mark_centre(const RunState& state, const std::vector<int>& spots, int16_t s) {
+  const uint8_t code = state.sites[s].stmp;
+  if (spots[code] < 0) return std::nullopt;
+  const SiteRun run = find_sites_by_stmp(code, state.sites);
+  const double spread = (s - run.first - (run.count - 1) / 2.0) * (2 * kMarkRadius + 2);
+  const double margin = kMarkRadius + kMarkStroke;
+  return Point{std::clamp((spots[code] & 0xFF) * kCellPixels + kCellPixels / 2.0 + spread, margin,
+                          kMapPixels - margin),
+               std::clamp((spots[code] >> 8) * kCellPixels + kCellPixels / 2.0, margin,
+                          kMapPixels - margin)};
+}
+
+std::string site_words(const Site& site, int16_t s) {
+  const std::string name = site_name(site);
+  return "site " + std::to_string(s) + (name.empty() ? "" : " " + name) + ", tile code " +
+         std::to_string(site.stmp);
+}
+
+// A chosen site's disc, coloured by its total (the number the tables give);
+// its tooltip gives the total, its share of the mean and the busiest cells.
+std::string chosen_mark(const SurveyReport& report, const HeatScale& scale, int16_t s, Point at) {
+  const Site& site = report.world.state.sites[s];
+  const uint32_t count = report.result.sites[s].total();
+  return "<circle class=\"site-mark\" cx=\"" + px(at.x) + "\" cy=\"" + px(at.y) + "\" r=\"" +
+         px(kMarkRadius) + "\" fill=\"" + scale.colour(count) +
+         "\" stroke=\"#222\" stroke-width=\"" + px(kMarkStroke) + "\" data-site=\"" +
+         std::to_string(s) + "\" data-count=\"" + std::to_string(count) + "\"><title>" +
+         xml_escape(site_words(site, s)) + ": chosen " + std::to_string(count) + " times, " +
+         percent_of_mean(count, scale.mean()) + " of the mean; " +
+         xml_escape(busiest_cells(report, site.stmp)) + "</title></circle>\n";
+}
+
+// A never-chosen site's cross, cased in white to show on any ground, with
+// the reason in its tooltip.
+std::string never_chosen_mark(const SurveyReport& report, int16_t s, Point at) {
+  const Site& site = report.world.state.sites[s];
+  const double arm = kMarkRadius - 1;
+  const std::string d = "M" + px(at.x - arm) + "," + px(at.y - arm) + "l" + px(2 * arm) + "," +
+                        px(2 * arm) + "m0," + px(-2 * arm) + "l" + px(-2 * arm) + "," + px(2 * arm);
+  return "<g class=\"never-chosen\"><title>" + xml_escape(site_words(site, s)) +
+         ": never chosen; " + xml_escape(never_chosen_because(report, s)) + "</title><path d=\"" +
+         d + "\" stroke=\"#fff\" stroke-width=\"4.5\" fill=\"none\"/>" + "<path data-site=\"" +
+         std::to_string(s) + "\" data-code=\"" + std::to_string(site.stmp) + "\" d=\"" + d +
+         "\" stroke=\"#000\" stroke-width=\"2\" fill=\"none\"/></g>\n";
+}
+
+// One mark a site: a disc for one chosen, a cross for one no seed chose
+// (none when no site was chosen at all: the legend says so); each labelled
+// by the site's number.
+std::string heat_layer(const SurveyReport& report, const HeatScale& scale, MapLabels& labels) {
   const RunState& state = report.world.state;
-  std::array<bool, 256> crossed{};
-  for (int16_t s = 0; s < state.sites.count; ++s)
-    crossed[state.sites[s].stmp] |= never_chosen(report, s);
-  std::array<std::string, 256> crosses;
-  for (int cell = 0; cell < kMapCells; ++cell) {
-    const uint8_t code = state.map.cells[cell];
-    if (!crossed[code]) continue;
-    const int x = (cell & 0xFF) * kCellPixels, y = (cell >> 8) * kCellPixels;
-    // A cross twice the cell's size, so a crossed-out cell is seen at a glance.
-    crosses[code] += "M" + std::to_string(x - 2) + "," + std::to_string(y - 2) + "l8,8m0,-8l-8,8";
-  }
-  std::string out = "<g id=\"never-chosen\">\n";
+  const std::vector<int> spots = code_spots(state.map);
+  uint32_t busiest_cell = 0;
+  for (uint32_t count : report.result.cell_targets) busiest_cell = std::max(busiest_cell, count);
+  std::string out = "<g id=\"heat\" data-most=\"" + std::to_string(busiest_cell) + "\">\n";
   for (int16_t s = 0; s < state.sites.count; ++s) {
-    if (!never_chosen(report, s)) continue;
-    const std::string& path = crosses[state.sites[s].stmp];
-    if (path.empty()) continue;
-    out += "<path data-site=\"" + std::to_string(s) + "\" data-code=\"" +
-           std::to_string(state.sites[s].stmp) +
-           "\" fill=\"none\" stroke=\"#000\" stroke-width=\"1.6\" d=\"" + path + "\"/>\n";
+    const bool chosen = !never_chosen(report, s);
+    const std::optional<Point> at = mark_centre(state, spots, s);
+    if (!at || (!chosen && !scale.any())) continue;
+    out += chosen ? chosen_mark(report, scale, s, *at) : never_chosen_mark(report, s, *at);
+    const Box mark = circle_box(at->x, at->y, kMarkRadius, kMarkStroke);
+    labels.add_marker(mark);
+    MapLabel label{LabelKind::kTileCode, mark, {{std::to_string(s), "#111"}}, 9, true, "",
+                   "label-site",         true};
+    label.tooltip = site_words(state.sites[s], s);
+    labels.add(std::move(label));
   }
   return out + "</g>\n";
 }
 
 const char* const kHeading = "font-size:14px;font-weight:bold";
+
+std::string fixed_one(double value) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.1f", value);
+  return text;
+}
 
 // Long text on several lines of at most kLegendChars, broken at blanks.
 void add_wrapped(Legend& legend, const std::string& text) {
@@ -159,7 +163,7 @@ std::string reason_kind(std::string why, int code) {
   return why;
 }
 
-std::string legend_layer(const SurveyReport& report, const HeatScale& scale, uint32_t most) {
+std::string legend_layer(const SurveyReport& report, const HeatScale& scale) {
   const SurveyResult& r = report.result;
   const SurveyRequest& q = r.request;
   Legend legend(kLegendX);
@@ -172,18 +176,30 @@ std::string legend_layer(const SurveyReport& report, const HeatScale& scale, uin
               (q.mode == kModeNewCampaign ? " campaigns, " : " missions, ") +
               std::to_string(r.no_missions) + " without, " + std::to_string(r.errors) + " errors");
   legend.gap();
-  legend.line(q.mode == kModeNewCampaign ? "objectives on the cell" : "targets on the cell",
+  legend.line(q.mode == kModeNewCampaign ? "times a site was chosen (objective or listed)"
+                                         : "times a site was a target",
               kHeading);
-  for (int level = 1; level <= scale.levels(); ++level) {
-    const uint32_t least = scale.least[static_cast<size_t>(level - 1)];
-    const uint32_t top =
-        level == scale.levels() ? most : scale.least[static_cast<size_t>(level)] - 1;
-    legend.swatch(scale.colour[static_cast<size_t>(level - 1)],
-                  least == top ? std::to_string(least)
-                               : std::to_string(least) + " to " + std::to_string(top));
+  if (scale.any()) {
+    legend.line("mean " + fixed_one(scale.mean()) + " over the sites chosen");
+    if (scale.even()) {
+      add_wrapped(legend, "every site chosen lies within " + std::to_string(kEvenPercent) +
+                              " % of the mean: the seeds spread evenly");
+    }
   }
+  for (const HeatBin& bin : scale.bins()) {
+    legend.swatch(bin.colour, (bin.least == bin.most ? std::to_string(bin.least)
+                                                     : std::to_string(bin.least) + " to " +
+                                                           std::to_string(bin.most)) +
+                                  ": " + bin.words);
+  }
+  legend.line("ranges: grey outlines; site numbers as the tables give them",
+              "font-size:11px;fill:#555");
   legend.gap();
-  legend.line("sites no seed chose (their cells crossed out)", kHeading);
+  if (!scale.any()) {
+    legend.line("no seed chose any site", kHeading);
+    return legend.take();
+  }
+  legend.line("sites no seed chose (crossed out)", kHeading);
   // One line for each reason, with the tile codes it holds for.
   const RunState& state = report.world.state;
   std::vector<std::pair<std::string, std::vector<int>>> reasons;
@@ -210,9 +226,7 @@ std::string legend_layer(const SurveyReport& report, const HeatScale& scale, uin
 
 std::string survey_svg(const SurveyReport& report) {
   const RunState& state = report.world.state;
-  uint32_t most = 0;
-  for (uint32_t count : report.result.cell_targets) most = std::max(most, count);
-  const HeatScale scale(report.result.cell_targets);
+  const HeatScale scale(site_counts(report));
   std::string svg =
       svg_start(kWidth, kMapPixels,
                 "world " + report.result.request.world + ": where the seeds of mode " +
@@ -222,13 +236,12 @@ std::string survey_svg(const SurveyReport& report) {
   MapLabels labels({0, 0, kMapPixels, kMapPixels});
   // One statement each: the labels' layer is made once every label is in.
   svg += terrain_layer(state.map);
-  svg += tile_code_layer(state.map, state.sites, labels);
-  svg += heat_layer(report.result.cell_targets, scale, most);
-  svg += range_layer(state.ranges, labels);
+  svg += tile_code_layer(state.map, state.sites, nullptr);
+  svg += range_layer(state.ranges, labels, RangeTint::kNeutral);
   svg += home_base_layer(state.ranges, state.theatre, labels);
-  svg += never_chosen_layer(report);
+  svg += heat_layer(report, scale, labels);
   svg += labels.layer();
-  svg += legend_layer(report, scale, most);
+  svg += legend_layer(report, scale);
   return svg + "</svg>\n";
 }
 
