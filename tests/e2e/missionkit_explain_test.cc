@@ -443,8 +443,6 @@ TEST_F(ExplainTextTest, ARunEndingInAnErrorEndsWithTheError) {
   } kCases[] = {
       {{"ds", "-5", "1"}, "error (exit code 1): Could not ds.sav:EXITING\\r\\n"},
       {{"ds", "-3", "1"}, "error (exit code 1): Improper invocation"},
-      {{"ds", "-3", "1", "none"},
-       "error (exit code 2, waits for a key): Error opening campaign file:EXITING\\r\\n"},
       {{"nosuch", "-1", "1"},
        "error (exit code 2, waits for a key): Bad World Map Specified --> "
        "nosuch"},

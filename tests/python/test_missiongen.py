@@ -100,7 +100,7 @@ class ModuleTest(unittest.TestCase):
         missiongen.run(directory, "ds", -1, 4242)
         path = os.path.join(directory, "missions.qvr")
         shown = json.loads(subprocess.run([MISSIONKIT, "show", path, "--json"], check=True,
-                                          stdout=subprocess.PIPE).stdout)
+                                          stdout=subprocess.PIPE).stdout)["files"][0]
         with open(path, "rb") as file:
             mission = missiongen.decode_mission(file.read())
         for field in ("group", "zero", "seed", "mode", "mission_number", "mission_count"):
