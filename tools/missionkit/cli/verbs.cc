@@ -160,6 +160,10 @@ std::string roff(const std::string& text) {
 
 }  // namespace
 
+const std::vector<VerbSpec>& verb_table() {
+  return kVerbs;
+}
+
 std::string usage_text() {
   std::string text = "usage: missionkit VERB ...\n";
   const auto line = [&text](const std::string& what, const std::string& purpose) {
