@@ -35,6 +35,7 @@ set(CPACK_PACKAGE_NAME missiongen)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_CONTACT "${MISSIONGEN_PACKAGE_CONTACT}")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_INSTALL_PREFIX /usr)
 # Installed with DESTDIR under the prefix /usr, so that the Python module's
 # folder is chosen for /usr.
 set(CPACK_SET_DESTDIR ON)
@@ -45,16 +46,16 @@ set(CPACK_COMPONENTS_GROUPING ALL_COMPONENTS_IN_ONE)
 set(CPACK_COMPONENTS_ALL Unspecified debian)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION misc)
+# The Python module needs the system's python3; dpkg-shlibdeps adds the rest.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "python3:any")
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS ON)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA ${debian_dir}/triggers)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "mission generator of a flight-combat simulation")
-set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
-    "mission generator of a flight-combat simulation\n"
-    " missiongen makes one mission from the files of a world; missionkit writes,\n"
-    " checks, decodes, draws, explains and surveys those files. The generator is\n"
-    " also a library for C++, C and Python, with its CMake package, pkg-config\n"
-    " file and Python module.")
-string(REPLACE ";" "" CPACK_DEBIAN_PACKAGE_DESCRIPTION "${CPACK_DEBIAN_PACKAGE_DESCRIPTION}")
+# The synopsis is the summary; the description its lines below it.
+set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "missiongen makes one mission from the files of a world, and missionkit
+writes, checks, decodes, draws, explains and surveys those files. The
+generator is also a library for C++, C and Python, with its CMake package,
+pkg-config file and Python module.")
 include(CPack)

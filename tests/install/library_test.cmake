@@ -76,7 +76,7 @@ expect(0 "" "${CMAKE_COMMAND}" --build cxx14_build --target cxx_consumer)
 string(REPLACE "." "\\." version "${VERSION}")
 expect(0 "^${version} True\n$" "${CMAKE_COMMAND}" -E env --unset=MISSIONGEN_LIBRARY
        "LD_PRELOAD=${PRELOAD}" "${PYTHON}" -c
-       "import missiongen, os; print(missiongen.__version__, os.path.exists(os.path.join(os.path.dirname(missiongen.__file__), 'py.typed')))")
+       "import missiongen, os\nprint(missiongen.__version__, os.path.exists(os.path.join(os.path.dirname(missiongen.__file__), 'py.typed')))")
 expect(0 "" "${CMAKE_COMMAND}" -E env --unset=MISSIONGEN_LIBRARY
        "MISSIONGEN_EXPECT_PREFIX=${PREFIX}"
        "MISSIONGEN=${bin}/missiongen" "MISSIONKIT=${bin}/missionkit" "LD_PRELOAD=${PRELOAD}"
