@@ -22,16 +22,8 @@ endforeach()
 file(REMOVE_RECURSE "${WORK}")
 file(MAKE_DIRECTORY "${WORK}")
 
-# Runs a command in WORK and checks its exit code and output.
-function(expect code output)
-  execute_process(COMMAND ${ARGN} WORKING_DIRECTORY "${WORK}" INPUT_FILE /dev/null
-                  RESULT_VARIABLE got_code OUTPUT_VARIABLE got_output ERROR_VARIABLE got_errors)
-  string(REPLACE ";" " " command "${ARGN}")
-  if(NOT got_code STREQUAL "${code}" OR NOT got_output MATCHES "${output}")
-    message(FATAL_ERROR "'${command}' ended with ${got_code} (not ${code}), printing "
-                        "'${got_output}${got_errors}', which does not match '${output}'")
-  endif()
-endfunction()
+include(${CMAKE_CURRENT_LIST_DIR}/fresh_prefix.cmake)
+set(work "${WORK}")
 
 execute_process(COMMAND dpkg --print-architecture OUTPUT_VARIABLE arch
                 OUTPUT_STRIP_TRAILING_WHITESPACE)
@@ -76,12 +68,7 @@ endforeach()
 string(REPLACE "." "\\." version "${VERSION}")
 expect(0 "^missionkit ${version}\n$" "${usr}/bin/missionkit" --version)
 expect(0 "written to w" "${usr}/bin/missionkit" sample-world w)
-execute_process(COMMAND "${usr}/bin/missiongen" ds -1 42 WORKING_DIRECTORY "${WORK}/w"
-                INPUT_FILE /dev/null RESULT_VARIABLE code)
-file(SIZE "${WORK}/w/missions.qvr" size)
-if(NOT code EQUAL 0 OR NOT size EQUAL 664)
-  message(FATAL_ERROR "the packaged missiongen made no mission: exit code ${code}, ${size} bytes")
-endif()
+expect_free_mission("${usr}/bin/missiongen" w)
 file(COPY_FILE "${WORK}/w/missions.qvr" "${WORK}/program.qvr")
 if(EXISTS /usr/bin/python3)
   expect(0 "^${version} 0\n$" "${CMAKE_COMMAND}" -E env --unset=MISSIONGEN_LIBRARY

@@ -34,12 +34,7 @@ if(NOT EXISTS "${PREFIX}/share/doc/missiongen/README.md")
   message(FATAL_ERROR "the README was not installed")
 endif()
 expect(0 "written to w" "${bin}/missionkit" sample-world w --seed 3)
-execute_process(COMMAND "${bin}/missiongen" ds -1 42 WORKING_DIRECTORY "${work}/w"
-                INPUT_FILE /dev/null RESULT_VARIABLE code)
-file(SIZE "${work}/w/missions.qvr" size)
-if(NOT code EQUAL 0 OR NOT size EQUAL 664)
-  message(FATAL_ERROR "the installed missiongen made no mission: exit code ${code}, ${size} bytes")
-endif()
+expect_free_mission("${bin}/missiongen" w)
 expect(0 "world ds is sound" "${bin}/missionkit" check w ds --seeds ${CHECK_SEEDS})
 
 find_program(MAN man)
