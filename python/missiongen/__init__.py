@@ -14,6 +14,7 @@ import os
 from typing import Dict, Optional, Tuple, Union
 
 from . import _native
+from ._version import __version__
 
 __all__ = ["Error", "Outcome", "Waypoint", "TargetSlot", "Element", "Site", "Mission",
            "run", "decode_mission", "read_directory"]

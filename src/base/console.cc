@@ -72,6 +72,12 @@ void console_error(std::string_view program, std::string_view line) {
   std::fflush(stderr);
 }
 
+void console_end_line(std::string_view console) {
+  if (console.empty() || console.back() == '\n' || !isatty(STDERR_FILENO)) return;
+  std::fputc('\n', stderr);
+  std::fflush(stderr);
+}
+
 LockWaiting console_lock_waiting(std::string_view program) {
   LockWaiting waiting;
   waiting.notice = [name = std::string(program)] {
@@ -83,10 +89,11 @@ LockWaiting console_lock_waiting(std::string_view program) {
   return waiting;
 }
 
-int wait_for_key() {
+int wait_for_key(std::string_view program) {
   if (!in_terminal_foreground()) return 0;
   termios saved{};
   if (tcgetattr(STDIN_FILENO, &saved) != 0) return 0;
+  console_error(program, "press any key to end");
   const sigset_t signals = ending_signals();
   sigset_t previous;
   sigprocmask(SIG_BLOCK, &signals, &previous);

@@ -74,9 +74,10 @@ int main(int argc, char** argv) {
     outcome = {2, "Could not allocate enough memory:EXITING\r\n", true, {}};
   }
   mg::console_write(outcome.console);
+  if (!outcome.cause.empty() || outcome.key_wait) mg::console_end_line(outcome.console);
   if (!outcome.cause.empty()) mg::console_error("missiongen", outcome.cause);
   if (outcome.key_wait) {
-    if (const int signal_number = mg::wait_for_key(); signal_number != 0) {
+    if (const int signal_number = mg::wait_for_key("missiongen"); signal_number != 0) {
       end_by_signal(signal_number);
     }
   }

@@ -1,5 +1,6 @@
 // The key wait on a terminal: a signal that ends it leaves the terminal as
-// the run found it, and the run then ends by that signal.
+// the run found it, and the run then ends by that signal; what the run says
+// there on standard error begins its own lines.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <unistd.h>
@@ -47,6 +48,31 @@ INSTANTIATE_TEST_SUITE_P(Signals, KeyWaitEndedBy,
                          [](const testing::TestParamInfo<int>& tested) {
                            return std::string(sigabbrev_np(tested.param));
                          });
+
+// The console message has no line end. On a terminal the cause and the
+// prompt each begin a line of their own; standard error elsewhere gets the
+// same lines without the line end before them; standard output keeps its bytes.
+TEST(KeyWaitOnTerminal, CauseAndPromptBeginTheirOwnLines) {
+  const std::string lines =
+      "missiongen: w.wld: No such file or directory\nmissiongen: press any key to end\n";
+  for (const bool errors_on_terminal : {true, false}) {
+    TempDir dir;
+    PseudoTerminal terminal;
+    terminal.make_raw();
+    terminal.type_key();
+    RunOptions options;
+    options.input = terminal.terminal();
+    options.error_output = errors_on_terminal ? terminal.terminal() : -1;
+    options.capture_errors = !errors_on_terminal;
+    options.timeout_seconds = 10;
+    const WatchedRunResult result = run_program_watched(dir.path(), {"w", "-1", "1"}, options);
+    EXPECT_EQ(result.exit_code, 2);
+    EXPECT_EQ(result.console, "Bad World Map Specified --> w");
+    EXPECT_FALSE(terminal.key_waiting());
+    EXPECT_EQ(terminal.written(), errors_on_terminal ? "\n" + lines : "");
+    EXPECT_EQ(result.errors, errors_on_terminal ? "" : lines);
+  }
+}
 
 }  // namespace
 

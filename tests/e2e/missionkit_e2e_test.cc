@@ -365,7 +365,8 @@ TEST_F(SampleWorldTest, ShowJsonOfAMissionFileAgreesWithItsBytes) {
   ASSERT_TRUE(json) << shown.console;
   const MissionBytes m{dir_.read("missions.qvr")};
   ASSERT_EQ(m.bytes.size(), 664u);
-  const JsonValue& j = *json;
+  ASSERT_EQ((*json)["files"].items.size(), 1u);
+  const JsonValue& j = (*json)["files"][0];
   EXPECT_EQ(j["kind"].text, "mission file");
   EXPECT_EQ(j["seed"].number, m.word(32) & 0xFFFF);
   EXPECT_EQ(j["seed"].number, 4242);
@@ -412,11 +413,13 @@ TEST_F(SampleWorldTest, ShowDecodesEveryFileOfTheWorld) {
   ASSERT_EQ(shown.exit_code, 0) << shown.console;
   const std::optional<JsonValue> json = parse_json(shown.console);
   ASSERT_TRUE(json);
-  ASSERT_EQ(json->items.size(), args.size() - 2);
-  for (const JsonValue& file : json->items) {
-    EXPECT_EQ(file.members.count("problems"), 0u) << file["file"].text;
+  const std::vector<JsonValue>& files = (*json)["files"].items;
+  ASSERT_EQ(files.size(), args.size() - 2);
+  for (size_t k = 0; k < files.size(); ++k) {
+    EXPECT_EQ(files[k]["file"].text, args[k + 2]);
+    EXPECT_EQ(files[k].members.count("problems"), 0u) << files[k]["file"].text;
   }
-  const JsonValue& log = json->items[1];
+  const JsonValue& log = files[1];
   EXPECT_EQ(log["targets"][0]["site_index"].number, +mission().target_slots[0].site_index);
   EXPECT_EQ(log["seed"].number, 5);
 }
@@ -438,10 +441,11 @@ TEST_F(SampleWorldTest, ShowGivesCampaignEntriesTheTileCodeAndGroupOfTheirSite) 
     const RunResult text_run = run_missionkit(shown.cwd, {"show", shown.path});
     ASSERT_EQ(json_run.exit_code, 0) << json_run.console;
     ASSERT_EQ(text_run.exit_code, 0) << text_run.console;
-    const std::optional<JsonValue> json = parse_json(json_run.console);
-    ASSERT_TRUE(json) << json_run.console;
-    std::vector<const JsonValue*> entries = {&(*json)["objective"]};
-    for (const JsonValue& list : (*json)["lists"].items) {
+    const std::optional<JsonValue> document = parse_json(json_run.console);
+    ASSERT_TRUE(document) << json_run.console;
+    const JsonValue& json = (*document)["files"][0];
+    std::vector<const JsonValue*> entries = {&json["objective"]};
+    for (const JsonValue& list : json["lists"].items) {
       for (const JsonValue& entry : list["entries"].items) entries.push_back(&entry);
     }
     ASSERT_GT(entries.size(), 1u);
@@ -465,7 +469,7 @@ TEST_F(SampleWorldTest, ShowGivesCampaignEntriesTheTileCodeAndGroupOfTheirSite) 
   ASSERT_EQ(bare.exit_code, 0) << bare.console;
   const std::optional<JsonValue> json = parse_json(bare.console);
   ASSERT_TRUE(json) << bare.console;
-  EXPECT_EQ((*json)["objective"].members.count("stmp"), 0u);
+  EXPECT_EQ((*json)["files"][0]["objective"].members.count("stmp"), 0u);
   EXPECT_EQ(run_missionkit(dir_.file("sub"), {"show", "dsc1.cmp"}).console.find("tile code"),
             std::string::npos);
 }
@@ -624,6 +628,38 @@ TEST_F(SampleWorldTest, RenderLabelsTakeoffAndLandingWithItsSpaces) {
 }
 
 // Options in every form getopt_long reads, and counts of one in the singular.
+// A campaign named on the command line must exist where a run would go on
+// with it; a new campaign or a mode that takes no campaign needs none.
+TEST_F(SampleWorldTest, RenderAndExplainRefuseACampaignThatDoesNotExist) {
+  ASSERT_EQ(generate({"-2", "5", "c1"}).exit_code, 0);
+  const std::string refused =
+      "missionkit: dsnocamp.cmp: campaign nocamp does not exist: No such file or directory\n";
+  const struct {
+    std::vector<std::string> args;
+    bool refuses;
+  } kCases[] = {
+      {{"render", ".", "ds", "--campaign", "nocamp"}, true},
+      {{"explain", ".", "ds", "-3", "4", "nocamp"}, true},
+      {{"explain", ".", "ds", "-4", "4", "nocamp"}, true},
+      {{"explain", ".", "ds", "7", "4", "nocamp"}, true},
+      {{"render", ".", "ds", "--campaign", "c1"}, false},
+      {{"explain", ".", "ds", "-3", "4", "c1"}, false},
+      {{"explain", ".", "ds", "-2", "4", "nocamp"}, false},
+      {{"explain", ".", "ds", "-1", "4", "nocamp"}, false},
+  };
+  for (const auto& test : kCases) {
+    std::filesystem::remove(dir_.file("ds.svg"));
+    const RunResult run = run_missionkit(dir_.path(), test.args);
+    if (test.refuses) {
+      EXPECT_EQ(run.exit_code, 1) << test.args[0] << " " << test.args[3];
+      EXPECT_EQ(run.console, refused);
+      EXPECT_FALSE(dir_.exists("ds.svg"));
+    } else {
+      EXPECT_EQ(run.exit_code, 0) << run.console;
+    }
+  }
+}
+
 TEST_F(SampleWorldTest, OptionsJoinedOrApartGiveTheSameRun) {
   const RunResult apart = run_missionkit(dir_.path(), {"check", ".", "ds", "--seeds", "7"});
   const RunResult joined = run_missionkit(dir_.path(), {"check", "--seeds=7", "--", ".", "ds"});
@@ -662,12 +698,43 @@ TEST_F(SampleWorldTest, EveryJsonOutputCarriesTheVersionAndTheSameKeys) {
   ASSERT_TRUE(survey.has_value());
   EXPECT_EQ(survey->members.at("sites")[0].members.count("stmp"), 1u);
   EXPECT_EQ(survey->members.at("sites")[0].members.count("code"), 0u);
-  // Several files: each object carries it.
-  const RunResult both = run_missionkit(dir_.path(), {"show", "--json", "missions.qvr", "ds.mis"});
-  const std::optional<JsonValue> json = parse_json(both.console);
-  ASSERT_TRUE(json.has_value()) << both.console;
-  ASSERT_EQ(json->items.size(), 2u);
-  for (const JsonValue& file : json->items) EXPECT_EQ(file["version"].text, MISSIONGEN_VERSION);
+}
+
+// show --json has one shape for any number of files: the version, then the
+// list of the files shown, in the order named; a file that cannot be shown
+// is left out of it and told on standard error.
+TEST_F(SampleWorldTest, ShowJsonIsOneShapeForAnyNumberOfFiles) {
+  ASSERT_EQ(generate({"-1", "5"}).exit_code, 0);
+  const struct {
+    std::vector<std::string> files;
+    std::vector<std::string> shown;
+    int exit_code;
+  } kCases[] = {
+      {{"missions.qvr"}, {"missions.qvr"}, 0},
+      {{"missions.qvr", "ds.mis"}, {"missions.qvr", "ds.mis"}, 0},
+      {{"nosuch.qvr", "ds.rng"}, {"ds.rng"}, 1},
+      {{"nosuch.qvr"}, {}, 1},
+  };
+  for (const auto& test : kCases) {
+    std::vector<std::string> args = {"show", "--json"};
+    args.insert(args.end(), test.files.begin(), test.files.end());
+    RunOptions options;
+    options.binary = MISSIONKIT_BINARY;
+    options.capture_errors = true;
+    const WatchedRunResult run = run_program_watched(dir_.path(), args, options);
+    EXPECT_EQ(run.exit_code, test.exit_code) << run.errors;
+    const std::optional<JsonValue> json = parse_json(run.console);
+    ASSERT_TRUE(json.has_value()) << run.console;
+    ASSERT_EQ(json->members.size(), 2u) << run.console;
+    EXPECT_TRUE(run.console.starts_with("{\n  \"version\": ")) << run.console;
+    EXPECT_EQ((*json)["version"].text, MISSIONGEN_VERSION);
+    const std::vector<JsonValue>& files = (*json)["files"].items;
+    ASSERT_EQ(files.size(), test.shown.size()) << run.console;
+    for (size_t k = 0; k < files.size(); ++k) {
+      EXPECT_EQ(files[k]["file"].text, test.shown[k]);
+      EXPECT_EQ(files[k].members.count("version"), 0u);
+    }
+  }
 }
 
 TEST_F(SampleWorldTest, RenderNamesTheFolderInTheLegend) {

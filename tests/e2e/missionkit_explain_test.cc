@@ -185,6 +185,7 @@ class ExplainWorldTest : public ::testing::TestWithParam<ExplainWorld> {
     command.insert(command.end(), args.begin(), args.end());
     command.push_back("--json");
     const RunResult explain = run_missionkit(explained_dir.path(), command);
+    if (refuses_missing_campaign(args, explain)) return;
     ASSERT_EQ(explain.exit_code, 0) << explain.console;
     EXPECT_EQ(snapshot_directory(explained_dir.path()), before) << "explain wrote in its folder";
     const std::optional<JsonValue> json = parse_json(explain.console);
@@ -230,6 +231,24 @@ class ExplainWorldTest : public ::testing::TestWithParam<ExplainWorld> {
     expect_draws_add_up(*json);
     expect_searches_add_up(*json);
     ++explained_;
+  }
+
+  // Where the world allows no campaign, the modes that go on with one are
+  // refused by explain as the binary refuses them.
+  bool refuses_missing_campaign(const std::vector<std::string>& args, const RunResult& explain) {
+    const std::string mode = args[0];
+    if (mode == "-1" || mode == "-2" || mode == "-5" || base_.exists("dsc.cmp")) return false;
+    EXPECT_EQ(explain.exit_code, 1);
+    EXPECT_EQ(explain.console,
+              "missionkit: dsc.cmp: campaign c does not exist: No such file or directory\n");
+    TempDir binary_dir;
+    copy_directory(base_, binary_dir);
+    std::vector<std::string> binary_args = {"ds"};
+    binary_args.insert(binary_args.end(), args.begin(), args.end());
+    EXPECT_EQ(run_missiongen(binary_dir.path(), binary_args).console,
+              "Error opening campaign file:EXITING\r\n");
+    ++explained_;
+    return true;
   }
 
   TempDir base_;
@@ -443,8 +462,6 @@ TEST_F(ExplainTextTest, ARunEndingInAnErrorEndsWithTheError) {
   } kCases[] = {
       {{"ds", "-5", "1"}, "error (exit code 1): Could not ds.sav:EXITING\\r\\n"},
       {{"ds", "-3", "1"}, "error (exit code 1): Improper invocation"},
-      {{"ds", "-3", "1", "none"},
-       "error (exit code 2, waits for a key): Error opening campaign file:EXITING\\r\\n"},
       {{"nosuch", "-1", "1"},
        "error (exit code 2, waits for a key): Bad World Map Specified --> "
        "nosuch"},

@@ -55,6 +55,29 @@ TEST(MissionkitUsageTest, HelpAndVersionGoToStandardOutput) {
   }
 }
 
+// The usage's purposes all begin in one column, a long synopsis's on the
+// line after it.
+TEST(MissionkitUsageTest, PurposesStandInOneColumn) {
+  TempDir dir;
+  const std::string usage = run_kit(dir.path(), {"help"}).console;
+  for (const char* purpose :
+       {"write a sample theatre into DIR", "draw the map and the last mission",
+        "tell the run missiongen would make on DIR, draw by draw",
+        "run every seed of a mode on WORLD and tell what they give",
+        "show what WORLD gives, every mode surveyed, as one HTML page",
+        "the version of missionkit"}) {
+    const size_t at = usage.find(purpose);
+    ASSERT_NE(at, std::string::npos) << purpose;
+    const size_t line_start = usage.rfind('\n', at) + 1;
+    EXPECT_EQ(at - line_start, 45u) << purpose;
+  }
+  EXPECT_NE(usage.find("  survey DIR WORLD --mode M [--campaign NAME] [--seeds A-B] [--jobs N] "
+                       "[--json] [--svg FILE]\n" +
+                       std::string(45, ' ') + "run every seed"),
+            std::string::npos)
+      << usage;
+}
+
 // What a refused command line prints: one line on standard error, naming
 // the problem, and nothing on standard output; wrong usage exits with 2, a
 // failure of the work with 1 and the operating system's reason.

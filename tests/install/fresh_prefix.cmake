@@ -15,6 +15,17 @@ function(expect code output)
   endif()
 endfunction()
 
+# Runs the installed missiongen on a sample world in FOLDER (under the work
+# folder), which must write a whole mission file.
+function(expect_free_mission missiongen folder)
+  execute_process(COMMAND "${missiongen}" ds -1 42 WORKING_DIRECTORY "${work}/${folder}"
+                  INPUT_FILE /dev/null RESULT_VARIABLE code)
+  file(SIZE "${work}/${folder}/missions.qvr" size)
+  if(NOT code EQUAL 0 OR NOT size EQUAL 664)
+    message(FATAL_ERROR "${missiongen} made no mission: exit code ${code}, ${size} bytes")
+  endif()
+endfunction()
+
 # Checks that the script was given BUILD_DIR, PREFIX and the variables named,
 # empties PREFIX and the work folder, and installs BUILD_DIR into PREFIX.
 macro(install_into_fresh_prefix script)

@@ -3,15 +3,19 @@
 # through the CMake package, a C program through pkg-config, and the Python
 # module's tests through PYTHONPATH. The programs fly the installed sample
 # world and must write the very mission file that the installed missiongen
-# writes. (Where pkg-config is missing, the C program is skipped, and the
+# writes. The prefix is made the user base of Python (PYTHONUSERBASE), as
+# ~/.local is, so the module is installed in its user site and found there
+# with no PYTHONPATH. (Where pkg-config is missing, the C program is skipped, and the
 # test says SKIP.)
 #
 #   cmake -DBUILD_DIR=... -DPREFIX=... -DBINDIR=... -DLIBDIR=... -DDOCDIR=...
-#         -DSOURCE_DIR=... -DC=... -DPYTHON=... -DPYTHON_DIR=...
+#         -DSOURCE_DIR=... -DC=... -DPYTHON=... -DVERSION=...
 #         [-DSANITIZE=flags] [-DPRELOAD=libraries] -P library_test.cmake
 
 include(${CMAKE_CURRENT_LIST_DIR}/fresh_prefix.cmake)
-install_into_fresh_prefix(library_test.cmake BINDIR LIBDIR DOCDIR SOURCE_DIR C PYTHON PYTHON_DIR)
+set(ENV{PYTHONUSERBASE} "${PREFIX}")
+unset(ENV{PYTHONPATH})
+install_into_fresh_prefix(library_test.cmake BINDIR LIBDIR DOCDIR SOURCE_DIR C PYTHON VERSION)
 
 set(bin "${PREFIX}/${BINDIR}")
 set(libdir "${PREFIX}/${LIBDIR}")
@@ -60,9 +64,21 @@ foreach(arguments ${runs})
   math(EXPR index "${index} + 1")
 endforeach()
 
-# (2) Python, the module found through PYTHONPATH alone.
+# A program on C++14 is raised to the standard the headers need.
+expect(0 "" "${CMAKE_COMMAND}" -S "${SOURCE_DIR}/consumers" -B cxx14_build
+       -DCMAKE_PREFIX_PATH=${PREFIX} -DCMAKE_FIND_USE_PACKAGE_REGISTRY=OFF
+       -DCMAKE_CXX_STANDARD=14 -DCMAKE_CXX_STANDARD_REQUIRED=ON
+       "-DCMAKE_CXX_FLAGS=${SANITIZE}" "-DCMAKE_EXE_LINKER_FLAGS=${SANITIZE}")
+expect(0 "" "${CMAKE_COMMAND}" --build cxx14_build --target cxx_consumer)
+
+# (2) Python, the module found in the user site of the prefix, with its
+# version and its typing marker.
+string(REPLACE "." "\\." version "${VERSION}")
+expect(0 "^${version} True\n$" "${CMAKE_COMMAND}" -E env --unset=MISSIONGEN_LIBRARY
+       "LD_PRELOAD=${PRELOAD}" "${PYTHON}" -c
+       "import missiongen, os\nprint(missiongen.__version__, os.path.exists(os.path.join(os.path.dirname(missiongen.__file__), 'py.typed')))")
 expect(0 "" "${CMAKE_COMMAND}" -E env --unset=MISSIONGEN_LIBRARY
-       "PYTHONPATH=${PREFIX}/${PYTHON_DIR}" "MISSIONGEN_EXPECT_PREFIX=${PREFIX}"
+       "MISSIONGEN_EXPECT_PREFIX=${PREFIX}"
        "MISSIONGEN=${bin}/missiongen" "MISSIONKIT=${bin}/missionkit" "LD_PRELOAD=${PRELOAD}"
        "MISSIONGEN_EXAMPLE=${PREFIX}/${DOCDIR}/survey_primaries.py"
        "${PYTHON}" -m unittest discover -s "${SOURCE_DIR}/../python" -p "test_*.py")

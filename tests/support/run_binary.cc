@@ -56,6 +56,18 @@ bool PseudoTerminal::echoes_lines() const {
   return (mode.c_lflag & (ICANON | ECHO)) == (ICANON | ECHO);
 }
 
+std::string PseudoTerminal::written() const {
+  std::string text;
+  pollfd ready{controller_, POLLIN, 0};
+  char buffer[256];
+  while (poll(&ready, 1, 0) == 1) {
+    const ssize_t got = read(controller_, buffer, sizeof buffer);
+    if (got <= 0) break;
+    text.append(buffer, static_cast<size_t>(got));
+  }
+  return text;
+}
+
 RunResult run_missiongen(const std::string& directory, const std::vector<std::string>& args) {
   return run_program_watched(directory, args, {});
 }

@@ -24,6 +24,7 @@ struct RunOptions {
   bool errors_to_console = false;            // standard error into RunResult::console
   int timeout_seconds = 0;                   // 0: none; a run past it is killed
   bool capture_errors = false;               // standard error into RunResult::errors
+  int error_output = -1;                     // standard error (a terminal); -1 for the test's
   long file_size_limit = -1;                 // RLIMIT_FSIZE in bytes, -1 for none
   std::vector<std::string> environment;      // NAME=value, over the inherited ones
   bool unprivileged = false;                 // with an ordinary user's permissions; see below
@@ -66,6 +67,8 @@ class PseudoTerminal {
   void type_key() const;
   bool key_waiting() const;
   bool echoes_lines() const;
+  // What programs have written to the terminal so far.
+  std::string written() const;
 
  private:
   int controller_ = -1;

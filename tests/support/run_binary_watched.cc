@@ -67,6 +67,7 @@ struct UnprivilegedUser {
   dup2(options.input >= 0 ? options.input : input, STDIN_FILENO);
   dup2(out, STDOUT_FILENO);
   if (err >= 0) dup2(err, STDERR_FILENO);
+  if (options.error_output >= 0) dup2(options.error_output, STDERR_FILENO);
   if (options.errors_to_console) dup2(out, STDERR_FILENO);
   if (options.file_size_limit >= 0) {
     signal(SIGXFSZ, SIG_IGN);

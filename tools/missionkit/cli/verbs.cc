@@ -160,11 +160,22 @@ std::string roff(const std::string& text) {
 
 }  // namespace
 
+const std::vector<VerbSpec>& verb_table() {
+  return kVerbs;
+}
+
 std::string usage_text() {
   std::string text = "usage: missionkit VERB ...\n";
+  // Every purpose starts in one column; a synopsis that reaches it has its
+  // purpose on the next line.
+  constexpr size_t kColumn = 45;
   const auto line = [&text](const std::string& what, const std::string& purpose) {
-    text +=
-        "  " + what + std::string(what.size() < 43 ? 43 - what.size() : 1, ' ') + purpose + "\n";
+    std::string entry = "  " + what;
+    if (entry.size() + 2 > kColumn) {
+      text += entry + "\n";
+      entry.clear();
+    }
+    text += entry + std::string(kColumn - entry.size(), ' ') + purpose + "\n";
   };
   for (const VerbSpec& verb : kVerbs) line(synopsis(verb), verb.purpose);
   line("--version", "the version of missionkit");

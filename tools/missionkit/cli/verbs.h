@@ -12,6 +12,9 @@ namespace mg {
 
 namespace kit {
 
+// Every verb, in the order the usage lists them.
+const std::vector<VerbSpec>& verb_table();
+
 // The usage text of missionkit: every verb with its arguments and purpose.
 std::string usage_text();
 

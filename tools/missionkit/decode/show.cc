@@ -52,7 +52,7 @@ Decoder decoder_for(const std::string& path) {
 Result<int> run_show(const Arguments& arguments) {
   const bool json = arguments.has("json");
   const std::vector<std::string>& files = arguments.operands;
-  Node all = Node::array();
+  Node shown_files = Node::array();
   int exit_code = 0;
   int shown = 0;
   for (const std::string& file : files) {
@@ -73,16 +73,20 @@ Result<int> run_show(const Arguments& arguments) {
       continue;
     }
     if (json) {
-      all.push(with_version(std::move(node.value())));
+      shown_files.push(std::move(node.value()));
     } else {
       if (shown++ > 0) std::fputs("\n", stdout);
       std::fputs(to_text(node.value()).c_str(), stdout);
     }
   }
-  // One file gives its object, several an array of them.
-  if (json && files.size() > 1) std::fputs(to_json(all).c_str(), stdout);
-  if (json && files.size() == 1 && !all.items.empty())
-    std::fputs(to_json(all.items[0]).c_str(), stdout);
+  // One shape for any number of files, so that a reader need not count them:
+  // the version, and the files shown in the order named (those that could not
+  // be shown are left out, each told on standard error).
+  if (json) {
+    Node document = Node::object();
+    document.add("files", std::move(shown_files));
+    std::fputs(to_json(with_version(std::move(document))).c_str(), stdout);
+  }
   return exit_code;
 }
 

@@ -21,6 +21,16 @@ std::string content_of(const MemoryFiles::Contents& files, const std::string& na
   return found == files.end() ? std::string() : found->second;
 }
 
+// A run that goes on with a campaign needs its file; one that makes a new
+// campaign or ignores the name does not.
+Status require_named_campaign(const ExplainedRun& run) {
+  const std::optional<Invocation>& invocation = run.recorder->invocation;
+  if (!invocation || !is_campaign_mode(invocation->mode) || invocation->mode == kModeNewCampaign) {
+    return {};
+  }
+  return require_campaign(run.dir, invocation->world_name, invocation->campaign_name);
+}
+
 }  // namespace
 
 std::string ExplainedRun::before_content(const std::string& name) const {
@@ -75,6 +85,7 @@ Result<int> run_explain(const Arguments& arguments) {
   const ExplainedRun run =
       explain_run(dir, std::vector<std::string>(positional.begin() + 1, positional.end()),
                   memory_store(loaded, loaded.files));
+  MG_RETURN_IF_FAILED(require_named_campaign(run));
   const std::string out = json ? to_json(with_version(story_json(run))) : story_text(run);
   std::fwrite(out.data(), 1, out.size(), stdout);
   return 0;

@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "base/console.h"
+#include "world/world_files.h"
 
 namespace mg {
 
@@ -129,6 +130,15 @@ Status require_directory(const std::string& dir) {
   if (stat(dir.empty() ? "." : dir.c_str(), &info) == 0 && !S_ISDIR(info.st_mode)) errno = ENOTDIR;
   if (errno != 0) return work_failure(with_reason(dir + ": cannot open the directory"));
   return {};
+}
+
+Status require_campaign(const std::string& dir, const std::string& world_name,
+                        const std::string& campaign_name) {
+  const std::string path = join_path(dir, campaign_file_name(world_name, campaign_name));
+  struct stat info {};
+  errno = 0;
+  if (stat(path.c_str(), &info) == 0) return {};
+  return work_failure(with_reason(path + ": campaign " + campaign_name + " does not exist"));
 }
 
 int write_refusal(const std::string& path) {

@@ -76,6 +76,12 @@ std::string with_reason(const std::string& problem);
 // The directory a verb works on, or the failure naming it and the reason.
 Status require_directory(const std::string& dir);
 
+// The campaign named on a verb's command line, which exists when its
+// campaign file is in the directory; otherwise the failure naming that file
+// and the reason, as missiongen refuses a run on a campaign it cannot open.
+Status require_campaign(const std::string& dir, const std::string& world_name,
+                        const std::string& campaign_name);
+
 // Why the file cannot be put in place, as an errno value, or 0: a
 // directory of that name, a directory or a file that may not be written.
 int write_refusal(const std::string& path);

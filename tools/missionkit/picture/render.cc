@@ -223,6 +223,9 @@ std::string world_picture(const LoadedWorld& loaded, const std::optional<Mission
 Result<int> run_render(const Arguments& arguments) {
   const Options options = read_options(arguments);
   MG_RETURN_IF_FAILED(require_directory(options.dir));
+  if (!options.campaign.empty()) {
+    MG_RETURN_IF_FAILED(require_campaign(options.dir, options.world_name, options.campaign));
+  }
   MG_RETURN_IF_FAILED(prepare_output(options.output, "the picture"));
   std::optional<HeldFiles> held(std::in_place, options.dir, Hold::kShared);
   MG_RETURN_IF_FAILED(held->status());
