@@ -85,13 +85,29 @@ void BM_SurveyOneThread(benchmark::State& state) {
 }
 BENCHMARK(BM_SurveyOneThread)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
+// Cost against work: the survey of seeds 0 to seeds - 1, on one thread
+// (threads:1) or on every core (threads:0), and its seeds a second. A survey
+// of more seeds should never take less time than one of fewer.
+void BM_SurveySeeds(benchmark::State& state) {
+  const auto seeds = static_cast<uint16_t>(state.range(0) - 1);
+  run_survey_of(state, free_missions(seeds, static_cast<unsigned>(state.range(1))));
+}
+BENCHMARK(BM_SurveySeeds)
+    ->ArgNames({"seeds", "threads"})
+    ->ArgsProduct({{1, 64, 256, 257, 512, 1024, 1536, 2048, 3072, 4096, 6144, 8192, 10000, 10240,
+                    16384, 32768, 65536},
+                   {1, 0}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MinTime(0.2);
+
 // The same runs over the world loaded once, as a survey of every seed loads
 // it (its nearby landings walked on every core, outside the timing): a
 // thread's own rate once the survey has started.
 void BM_LoadedWorldRunsOneThread(benchmark::State& state) {
   static const std::shared_ptr<const SharedWorld> world = [] {
     MemoryFiles store(sample_world().files);
-    return load_world_once({"ds", "-1", "0"}, store, 65536);
+    return load_world_once({"ds", "-1", "0"}, store, std::bitset<kMaxRanges>().set());
   }();
   WorldRuns runs(world);
   uint64_t missions = 0;

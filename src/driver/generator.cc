@@ -14,6 +14,7 @@
 #include "campaign/losses_file.h"
 #include "driver/missiongen.h"
 #include "free/free_mission.h"
+#include "free/walk_choice.h"
 #include "historical/historical_mission.h"
 #include "model/invocation.h"
 #include "model/placement.h"
@@ -317,7 +318,7 @@ RunOutcome run_generator(const std::vector<std::string>& arguments, FileStore& f
 }
 
 std::shared_ptr<const SharedWorld> load_world_once(const std::vector<std::string>& arguments,
-                                                   FileStore& files, uint64_t runs,
+                                                   FileStore& files, std::bitset<kMaxRanges> walked,
                                                    unsigned threads) {
   const Result<Invocation> invocation = parse_invocation(arguments);
   if (!invocation.ok()) return nullptr;
@@ -331,9 +332,9 @@ std::shared_ptr<const SharedWorld> load_world_once(const std::vector<std::string
     if (!mg::load_world(files, world->world_name, world->state).ok()) return nullptr;
     const RunState& state = world->state;
     if (invocation->mode == kModeFree) {
-      world->free_index =
-          build_free_mission_index(state.map, state.sites, state.ranges,
-                                   shared_index_use(runs, state.ranges.count), threads);
+      world->free_index = build_free_mission_index(
+          state.map, state.sites, state.ranges,
+          walked.any() ? IndexUse::kManyRuns : IndexUse::kFewRuns, threads, walked);
     }
     if (invocation->mode == kModeNewCampaign) {
       world->campaign_scan = scan_campaign_pairs(state.map, state.sites, state.ranges);
@@ -342,6 +343,14 @@ std::shared_ptr<const SharedWorld> load_world_once(const std::vector<std::string
     return nullptr;
   }
   return world;
+}
+
+std::bitset<kMaxRanges> ranges_worth_walking(const SharedWorld& world,
+                                             std::span<const RangeSearches> sampled,
+                                             uint64_t runs_sampled, uint64_t runs_left,
+                                             unsigned threads) {
+  if (!world.free_index) return {};
+  return ranges_worth_walking(*world.free_index, sampled, runs_sampled, runs_left, threads);
 }
 
 WorldRuns::WorldRuns(std::shared_ptr<const SharedWorld> world)

@@ -15,8 +15,6 @@ namespace {
 
 constexpr uint32_t kCycle = PlaceBits::kCycle;
 constexpr uint32_t kLow24 = kCycle - 1;
-// Each range's walk is cut into this many parts, walked side by side.
-constexpr uint32_t kParts = 16;
 
 // What a pair landing on a cell means to an attempt: the cell is outside the
 // range, terrain, of a code without sites, or of this tile code.
@@ -173,13 +171,15 @@ NearbyLandings::Walk::Walk(const RangeCells& range, const WorldMap& map,
 // A range whose walk runs out of memory gets no landings.
 std::vector<std::shared_ptr<const NearbyLandings>> NearbyLandings::for_ranges(
     const std::vector<RangeCells>& ranges, const WorldMap& map,
-    const std::array<SiteRun, 128>& sites_of_code, const SiteTable& sites, unsigned threads) {
+    const std::array<SiteRun, 128>& sites_of_code, const SiteTable& sites,
+    std::bitset<kMaxRanges> walked, unsigned threads) {
   const std::array<std::vector<uint8_t>, 128> groups = groups_of_codes(sites_of_code, sites);
   const size_t count = ranges.size();
   std::vector<std::unique_ptr<NearbyLandings>> building(count);
   std::vector<std::unique_ptr<Walk>> walks(count);
   std::vector<std::pair<size_t, uint32_t>> parts;  // range, part
   for (size_t r = 0; r < count; ++r) {
+    if (!walked.test(r)) continue;
     try {
       building[r].reset(new NearbyLandings);
       walks[r] = std::make_unique<Walk>(ranges[r], map, sites_of_code, groups, *building[r]);

@@ -19,6 +19,7 @@
 
 #include "free/place_bits.h"
 #include "free/range_cells.h"
+#include "model/range_set.h"
 #include "model/site_table.h"
 #include "model/world_map.h"
 #include "world/site_file.h"
@@ -43,15 +44,19 @@ class NearbyLandings {
   // 16 MiB, the groups of fewest cells listed first; the searches of a group
   // left out draw their cells through the range's landings.
   static constexpr uint64_t kMostListed = uint64_t{1} << 22;
+  // Each range's walk is cut into this many parts, walked side by side.
+  static constexpr uint32_t kParts = 16;
   // A cell's landings number about this many.
   static constexpr uint64_t kLandingsPerCell = PlaceBits::kCycle / kMapCells;
 
-  // By range, the landings walked side by side on this many threads (0 for
-  // one per processor); null for a range whose landings could not be had or
-  // where pairs of one parity never land.
+  // By range, the landings of the ranges walked, walked side by side on this
+  // many threads (0 for one per processor); null for a range not walked, one
+  // whose landings could not be had, or one where pairs of one parity never
+  // land.
   static std::vector<std::shared_ptr<const NearbyLandings>> for_ranges(
       const std::vector<RangeCells>& ranges, const WorldMap& map,
-      const std::array<SiteRun, 128>& sites_of_code, const SiteTable& sites, unsigned threads = 0);
+      const std::array<SiteRun, 128>& sites_of_code, const SiteTable& sites,
+      std::bitset<kMaxRanges> walked = std::bitset<kMaxRanges>().set(), unsigned threads = 0);
 
   const PlaceBits& landings() const { return landings_; }
   // Whether the searches of this group may skip their attempts.

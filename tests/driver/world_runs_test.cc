@@ -54,8 +54,8 @@ TEST(WorldRuns, GiveWhatRunGeneratorGivesInEveryMode) {
     for (const std::string mode : {"-1", "-2", "-3", "-4", "-5", "0", "7"}) {
       MemoryFiles probe(files);
       // As for a survey of every seed: the free runs skip their attempts.
-      const std::shared_ptr<const SharedWorld> loaded =
-          load_world_once({world, mode, "0", kSampleCampaign}, probe, 65536);
+      const std::shared_ptr<const SharedWorld> loaded = load_world_once(
+          {world, mode, "0", kSampleCampaign}, probe, std::bitset<kMaxRanges>().set());
       ASSERT_NE(loaded, nullptr) << world << " mode " << mode;
       WorldRuns runs(loaded);
       // The restored map of mode -5 is its saved map, which the store keeps.
@@ -88,7 +88,7 @@ TEST(WorldRuns, LoadTheirOwnWorldWhenTheLoadedOneIsNotTheirs) {
   WorldFileSet files = sample_with_campaign("w");
   files.merge(sample_with_campaign("ds"));
   MemoryFiles probe(files);
-  WorldRuns runs(load_world_once({"w", "-1", "0"}, probe, 2));
+  WorldRuns runs(load_world_once({"w", "-1", "0"}, probe));
   for (const std::vector<std::string>& arguments : std::vector<std::vector<std::string>>{
            {"ds", "-1", "5"}, {"w", "-5", "5"}, {"x", "-1", "5"}, {"w", "-1", "5"}}) {
     MemoryFiles store(files);
@@ -103,11 +103,11 @@ TEST(WorldRuns, NoWorldWhenARunEndsBeforeLoading) {
   const WorldFileSet files = sample_world("w");
   for (const char* name : {"w.wld", "w.mis", "w.rng"}) {
     MemoryFiles store(without(files, {name}));
-    EXPECT_EQ(load_world_once({"w", "-1", "0"}, store, 2), nullptr) << name;
+    EXPECT_EQ(load_world_once({"w", "-1", "0"}, store), nullptr) << name;
   }
   MemoryFiles store(files);
-  EXPECT_EQ(load_world_once({"w"}, store, 2), nullptr);
-  EXPECT_EQ(load_world_once({"w/x", "-1", "0"}, store, 2), nullptr);
+  EXPECT_EQ(load_world_once({"w"}, store), nullptr);
+  EXPECT_EQ(load_world_once({"w/x", "-1", "0"}, store), nullptr);
 }
 
 }  // namespace
