@@ -40,12 +40,15 @@ struct LandingSkip {
 
 class NearbyLandings {
  public:
+  struct Walk;  // one range's, in nearby_landings.cc
+
   // A range's lists hold the landings of its groups' cells up to this many,
   // 16 MiB, the groups of fewest cells listed first; the searches of a group
   // left out draw their cells through the range's landings.
   static constexpr uint64_t kMostListed = uint64_t{1} << 22;
-  // Each range's walk is cut into this many parts, walked side by side.
-  static constexpr uint32_t kParts = 16;
+  // The cycle is walked in this many parts, side by side, each for every
+  // range walked.
+  static constexpr uint32_t kParts = 48;
   // A cell's landings number about this many.
   static constexpr uint64_t kLandingsPerCell = PlaceBits::kCycle / kMapCells;
 
@@ -67,7 +70,6 @@ class NearbyLandings {
   LandingSkip skip(uint8_t group, uint32_t place, uint32_t attempts_left, bool count_kinds) const;
 
  private:
-  struct Walk;
   NearbyLandings() = default;
 
   PlaceBits landings_;

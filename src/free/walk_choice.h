@@ -18,7 +18,7 @@ namespace mg {
 // A walk's cost in draws of a search, and a search's cost when it skips
 // (BM_WalkChoiceCosts in bench/free_mission_bench.cc measures them).
 struct WalkCosts {
-  double place = 0.65;          // a place of the cycle walked
+  double place = 0.55;          // a place of the cycle walked, for one range
   double listed = 1.0;          // an entry in a group's list
   double skipped_search = 120;  // a search that skips its attempts
 };

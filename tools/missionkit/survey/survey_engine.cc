@@ -425,14 +425,15 @@ void run_stage(const SurveyRequest& used, const SurveyFiles& files,
   for (std::thread& worker : workers) worker.join();
 }
 
-// The first seeds of a free survey of many, run seed by seed over the world
-// as loaded; then the world with the nearby landings that the rest repay,
-// or the same one when none does.
+// The first seeds of a free survey of many, run over the world as loaded;
+// then the world with the nearby landings that the rest repay, those ranges
+// walked, or the same one when none does.
 std::shared_ptr<const SharedWorld> run_sample(const SurveyRequest& used, const SurveyFiles& files,
                                               const MemoryFiles::Contents& start,
                                               std::shared_ptr<const SharedWorld> world,
                                               const SurveyControl& control, WorkQueue& queue,
-                                              std::vector<Tally>& tallies) {
+                                              std::vector<Tally>& tallies,
+                                              std::bitset<kMaxRanges>& walked) {
   if (world == nullptr || used.mode != kModeFree || queue.asked <= kSampledSeeds) return world;
   queue.end = kSampledSeeds;
   queue.sampling = true;
@@ -449,11 +450,13 @@ std::shared_ptr<const SharedWorld> run_sample(const SurveyRequest& used, const S
       sampled[r].searches += tally.searches[r].searches;
     }
   }
-  const std::bitset<kMaxRanges> walked =
+  const std::bitset<kMaxRanges> worth =
       ranges_worth_walking(*world, sampled, kSampledSeeds, queue.asked - kSampledSeeds, used.jobs);
-  if (walked.none()) return world;
-  std::shared_ptr<const SharedWorld> with_landings = load_world_of(files, used, walked);
-  return with_landings != nullptr ? with_landings : world;
+  if (worth.none()) return world;
+  std::shared_ptr<const SharedWorld> with_landings = load_world_of(files, used, worth);
+  if (with_landings == nullptr) return world;
+  walked = worth;
+  return with_landings;
 }
 
 }  // namespace
@@ -475,11 +478,13 @@ SurveyResult run_survey(const SurveyFiles& files, const SurveyRequest& request,
   keep_freed_memory();
 
   std::vector<Tally> tallies(used.jobs);
-  world = run_sample(used, files, start, std::move(world), control, queue, tallies);
+  std::bitset<kMaxRanges> walked;
+  world = run_sample(used, files, start, std::move(world), control, queue, tallies, walked);
   queue.end = queue.asked;
   run_stage(used, files, start, world, control, queue, tallies);
 
   SurveyResult result = merge(used, queue.asked, tallies);
+  result.walked = walked;
   result.stopped = result.seeds_run < queue.asked;
   result.seconds =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - start_time).count();

@@ -141,6 +141,8 @@ struct SurveyResult {
   std::vector<uint32_t> cell_targets = std::vector<uint32_t>(kMapCells);  // targets per cell
   Distribution draws;
   Distribution passes;  // of the completed free missions
+  // The ranges whose nearby landings the survey walked for its later seeds.
+  std::bitset<kMaxRanges> walked;
   double seconds = 0;
 };
 
