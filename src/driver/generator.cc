@@ -346,7 +346,7 @@ std::shared_ptr<const SharedWorld> load_world_once(const std::vector<std::string
 }
 
 std::bitset<kMaxRanges> ranges_worth_walking(const SharedWorld& world,
-                                             std::span<const RangeSearches> sampled,
+                                             const std::vector<RangeSearches>& sampled,
                                              uint64_t runs_sampled, uint64_t runs_left,
                                              unsigned threads) {
   if (!world.free_index) return {};

@@ -6,7 +6,6 @@
 #include <bitset>
 #include <cstdint>
 #include <memory>
-#include <span>
 #include <string>
 #include <vector>
 
@@ -53,7 +52,7 @@ std::shared_ptr<const SharedWorld> load_world_once(const std::vector<std::string
 // the nearby searches of runs_sampled runs over it made, by range; none for
 // another mode.
 std::bitset<kMaxRanges> ranges_worth_walking(const SharedWorld& world,
-                                             std::span<const RangeSearches> sampled,
+                                             const std::vector<RangeSearches>& sampled,
                                              uint64_t runs_sampled, uint64_t runs_left,
                                              unsigned threads);
 

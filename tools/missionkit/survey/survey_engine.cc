@@ -14,7 +14,6 @@
 #include <map>
 #include <memory>
 #include <mutex>
-#include <span>
 #include <thread>
 #include <utility>
 
@@ -352,11 +351,13 @@ std::vector<std::string> SurveyRequest::arguments(uint16_t seed) const {
   return args;
 }
 
-std::vector<std::string> survey_file_names(const std::string& world, const std::string& campaign) {
+std::vector<std::string> survey_file_names(const std::string& world,
+                                           const std::vector<std::string>& campaigns) {
   std::vector<std::string> names = world_file_names(world);
   names.insert(names.end(), {run_log_name(world), real_mission_file_name(world), kSavedMapName,
                              kRestoredMapName, kBalanceFileName, kMissionFileName});
-  if (!campaign.empty()) {
+  for (const std::string& campaign : campaigns) {
+    if (campaign.empty()) continue;
     names.insert(names.end(),
                  {campaign_file_name(world, campaign), losses_file_name(world, campaign)});
   }
@@ -373,14 +374,14 @@ MemoryFiles memory_store(const SurveyFiles& files, MemoryFiles::Contents content
 }
 
 SurveyFiles load_survey_files(const std::string& dir, const std::string& world,
-                              const std::string& campaign) {
+                              const std::vector<std::string>& campaigns) {
   SurveyFiles files;
   // Read while no run of the generator writes, beside other readers; a
   // directory that cannot be held gives no files, as one that cannot be read.
   DirectoryFiles directory(dir, console_lock_waiting("missionkit"));
   const HeldStore held(directory, Hold::kShared);
   if (!held.status().ok()) return files;
-  for (const std::string& name : survey_file_names(world, campaign)) {
+  for (const std::string& name : survey_file_names(world, campaigns)) {
     const std::string path = dir + "/" + name;
     if (is_directory_at(path)) {
       files.directories.insert(name);
@@ -443,7 +444,7 @@ std::shared_ptr<const SharedWorld> run_sample(const SurveyRequest& used, const S
   queue.sampling = false;
   queue.next = queue.end;
   if (stopped(control)) return world;
-  std::array<RangeSearches, kMaxRanges> sampled{};
+  std::vector<RangeSearches> sampled(kMaxRanges);
   for (const Tally& tally : tallies) {
     for (int r = 0; r < kMaxRanges; ++r) {
       sampled[r].draws += tally.searches[r].draws;
