@@ -74,6 +74,7 @@ class WorldRuns {
  private:
   std::shared_ptr<const SharedWorld> world_;
   std::unique_ptr<RunState> state_;  // the world's read-only tables copied once
+  bool campaign_written_ = false;    // by a run since the last reset
 };
 
 }  // namespace mg

@@ -82,6 +82,48 @@ TEST(WorldRuns, GiveWhatRunGeneratorGivesInEveryMode) {
   }
 }
 
+// The tables as a run finds them once its world is loaded: sites, theatre,
+// campaign state and map, byte for byte.
+class LoadedTables final : public RunObserver {
+ public:
+  void world_loaded(const RunState& state) override {
+    tables = bytes_of(state.sites) + bytes_of(state.theatre) + bytes_of(state.campaign) +
+             bytes_of(state.map);
+  }
+  std::string tables;
+
+ private:
+  template <typename T>
+  static std::string bytes_of(const T& value) {
+    return std::string(reinterpret_cast<const char*>(&value), sizeof value);
+  }
+};
+
+// Each run over the loaded world finds the tables that a fresh load gives,
+// whatever the runs before it wrote: free missions, campaigns created and
+// continued, runs that fail, in an order where each mode follows the others.
+TEST(WorldRuns, FindTheTablesOfAFreshLoadAfterEveryReset) {
+  for (const std::string world : {"w", "ds"}) {
+    const WorldFileSet files = sample_with_campaign(world);
+    MemoryFiles probe(files);
+    WorldRuns runs(load_world_once({world, "-1", "0"}, probe, std::bitset<kMaxRanges>().set()));
+    int seed = 0;
+    for (const std::string mode :
+         {"-1", "-2", "-1", "-3", "-1", "-4", "-2", "-3", "-4", "7", "-3", "-1", "-1"}) {
+      const std::vector<std::string> arguments = {world, mode, std::to_string(seed),
+                                                  kSampleCampaign};
+      seed += 4099;
+      LoadedTables fresh, reset;
+      MemoryFiles plain_store(files);
+      run_generator(arguments, plain_store, &fresh);
+      MemoryFiles store(files);
+      runs.run(arguments, store, &reset);
+      ASSERT_FALSE(fresh.tables.empty());
+      EXPECT_TRUE(reset.tables == fresh.tables) << world << " mode " << mode << " seed " << seed;
+    }
+  }
+}
+
 // A run of another world, or of mode -5 over a world loaded without the
 // restore, loads its own files.
 TEST(WorldRuns, LoadTheirOwnWorldWhenTheLoadedOneIsNotTheirs) {
