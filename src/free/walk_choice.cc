@@ -4,44 +4,19 @@
 
 namespace mg {
 
-namespace {
-
-struct RangeSize {
-  uint64_t cells = 0;
-  uint64_t cells_with_sites = 0;
-};
-
-RangeSize size_of(const FreeMissionIndex& index, int16_t range) {
-  const RangeCells& cells = index.range_cells[static_cast<size_t>(range)];
-  RangeSize size;
-  for (int cell = 0; cell < kMapCells; ++cell) {
-    if (!cells.test(static_cast<uint16_t>(cell))) continue;
-    ++size.cells;
-    const int8_t tile = index.map->value(static_cast<uint16_t>(cell));
-    size.cells_with_sites += tile >= kFirstTileCode && index.sites_of_code[tile].count != 0;
-  }
-  return size;
-}
-
 // The lists hold an entry for each landing on a cell of a code with sites,
 // once for each of its groups; one group a code is the usual world's case.
-double walk_draws(const RangeSize& size, const WalkCosts& costs) {
-  const uint64_t listed = std::min(size.cells_with_sites * NearbyLandings::kLandingsPerCell,
-                                   NearbyLandings::kMostListed);
-  return costs.place * PlaceBits::kCycle + costs.listed * static_cast<double>(listed);
-}
-
-// What the sampled searches cost drawn without the landings.
-double plain_draws(const RangeSearches& searches, const RangeSize& size, const WalkCosts& costs) {
-  const auto draws = static_cast<double>(searches.draws);
-  if (size.cells > static_cast<uint64_t>(CellRedraw::kMaxTableCells)) return draws;
-  return std::min(draws, costs.table_attempt * static_cast<double>(searches.attempts));
-}
-
-}  // namespace
-
 double walk_draws(const FreeMissionIndex& index, int16_t range, const WalkCosts& costs) {
-  return walk_draws(size_of(index, range), costs);
+  const RangeCells& cells = index.range_cells[static_cast<size_t>(range)];
+  uint64_t cells_with_sites = 0;
+  for (int cell = 0; cell < kMapCells; ++cell) {
+    if (!cells.test(static_cast<uint16_t>(cell))) continue;
+    const int8_t tile = index.map->value(static_cast<uint16_t>(cell));
+    cells_with_sites += tile >= kFirstTileCode && index.sites_of_code[tile].count != 0;
+  }
+  const uint64_t listed =
+      std::min(cells_with_sites * NearbyLandings::kLandingsPerCell, NearbyLandings::kMostListed);
+  return costs.place * PlaceBits::kCycle + costs.listed * static_cast<double>(listed);
 }
 
 WalkedRanges ranges_worth_walking(const FreeMissionIndex& index,
@@ -54,11 +29,12 @@ WalkedRanges ranges_worth_walking(const FreeMissionIndex& index,
   const double runs_ahead = static_cast<double>(runs_left) / static_cast<double>(runs_sampled);
   for (size_t r = 0; r < sampled.size() && r < index.range_cells.size(); ++r) {
     const RangeSearches& searches = sampled[r];
-    const RangeSize size = size_of(index, static_cast<int16_t>(r));
-    const double saved = (plain_draws(searches, size, costs) -
+    const double saved = (static_cast<double>(searches.draws) -
                           costs.skipped_search * static_cast<double>(searches.searches)) *
                          runs_ahead;
-    if (saved > 0 && saved / threads > walk_draws(size, costs) / walk_threads) walked.set(r);
+    if (saved <= 0) continue;
+    const double walk = walk_draws(index, static_cast<int16_t>(r), costs);
+    if (saved / threads > walk / walk_threads) walked.set(r);
   }
   return walked;
 }

@@ -1,12 +1,10 @@
 // Whether a range's nearby landings repay their walk, range by range. The
 // walk costs about the same on any range, a pass over the cycle and an entry
 // in a list for each landing on a cell with sites; what it saves is the pairs
-// that the runs' nearby searches there would draw one by one (or, on a range
-// small enough for a run's own landing table, an attempt's look-up in it),
-// known from the runs made so far, less the cost of the skips that replace
-// them. Both are reckoned in draws of a search, on the threads that share
-// them: the runs spread over all the threads, a range's walk over at most
-// its parts.
+// that the runs' nearby searches there would draw one by one, known from the
+// runs made so far, and the cost of the skips that replace them. Both are
+// reckoned in draws of a search, on the threads that share them: the runs
+// spread over all the threads, a range's walk over at most its parts.
 #pragma once
 
 #include <cstdint>
@@ -23,7 +21,6 @@ struct WalkCosts {
   double place = 0.55;          // a place of the cycle walked, for one range
   double listed = 1.0;          // an entry in a group's list
   double skipped_search = 120;  // a search that skips its attempts
-  double table_attempt = 40;    // an attempt through a run's landing table
 };
 
 // The walk's cost of a range of the index in draws, on one thread.

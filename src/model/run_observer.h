@@ -37,12 +37,10 @@ struct NearbySearch {
 struct RangeSearches {
   uint64_t draws = 0;
   uint64_t searches = 0;
-  uint64_t attempts = 0;
 
   void add(const NearbySearch& search) {
     draws += search.draws;
     ++searches;
-    attempts += static_cast<uint64_t>(search.attempts);
   }
 };
 
