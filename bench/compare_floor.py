@@ -13,8 +13,8 @@ the directory after the rename, as every run of the generator promises. Its rati
 leaves out the cost of those promises and tells what the generator itself
 costs.
 
-Worlds: the sample world (missionkit sample-world) and the ordinary worlds
-that bench_worlds writes.
+Worlds: the sample world (missionkit sample-world), the ordinary worlds
+that bench_worlds writes, and its world whose ranges are one cell each.
 """
 
 import argparse
@@ -96,7 +96,8 @@ def main():
         print(f"{os.cpu_count()} CPUs; median of {args.runs} runs each, in alternation")
         ratios = [compare("sample world", sample, "ds", args),
                   compare("dense world", ordinary, "dense", args),
-                  compare("sparse world", ordinary, "sparse", args)]
+                  compare("sparse world", ordinary, "sparse", args),
+                  compare("one-cell world", ordinary, "one_cell", args)]
         os.chdir(here)
     if args.limit > 0 and max(ratios) > args.limit:
         print(f"a ratio is above {args.limit}")

@@ -14,14 +14,18 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <stdexcept>
 #include <string>
 #include <thread>
 
 #include "base/memory_files.h"
 #include "base/random.h"
+#include "bench_worlds.h"
 #include "driver/missiongen.h"
+#include "free/range_cells.h"
 #include "missionkit/survey/survey_engine.h"
+#include "model/run_state.h"
 
 namespace mg {
 
@@ -85,13 +89,90 @@ void BM_SurveyOneThread(benchmark::State& state) {
 }
 BENCHMARK(BM_SurveyOneThread)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
+// Cost against work: the survey of seeds 0 to seeds - 1, on one thread
+// (threads:1) or on every core (threads:0), and its seeds a second. A survey
+// of more seeds should never take less time than one of fewer.
+void BM_SurveySeeds(benchmark::State& state) {
+  const auto seeds = static_cast<uint16_t>(state.range(0) - 1);
+  run_survey_of(state, free_missions(seeds, static_cast<unsigned>(state.range(1))));
+}
+BENCHMARK(BM_SurveySeeds)
+    ->ArgNames({"seeds", "threads"})
+    ->ArgsProduct({{1, 64, 256, 257, 512, 1024, 1536, 2048, 3072, 4096, 6144, 8192, 10000, 10240,
+                    16384, 32768, 65536},
+                   {1, 0}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MinTime(0.2);
+
+// The worlds of bench_worlds.h as a survey reads them, with their size:
+// sites, ranges and the cells of all ranges (a cell in two counted twice).
+struct SizedWorld {
+  kit::SurveyFiles files;
+  int sites = 0;
+  int ranges = 0;
+  int cells = 0;
+};
+
+// The world named in the directory, read as a survey reads it, with its size.
+SizedWorld sized(const TempDir& dir, const std::string& name) {
+  SizedWorld sized{kit::load_survey_files(dir.path(), name, "")};
+  const std::unique_ptr<RunState> loaded = load_world_files(dir, name);
+  if (!loaded) throw std::runtime_error("a bench world does not load");
+  sized.sites = loaded->sites.count;
+  sized.ranges = loaded->ranges.count;
+  for (int16_t r = 0; r < loaded->ranges.count; ++r) {
+    const RangeCells cells = range_cells(r, loaded->ranges);
+    for (int cell = 0; cell < kMapCells; ++cell) {
+      sized.cells += cells.test(static_cast<uint16_t>(cell)) ? 1 : 0;
+    }
+  }
+  return sized;
+}
+
+// Cost against the world's size: 4,096 seeds of a free survey on one thread,
+// on the sample world and on each world of bench_worlds.h.
+void BM_SurveyWorldSize(benchmark::State& state) {
+  static const std::vector<std::pair<const char*, WorldFiles (*)()>> kWorlds = {
+      {"dense", dense_world},
+      {"sparse", sparse_world},
+      {"one_cell", one_cell_world},
+      {"ten_cells", ten_cell_world},
+      {"awkward", awkward_world}};
+  const auto index = static_cast<size_t>(state.range(0));
+  const bool sample = index == kWorlds.size();
+  TempDir dir;
+  if (sample) {
+    for (const auto& [name, bytes] : sample_world().files) {
+      std::ofstream(dir.path() + "/" + name, std::ios::binary) << bytes;
+    }
+  } else {
+    kWorlds[index].second().write(dir, "w");
+  }
+  const SizedWorld world = sized(dir, sample ? "ds" : "w");
+  kit::SurveyRequest request = free_missions(4095, 1);
+  request.world = sample ? "ds" : "w";
+  uint64_t seeds = 0;
+  for (auto _ : state) seeds += kit::run_survey(world.files, request).seeds_run;
+  state.SetItemsProcessed(static_cast<int64_t>(seeds));
+  state.SetLabel(sample ? "sample" : kWorlds[index].first);
+  state.counters["sites"] = world.sites;
+  state.counters["ranges"] = world.ranges;
+  state.counters["cells"] = world.cells;
+}
+BENCHMARK(BM_SurveyWorldSize)
+    ->DenseRange(0, 5)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(3);
+
 // The same runs over the world loaded once, as a survey of every seed loads
 // it (its nearby landings walked on every core, outside the timing): a
 // thread's own rate once the survey has started.
 void BM_LoadedWorldRunsOneThread(benchmark::State& state) {
   static const std::shared_ptr<const SharedWorld> world = [] {
     MemoryFiles store(sample_world().files);
-    return load_world_once({"ds", "-1", "0"}, store, 65536);
+    return load_world_once({"ds", "-1", "0"}, store, std::bitset<kMaxRanges>().set());
   }();
   WorldRuns runs(world);
   uint64_t missions = 0;

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <iterator>
 #include <memory>
 #include <new>
 #include <optional>
@@ -14,6 +15,7 @@
 #include "campaign/losses_file.h"
 #include "driver/missiongen.h"
 #include "free/free_mission.h"
+#include "free/walk_choice.h"
 #include "historical/historical_mission.h"
 #include "model/invocation.h"
 #include "model/placement.h"
@@ -108,13 +110,35 @@ Status require_home_bases(const Invocation& invocation, const RunState& state) {
                  KeyWait::kYes, 2};
 }
 
+// What a run writes, put back as the world's loading left it. The writers of
+// the sites and the theatre are those of model/placement.cc and the
+// objective's cell of a campaign's creation: each site's cell and marks, the
+// first and last waypoints from the home base, the target slots, and the
+// waypoints and map points of the primary and the secondary; the campaign
+// modes write the campaign state too. WorldRuns' tests hold the state after
+// each reset to a fresh load's, in every mode.
+void restore_written(const RunState& loaded, bool campaign_written, RunState& state) {
+  for (int16_t s = 0; s < loaded.sites.count; ++s) {
+    state.sites[s].cell = loaded.sites[s].cell;
+    state.sites[s].mark_bits = loaded.sites[s].mark_bits;
+  }
+  std::copy(std::begin(loaded.theatre.waypoints), std::end(loaded.theatre.waypoints),
+            std::begin(state.theatre.waypoints));
+  std::copy(std::begin(loaded.theatre.target_slots), std::end(loaded.theatre.target_slots),
+            std::begin(state.theatre.target_slots));
+  for (int point : {1, 2}) state.theatre.map_points[point] = loaded.theatre.map_points[point];
+  if (campaign_written) state.campaign = loaded.campaign;
+}
+
 // The tables a run writes as the world's loading leaves them, and the run
 // log created as loading creates it; the map and the ranges no run writes.
-Result<std::unique_ptr<OutputFile>> reset_to_loaded(const SharedWorld& world, FileStore& files,
-                                                    RunState& state) {
-  state.sites = world.state.sites;
-  state.theatre = world.state.theatre;
-  state.campaign = world.state.campaign;
+// campaign_written tells whether a run since the last reset may have
+// written the campaign state, and then whether this one may.
+Result<std::unique_ptr<OutputFile>> reset_to_loaded(const SharedWorld& world, int16_t mode,
+                                                    FileStore& files, RunState& state,
+                                                    bool& campaign_written) {
+  restore_written(world.state, campaign_written, state);
+  campaign_written = is_campaign_mode(mode);
   return create_run_log(files, world.world_name);
 }
 
@@ -123,10 +147,16 @@ Result<std::unique_ptr<OutputFile>> reset_to_loaded(const SharedWorld& world, Fi
 class Run {
  public:
   // With a loaded world, state holds its tables and the run resets only
-  // those it writes; otherwise the run loads the world into state.
+  // those it writes (and the campaign state when campaign_written says so);
+  // otherwise the run loads the world into state.
   Run(const Invocation& invocation, FileStore& files, RunObserver* observer, RunState& state,
-      const SharedWorld* world)
-      : invocation_(invocation), files_(files), observer_(observer), state_(state), world_(world) {}
+      const SharedWorld* world = nullptr, bool* campaign_written = nullptr)
+      : invocation_(invocation),
+        files_(files),
+        observer_(observer),
+        state_(state),
+        world_(world),
+        campaign_written_(campaign_written) {}
   ~Run() {
     if (observer_ != nullptr) observer_->run_ended(state_);
   }
@@ -161,6 +191,7 @@ class Run {
   RunObserver* observer_;
   RunState& state_;
   const SharedWorld* world_;
+  bool* campaign_written_;
   std::unique_ptr<OutputFile> run_log_;
 };
 
@@ -198,8 +229,9 @@ Status Run::close_run_log() {
 // A loaded world was loaded from these files, so only the run log is left.
 Status Run::load_world() {
   Result<std::unique_ptr<OutputFile>> run_log =
-      world_ != nullptr ? reset_to_loaded(*world_, files_, state_)
-                        : mg::load_world(files_, invocation_.world_name, state_);
+      world_ != nullptr
+          ? reset_to_loaded(*world_, invocation_.mode, files_, state_, *campaign_written_)
+          : mg::load_world(files_, invocation_.world_name, state_);
   if (!run_log.ok()) return run_log.failure();
   run_log_ = std::move(run_log.value());
   return {};
@@ -283,24 +315,25 @@ bool serves(const SharedWorld* world, const Invocation& invocation) {
 // state holds the loaded world's tables; a run the world does not serve
 // loads its own.
 Status run_held(const std::vector<std::string>& arguments, FileStore& files, RunObserver* observer,
-                RunState* state, const SharedWorld* world) {
+                RunState* state, const SharedWorld* world, bool* campaign_written) {
   MG_ASSIGN_OR_RETURN(const Invocation invocation, parse_invocation(arguments));
   if (observer != nullptr) observer->invocation_parsed(invocation);
   const HeldStore held(files, Hold::kExclusive);
   if (!held.status().ok()) return directory_not_held(held.status().failure());
   if (!serves(world, invocation)) {
     const auto own = std::make_unique<RunState>();
-    return Run(invocation, files, observer, *own, nullptr).execute();
+    return Run(invocation, files, observer, *own).execute();
   }
   state->rng = Random();
-  return Run(invocation, files, observer, *state, world).execute();
+  return Run(invocation, files, observer, *state, world, campaign_written).execute();
 }
 
 RunOutcome run_over(const std::vector<std::string>& arguments, FileStore& files,
-                    RunObserver* observer, RunState* state, const SharedWorld* world) {
+                    RunObserver* observer, RunState* state = nullptr,
+                    const SharedWorld* world = nullptr, bool* campaign_written = nullptr) {
   Status status;
   try {
-    status = run_held(arguments, files, observer, state, world);
+    status = run_held(arguments, files, observer, state, world, campaign_written);
   } catch (const std::bad_alloc&) {
     status = Failure{"Could not allocate enough memory:EXITING\r\n", KeyWait::kYes, 2};
   }
@@ -313,11 +346,11 @@ RunOutcome run_over(const std::vector<std::string>& arguments, FileStore& files,
 
 RunOutcome run_generator(const std::vector<std::string>& arguments, FileStore& files,
                          RunObserver* observer) {
-  return run_over(arguments, files, observer, nullptr, nullptr);
+  return run_over(arguments, files, observer);
 }
 
 std::shared_ptr<const SharedWorld> load_world_once(const std::vector<std::string>& arguments,
-                                                   FileStore& files, uint64_t runs,
+                                                   FileStore& files, std::bitset<kMaxRanges> walked,
                                                    unsigned threads) {
   const Result<Invocation> invocation = parse_invocation(arguments);
   if (!invocation.ok()) return nullptr;
@@ -331,9 +364,9 @@ std::shared_ptr<const SharedWorld> load_world_once(const std::vector<std::string
     if (!mg::load_world(files, world->world_name, world->state).ok()) return nullptr;
     const RunState& state = world->state;
     if (invocation->mode == kModeFree) {
-      world->free_index =
-          build_free_mission_index(state.map, state.sites, state.ranges,
-                                   shared_index_use(runs, state.ranges.count), threads);
+      world->free_index = build_free_mission_index(
+          state.map, state.sites, state.ranges,
+          walked.any() ? IndexUse::kManyRuns : IndexUse::kFewRuns, threads, walked);
     }
     if (invocation->mode == kModeNewCampaign) {
       world->campaign_scan = scan_campaign_pairs(state.map, state.sites, state.ranges);
@@ -344,6 +377,14 @@ std::shared_ptr<const SharedWorld> load_world_once(const std::vector<std::string
   return world;
 }
 
+std::bitset<kMaxRanges> ranges_worth_walking(const SharedWorld& world,
+                                             const std::vector<RangeSearches>& sampled,
+                                             uint64_t runs_sampled, uint64_t runs_left,
+                                             unsigned threads) {
+  if (!world.free_index) return {};
+  return ranges_worth_walking(*world.free_index, sampled, runs_sampled, runs_left, threads);
+}
+
 WorldRuns::WorldRuns(std::shared_ptr<const SharedWorld> world)
     : world_(std::move(world)), state_(std::make_unique<RunState>(world_->state)) {}
 
@@ -351,7 +392,7 @@ WorldRuns::~WorldRuns() = default;
 
 RunOutcome WorldRuns::run(const std::vector<std::string>& arguments, FileStore& files,
                           RunObserver* observer) {
-  return run_over(arguments, files, observer, state_.get(), world_.get());
+  return run_over(arguments, files, observer, state_.get(), world_.get(), &campaign_written_);
 }
 
 }  // namespace mg

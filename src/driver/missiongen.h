@@ -3,6 +3,7 @@
 // call, so that runs on different stores may go on at once on any threads.
 #pragma once
 
+#include <bitset>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -10,6 +11,7 @@
 
 #include "base/api.h"
 #include "base/file_store.h"
+#include "model/range_set.h"
 #include "model/run_observer.h"
 
 namespace mg {
@@ -37,12 +39,22 @@ struct RunState;
 // The world that a run of these arguments loads from these files, which
 // change as that run's would up to there (mode -5 restores ds.wld, the run
 // log is created); null when such a run ends before its world is loaded.
-// For so many runs that they repay it, the free mode's nearby searches get
-// tables built once for all of them, on this many threads (0 for one per
-// processor).
+// For the free mode, the nearby landings of the ranges walked are walked once
+// for all its runs, on this many threads (0 for one per processor): for so
+// many runs that they repay it (free/walk_choice.h).
 std::shared_ptr<const SharedWorld> load_world_once(const std::vector<std::string>& arguments,
-                                                   FileStore& files, uint64_t runs,
+                                                   FileStore& files,
+                                                   std::bitset<kMaxRanges> walked = {},
                                                    unsigned threads = 0);
+
+// The ranges of a world loaded for the free mode whose nearby landings repay
+// their walk for runs_left more runs on this many threads, judged from what
+// the nearby searches of runs_sampled runs over it made, by range; none for
+// another mode.
+std::bitset<kMaxRanges> ranges_worth_walking(const SharedWorld& world,
+                                             const std::vector<RangeSearches>& sampled,
+                                             uint64_t runs_sampled, uint64_t runs_left,
+                                             unsigned threads);
 
 // Runs over one loaded world, one at a time: each is the run of
 // run_generator over a store that also holds the world's files as they were
@@ -62,6 +74,7 @@ class WorldRuns {
  private:
   std::shared_ptr<const SharedWorld> world_;
   std::unique_ptr<RunState> state_;  // the world's read-only tables copied once
+  bool campaign_written_ = false;    // by a run since the last reset
 };
 
 }  // namespace mg

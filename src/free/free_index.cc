@@ -68,7 +68,8 @@ void FreeMissionIndex::gather_every_code() const {
 }
 
 FreeMissionIndex build_free_mission_index(const WorldMap& map, const SiteTable& sites,
-                                          const RangeSet& ranges, IndexUse use, unsigned threads) {
+                                          const RangeSet& ranges, IndexUse use, unsigned threads,
+                                          WalkedRanges walked) {
   FreeMissionIndex index;
   index.range_cells.reserve(static_cast<size_t>(ranges.count));
   for (int16_t r = 0; r < ranges.count; ++r) index.range_cells.push_back(range_cells(r, ranges));
@@ -80,8 +81,8 @@ FreeMissionIndex build_free_mission_index(const WorldMap& map, const SiteTable& 
   index.can_complete = free_mission_can_complete(map, sites, ranges);
   if (use != IndexUse::kOneRun) index.gather_every_code();
   if (use == IndexUse::kManyRuns) {
-    index.nearby_landings =
-        NearbyLandings::for_ranges(index.range_cells, map, index.sites_of_code, sites, threads);
+    index.nearby_landings = NearbyLandings::for_ranges(index.range_cells, map, index.sites_of_code,
+                                                       sites, walked, threads);
     for (const std::shared_ptr<const NearbyLandings>& landings : index.nearby_landings) {
       const bool too_large_for_table =
           landings != nullptr &&

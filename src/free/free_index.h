@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bitset>
 #include <cstdint>
 #include <memory>
 #include <span>
@@ -27,18 +28,11 @@ enum class IndexUse {
   kOneRun,    // cells gathered as the run draws them
   kFewRuns,   // every code gathered at once, so that the index no longer
               // changes and runs on many threads may read it together
-  kManyRuns,  // as kFewRuns, with the nearby landings of every range
+  kManyRuns,  // as kFewRuns, with the nearby landings of the ranges walked
 };
 
-// Walking the cycle for one range's nearby landings costs about what the
-// nearby searches of two thousand runs on a large range save by them.
-// An index that runs share is for few or for many runs, never for one.
-constexpr uint64_t kRunsRepayingAWalk = 2048;
-inline IndexUse shared_index_use(uint64_t runs, int16_t range_count) {
-  return runs >= kRunsRepayingAWalk * static_cast<uint64_t>(std::max<int16_t>(range_count, 1))
-             ? IndexUse::kManyRuns
-             : IndexUse::kFewRuns;
-}
+// The ranges whose nearby landings an index for many runs walks.
+using WalkedRanges = std::bitset<kMaxRanges>;
 
 struct FreeMissionIndex {
   // Cells whose map value equals the code and that lie in some range, in
@@ -50,7 +44,8 @@ struct FreeMissionIndex {
   std::vector<RangeCells> range_cells;     // one per range
   std::array<SiteRun, 128> sites_of_code;  // as find_sites_by_stmp gives them
   bool can_complete = false;               // free_mission_can_complete
-  // By range, for many runs only: the nearby landings, or null.
+  // By range, for many runs only: the nearby landings of the ranges walked,
+  // or null.
   std::vector<std::shared_ptr<const NearbyLandings>> nearby_landings;
   // By range, their landings where the range is too large for a run's own
   // landing table, for the cells drawn without them; or null.
@@ -62,7 +57,8 @@ struct FreeMissionIndex {
 
  private:
   friend FreeMissionIndex build_free_mission_index(const WorldMap&, const SiteTable&,
-                                                   const RangeSet&, IndexUse, unsigned);
+                                                   const RangeSet&, IndexUse, unsigned,
+                                                   WalkedRanges);
 
   void gather_code(uint8_t code) const;
   void gather_every_code() const;
@@ -77,7 +73,8 @@ struct FreeMissionIndex {
 // one per processor.
 FreeMissionIndex build_free_mission_index(const WorldMap& map, const SiteTable& sites,
                                           const RangeSet& ranges, IndexUse use = IndexUse::kOneRun,
-                                          unsigned threads = 0);
+                                          unsigned threads = 0,
+                                          WalkedRanges walked = WalkedRanges().set());
 
 // Whether some pass can complete: some site has a counting cell whose first
 // range holds the tile codes of at least two further sites of its group.

@@ -15,8 +15,6 @@ namespace {
 
 constexpr uint32_t kCycle = PlaceBits::kCycle;
 constexpr uint32_t kLow24 = kCycle - 1;
-// Each range's walk is cut into this many parts, walked side by side.
-constexpr uint32_t kParts = 16;
 
 // What a pair landing on a cell means to an attempt: the cell is outside the
 // range, terrain, of a code without sites, or of this tile code.
@@ -54,14 +52,64 @@ struct NearbyLandings::Walk {
   std::array<uint8_t, kMapCells> class_of_cell{};
   std::array<std::vector<uint8_t>, 128> groups_of_code;  // the listed ones
   std::array<GroupPlaces, kParts> parts;
+  NearbyLandings* landings = nullptr;
 
   // The cells of the range, and its groups listed unless their cells would
   // give them more landings than a list may hold.
   Walk(const RangeCells& range, const WorldMap& map, const std::array<SiteRun, 128>& sites_of_code,
-       const std::array<std::vector<uint8_t>, 128>& groups, NearbyLandings& landings);
-  void walk(NearbyLandings& landings, uint32_t part);
-  void join(NearbyLandings& landings);
+       const std::array<std::vector<uint8_t>, 128>& groups, NearbyLandings& built);
+  void walk_word(uint32_t part, uint32_t first, const std::array<uint16_t, 64>& cells);
+  void count(uint32_t part);
+  void join();
 };
+
+namespace {
+
+// The cells of the pairs from 64 places of the cycle on: the pair from the
+// state at place p is drawn from the states at p + 1 (the column) and p + 2
+// (the row). The states are stepped eight apart, in chains that do not wait
+// on each other; ahead holds those at the next 64 places' p + 1 to p + 8.
+class PairCells {
+ public:
+  explicit PairCells(uint32_t first) {
+    for (uint32_t i = 0; i < 8; ++i) ahead_[i] = Random::advanced(0, first + 1 + i) & kLow24;
+  }
+
+  const std::array<uint16_t, 64>& next() {
+    std::array<uint32_t, 72> states;
+    std::copy(ahead_.begin(), ahead_.end(), states.begin());
+    for (size_t i = 8; i < states.size(); ++i) {
+      states[i] = (states[i - 8] * kEightMultiplier + kEightIncrement) & kLow24;
+    }
+    for (size_t i = 0; i < 64; ++i) {
+      cells_[i] =
+          static_cast<uint16_t>(((states[i + 1] >> 8) & 0xFF00) | ((states[i] >> 16) & 0xFF));
+    }
+    std::copy(states.begin() + 64, states.end(), ahead_.begin());
+    return cells_;
+  }
+
+ private:
+  static constexpr uint32_t kEightIncrement = Random::advanced(0, 8);
+  static constexpr uint32_t kEightMultiplier = Random::advanced(1, 8) - kEightIncrement;
+  std::array<uint32_t, 8> ahead_;
+  std::array<uint16_t, 64> cells_;
+};
+
+// One part of the cycle for every range walked: each pair's cell is found
+// once for all of them.
+void walk_part(uint32_t part, const std::vector<NearbyLandings::Walk*>& walks) {
+  const uint32_t begin = PlaceBits::part_start(part, NearbyLandings::kParts);
+  const uint32_t end = PlaceBits::part_start(part + 1, NearbyLandings::kParts);
+  PairCells pairs(begin);
+  for (uint32_t first = begin; first < end; first += 64) {
+    const std::array<uint16_t, 64>& cells = pairs.next();
+    for (NearbyLandings::Walk* walk : walks) walk->walk_word(part, first, cells);
+  }
+  for (NearbyLandings::Walk* walk : walks) walk->count(part);
+}
+
+}  // namespace
 
 namespace {
 
@@ -83,44 +131,41 @@ std::array<std::vector<uint8_t>, 128> groups_of_codes(const std::array<SiteRun, 
 
 }  // namespace
 
-// The pair from the state at place p is drawn from the states at places
-// p + 1 (the column) and p + 2 (the row). A word of places at a time, the
-// bits set without branches: most places land nowhere.
-void NearbyLandings::Walk::walk(NearbyLandings& landings, uint32_t part) {
+// A word of places at a time, the bits set without branches: most places
+// land nowhere.
+void NearbyLandings::Walk::walk_word(uint32_t part, uint32_t first,
+                                     const std::array<uint16_t, 64>& cells) {
+  GroupPlaces& of_group = parts[part];
+  uint64_t landed = 0;
+  uint64_t on_terrain = 0;
+  uint64_t without_sites = 0;
+  for (uint32_t bit = 0; bit < 64; ++bit) {
+    const uint8_t cell_class = class_of_cell[cells[bit]];
+    landed |= uint64_t{cell_class != kOutside} << bit;
+    on_terrain |= uint64_t{cell_class == kTerrain} << bit;
+    without_sites |= uint64_t{cell_class == kWithoutSites} << bit;
+    if (cell_class < kFirstTileCode) continue;
+    for (uint8_t group : groups_of_code[cell_class])
+      of_group[group][bit & 1].push_back(first + bit);
+  }
+  landings->landings_.set_word(first, landed);
+  landings->on_terrain_.set_word(first, on_terrain);
+  landings->without_sites_.set_word(first, without_sites);
+}
+
+void NearbyLandings::Walk::count(uint32_t part) {
   const uint32_t begin = PlaceBits::part_start(part, kParts);
   const uint32_t end = PlaceBits::part_start(part + 1, kParts);
-  GroupPlaces& of_group = parts[part];
-  uint32_t column_state = Random::advanced(0, begin + 1) & kLow24;
-  uint32_t row_state = Random::step(column_state) & kLow24;
-  for (uint32_t first = begin; first < end; first += 64) {
-    uint64_t landed = 0;
-    uint64_t on_terrain = 0;
-    uint64_t without_sites = 0;
-    for (uint32_t bit = 0; bit < 64; ++bit) {
-      const uint32_t cell = ((row_state >> 8) & 0xFF00) | ((column_state >> 16) & 0xFF);
-      column_state = row_state;
-      row_state = Random::step(row_state) & kLow24;
-      const uint8_t cell_class = class_of_cell[cell];
-      landed |= uint64_t{cell_class != kOutside} << bit;
-      on_terrain |= uint64_t{cell_class == kTerrain} << bit;
-      without_sites |= uint64_t{cell_class == kWithoutSites} << bit;
-      if (cell_class < kFirstTileCode) continue;
-      for (uint8_t group : groups_of_code[cell_class])
-        of_group[group][bit & 1].push_back(first + bit);
-    }
-    landings.landings_.set_word(first, landed);
-    landings.on_terrain_.set_word(first, on_terrain);
-    landings.without_sites_.set_word(first, without_sites);
-  }
-  for (PlaceBits* bits : {&landings.landings_, &landings.on_terrain_, &landings.without_sites_}) {
+  for (PlaceBits* bits :
+       {&landings->landings_, &landings->on_terrain_, &landings->without_sites_}) {
     bits->count(begin, end);
   }
 }
 
-void NearbyLandings::Walk::join(NearbyLandings& landings) {
+void NearbyLandings::Walk::join() {
   for (int group = 0; group < 256; ++group) {
     for (int parity = 0; parity < 2; ++parity) {
-      std::vector<uint32_t>& joined = landings.of_group_[group][parity];
+      std::vector<uint32_t>& joined = landings->of_group_[group][parity];
       size_t size = 0;
       for (const GroupPlaces& part : parts) size += part[group][parity].size();
       joined.reserve(size);
@@ -130,15 +175,16 @@ void NearbyLandings::Walk::join(NearbyLandings& landings) {
       }
     }
   }
-  landings.landings_.sum_counts();
-  landings.on_terrain_.sum_counts();
-  landings.without_sites_.sum_counts();
+  landings->landings_.sum_counts();
+  landings->on_terrain_.sum_counts();
+  landings->without_sites_.sum_counts();
 }
 
 NearbyLandings::Walk::Walk(const RangeCells& range, const WorldMap& map,
                            const std::array<SiteRun, 128>& sites_of_code,
                            const std::array<std::vector<uint8_t>, 128>& groups,
-                           NearbyLandings& landings) {
+                           NearbyLandings& built)
+    : landings(&built) {
   std::array<uint64_t, 256> cells_of_group{};
   for (int cell = 0; cell < kMapCells; ++cell) {
     if (!range.test(static_cast<uint16_t>(cell))) continue;
@@ -161,47 +207,52 @@ NearbyLandings::Walk::Walk(const RangeCells& range, const WorldMap& map,
   uint64_t listed = 0;
   for (uint8_t group : by_cells) {
     listed += cells_of_group[group] * kLandingsPerCell;
-    if (listed <= kMostListed) landings.listed_.set(group);
+    if (listed <= kMostListed) built.listed_.set(group);
   }
   for (int code = kFirstTileCode; code < 128; ++code) {
     for (uint8_t group : groups[code]) {
-      if (landings.listed_.test(group)) groups_of_code[code].push_back(group);
+      if (built.listed_.test(group)) groups_of_code[code].push_back(group);
     }
   }
 }
 
-// A range whose walk runs out of memory gets no landings.
+// One pass over the cycle for all the ranges walked; a range whose walk
+// runs out of memory gets no landings.
 std::vector<std::shared_ptr<const NearbyLandings>> NearbyLandings::for_ranges(
     const std::vector<RangeCells>& ranges, const WorldMap& map,
-    const std::array<SiteRun, 128>& sites_of_code, const SiteTable& sites, unsigned threads) {
+    const std::array<SiteRun, 128>& sites_of_code, const SiteTable& sites,
+    std::bitset<kMaxRanges> walked, unsigned threads) {
   const std::array<std::vector<uint8_t>, 128> groups = groups_of_codes(sites_of_code, sites);
   const size_t count = ranges.size();
   std::vector<std::unique_ptr<NearbyLandings>> building(count);
   std::vector<std::unique_ptr<Walk>> walks(count);
-  std::vector<std::pair<size_t, uint32_t>> parts;  // range, part
+  std::vector<Walk*> walking;
   for (size_t r = 0; r < count; ++r) {
+    if (!walked.test(r)) continue;
     try {
       building[r].reset(new NearbyLandings);
       walks[r] = std::make_unique<Walk>(ranges[r], map, sites_of_code, groups, *building[r]);
-      for (uint32_t part = 0; part < kParts; ++part) parts.push_back({r, part});
+      walking.push_back(walks[r].get());
     } catch (const std::bad_alloc&) {
       building[r] = nullptr;
     }
   }
-  const std::unique_ptr<std::atomic<bool>[]> failed(new std::atomic<bool>[count] {});
-  walk_side_by_side(parts.size(), threads, [&](size_t task) {
-    const auto [r, part] = parts[task];
-    try {
-      walks[r]->walk(*building[r], part);
-    } catch (const std::bad_alloc&) {
-      failed[r] = true;
-    }
-  });
+  std::atomic<bool> failed{false};
+  if (!walking.empty()) {
+    walk_side_by_side(kParts, threads, [&](size_t part) {
+      try {
+        walk_part(static_cast<uint32_t>(part), walking);
+      } catch (const std::bad_alloc&) {
+        failed = true;
+      }
+    });
+  }
   std::vector<std::shared_ptr<const NearbyLandings>> built(count);
+  if (failed) return built;
   for (size_t r = 0; r < count; ++r) {
-    if (building[r] == nullptr || failed[r]) continue;
+    if (building[r] == nullptr) continue;
     try {
-      walks[r]->join(*building[r]);
+      walks[r]->join();
     } catch (const std::bad_alloc&) {
       continue;
     }

@@ -19,6 +19,7 @@
 
 #include "free/place_bits.h"
 #include "free/range_cells.h"
+#include "model/range_set.h"
 #include "model/site_table.h"
 #include "model/world_map.h"
 #include "world/site_file.h"
@@ -39,19 +40,26 @@ struct LandingSkip {
 
 class NearbyLandings {
  public:
+  struct Walk;  // one range's, in nearby_landings.cc
+
   // A range's lists hold the landings of its groups' cells up to this many,
   // 16 MiB, the groups of fewest cells listed first; the searches of a group
   // left out draw their cells through the range's landings.
   static constexpr uint64_t kMostListed = uint64_t{1} << 22;
+  // The cycle is walked in this many parts, side by side, each for every
+  // range walked.
+  static constexpr uint32_t kParts = 48;
   // A cell's landings number about this many.
   static constexpr uint64_t kLandingsPerCell = PlaceBits::kCycle / kMapCells;
 
-  // By range, the landings walked side by side on this many threads (0 for
-  // one per processor); null for a range whose landings could not be had or
-  // where pairs of one parity never land.
+  // By range, the landings of the ranges walked, walked side by side on this
+  // many threads (0 for one per processor); null for a range not walked, one
+  // whose landings could not be had, or one where pairs of one parity never
+  // land.
   static std::vector<std::shared_ptr<const NearbyLandings>> for_ranges(
       const std::vector<RangeCells>& ranges, const WorldMap& map,
-      const std::array<SiteRun, 128>& sites_of_code, const SiteTable& sites, unsigned threads = 0);
+      const std::array<SiteRun, 128>& sites_of_code, const SiteTable& sites,
+      std::bitset<kMaxRanges> walked = std::bitset<kMaxRanges>().set(), unsigned threads = 0);
 
   const PlaceBits& landings() const { return landings_; }
   // Whether the searches of this group may skip their attempts.
@@ -62,7 +70,6 @@ class NearbyLandings {
   LandingSkip skip(uint8_t group, uint32_t place, uint32_t attempts_left, bool count_kinds) const;
 
  private:
-  struct Walk;
   NearbyLandings() = default;
 
   PlaceBits landings_;

@@ -33,6 +33,17 @@ struct NearbySearch {
   uint16_t cell = 0;       // its cell
 };
 
+// What the nearby searches of some runs made in one range, added up.
+struct RangeSearches {
+  uint64_t draws = 0;
+  uint64_t searches = 0;
+
+  void add(const NearbySearch& search) {
+    draws += search.draws;
+    ++searches;
+  }
+};
+
 // One build of the campaign lists at creation.
 struct CampaignBuildEvent {
   int16_t objective_site = 0;

@@ -2,9 +2,11 @@
 
 namespace mg {
 
-// As printf's "%6.6d", written out: every mission's log takes a dozen of
-// them, and a survey makes thousands of missions a second.
-std::string six_digits(int value) {
+namespace {
+
+// As printf's "%6.6d", written out and appended: every mission's log takes a
+// dozen of them, and a survey makes thousands of missions a second.
+void append_six_digits(std::string& out, int value) {
   char digits[16];
   char* first = digits + sizeof digits;
   unsigned magnitude = value < 0 ? 0u - static_cast<unsigned>(value) : static_cast<unsigned>(value);
@@ -12,16 +14,36 @@ std::string six_digits(int value) {
     *--first = static_cast<char>('0' + magnitude % 10);
   }
   if (value < 0) *--first = '-';
-  return std::string(first, digits + sizeof digits);
+  out.append(first, digits + sizeof digits);
+}
+
+}  // namespace
+
+std::string six_digits(int value) {
+  std::string text;
+  append_six_digits(text, value);
+  return text;
 }
 
 std::string seed_line(uint16_t seed) {
-  return "seed: " + six_digits(seed) + "\r\n";
+  std::string line = "seed: ";
+  append_six_digits(line, seed);
+  return line += "\r\n";
 }
 
+// Built in one string: a mission's log has three of them.
 std::string target_piece(const char* label, int16_t site, int16_t stmp, uint16_t cell) {
-  return std::string(label) + ": " + six_digits(site) + "  stmp: " + six_digits(stmp) +
-         "  x: " + six_digits(cell & 0xFF) + "  y: " + six_digits(cell >> 8) + "  ";
+  std::string piece;
+  piece.reserve(64);
+  piece.append(label).append(": ");
+  append_six_digits(piece, site);
+  piece.append("  stmp: ");
+  append_six_digits(piece, stmp);
+  piece.append("  x: ");
+  append_six_digits(piece, cell & 0xFF);
+  piece.append("  y: ");
+  append_six_digits(piece, cell >> 8);
+  return piece.append("  ");
 }
 
 void log_failed_primary(int16_t site, const SiteTable& sites, OutputFile& run_log) {

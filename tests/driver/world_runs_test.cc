@@ -55,8 +55,8 @@ TEST(WorldRuns, GiveWhatRunGeneratorGivesInEveryMode) {
     for (const std::string mode : {"-1", "-2", "-3", "-4", "-5", "0", "7"}) {
       MemoryFiles probe(files);
       // As for a survey of every seed: the free runs skip their attempts.
-      const std::shared_ptr<const SharedWorld> loaded =
-          load_world_once({world, mode, "0", kSampleCampaign}, probe, 65536);
+      const std::shared_ptr<const SharedWorld> loaded = load_world_once(
+          {world, mode, "0", kSampleCampaign}, probe, std::bitset<kMaxRanges>().set());
       ASSERT_NE(loaded, nullptr) << world << " mode " << mode;
       WorldRuns runs(loaded);
       // The restored map of mode -5 is its saved map, which the store keeps.
@@ -89,7 +89,8 @@ TEST(WorldRuns, GiveWhatRunGeneratorGivesInEveryMode) {
 TEST(WorldRuns, MixedModesOneAfterAnotherOnTheSameWorldRuns) {
   const WorldFileSet files = sample_with_campaign("ds");
   MemoryFiles probe(files);
-  WorldRuns runs(load_world_once({"ds", "-3", "0", kSampleCampaign}, probe, 16));
+  WorldRuns runs(
+      load_world_once({"ds", "-3", "0", kSampleCampaign}, probe, std::bitset<kMaxRanges>().set()));
   MemoryFiles over_world(files), plain(files);
   int step = 0;
   for (const std::string mode : {"-3", "-3", "-4", "-2", "-3", "-1", "-2", "-4", "0", "-5", "-3"}) {
@@ -101,13 +102,55 @@ TEST(WorldRuns, MixedModesOneAfterAnotherOnTheSameWorldRuns) {
   }
 }
 
+// The tables as a run finds them once its world is loaded: sites, theatre,
+// campaign state and map, byte for byte.
+class LoadedTables final : public RunObserver {
+ public:
+  void world_loaded(const RunState& state) override {
+    tables = bytes_of(state.sites) + bytes_of(state.theatre) + bytes_of(state.campaign) +
+             bytes_of(state.map);
+  }
+  std::string tables;
+
+ private:
+  template <typename T>
+  static std::string bytes_of(const T& value) {
+    return std::string(reinterpret_cast<const char*>(&value), sizeof value);
+  }
+};
+
+// Each run over the loaded world finds the tables that a fresh load gives,
+// whatever the runs before it wrote: free missions, campaigns created and
+// continued, runs that fail, in an order where each mode follows the others.
+TEST(WorldRuns, FindTheTablesOfAFreshLoadAfterEveryReset) {
+  for (const std::string world : {"w", "ds"}) {
+    const WorldFileSet files = sample_with_campaign(world);
+    MemoryFiles probe(files);
+    WorldRuns runs(load_world_once({world, "-1", "0"}, probe, std::bitset<kMaxRanges>().set()));
+    int seed = 0;
+    for (const std::string mode :
+         {"-1", "-2", "-1", "-3", "-1", "-4", "-2", "-3", "-4", "7", "-3", "-1", "-1"}) {
+      const std::vector<std::string> arguments = {world, mode, std::to_string(seed),
+                                                  kSampleCampaign};
+      seed += 4099;
+      LoadedTables fresh, reset;
+      MemoryFiles plain_store(files);
+      run_generator(arguments, plain_store, &fresh);
+      MemoryFiles store(files);
+      runs.run(arguments, store, &reset);
+      ASSERT_FALSE(fresh.tables.empty());
+      EXPECT_TRUE(reset.tables == fresh.tables) << world << " mode " << mode << " seed " << seed;
+    }
+  }
+}
+
 // A run of another world, or of mode -5 over a world loaded without the
 // restore, loads its own files.
 TEST(WorldRuns, LoadTheirOwnWorldWhenTheLoadedOneIsNotTheirs) {
   WorldFileSet files = sample_with_campaign("w");
   files.merge(sample_with_campaign("ds"));
   MemoryFiles probe(files);
-  WorldRuns runs(load_world_once({"w", "-1", "0"}, probe, 2));
+  WorldRuns runs(load_world_once({"w", "-1", "0"}, probe));
   for (const std::vector<std::string>& arguments : std::vector<std::vector<std::string>>{
            {"ds", "-1", "5"}, {"w", "-5", "5"}, {"x", "-1", "5"}, {"w", "-1", "5"}}) {
     MemoryFiles store(files);
@@ -122,11 +165,11 @@ TEST(WorldRuns, NoWorldWhenARunEndsBeforeLoading) {
   const WorldFileSet files = sample_world("w");
   for (const char* name : {"w.wld", "w.mis", "w.rng"}) {
     MemoryFiles store(without(files, {name}));
-    EXPECT_EQ(load_world_once({"w", "-1", "0"}, store, 2), nullptr) << name;
+    EXPECT_EQ(load_world_once({"w", "-1", "0"}, store), nullptr) << name;
   }
   MemoryFiles store(files);
-  EXPECT_EQ(load_world_once({"w"}, store, 2), nullptr);
-  EXPECT_EQ(load_world_once({"w/x", "-1", "0"}, store, 2), nullptr);
+  EXPECT_EQ(load_world_once({"w"}, store), nullptr);
+  EXPECT_EQ(load_world_once({"w/x", "-1", "0"}, store), nullptr);
 }
 
 }  // namespace

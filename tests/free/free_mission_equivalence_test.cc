@@ -160,14 +160,34 @@ IndexUse shared_use(int world) {
   return world % static_cast<int>(kHeavyCaseStride) == 0 ? IndexUse::kManyRuns : IndexUse::kFewRuns;
 }
 
+// Of the worlds walked, every other one walks every other range only, so
+// that searches with landings and without meet in one mission.
+WalkedRanges walked_ranges(int world) {
+  if (world / static_cast<int>(kHeavyCaseStride) % 2 == 0) return WalkedRanges().set();
+  WalkedRanges even;
+  for (size_t r = 0; r < even.size(); r += 2) even.set(r);
+  return even;
+}
+
+FreeMissionIndex shared_index(const RunState& loaded, int world) {
+  return build_free_mission_index(loaded.map, loaded.sites, loaded.ranges, shared_use(world), 0,
+                                  walked_ranges(world));
+}
+
 // A world that the index calls impossible never completes a pass; on any
 // other the whole mission and its run log match, whether the index gathers
 // its cells as the run draws or all at once to be shared, and whether it is
 // built for each mission or one serves them all; an observer hears the same
 // searches either way.
 TEST_P(FreeMissionEquivalence, WholeMissionsMatch) {
-  const FreeMissionIndex shared =
-      build_free_mission_index(loaded->map, loaded->sites, loaded->ranges, shared_use(GetParam()));
+  const FreeMissionIndex shared = shared_index(*loaded, GetParam());
+  if (shared_use(GetParam()) == IndexUse::kManyRuns) {
+    for (size_t r = 0; r < shared.nearby_landings.size(); ++r) {
+      if (!walked_ranges(GetParam()).test(r)) {
+        EXPECT_EQ(shared.nearby_landings[r], nullptr) << r;
+      }
+    }
+  }
   for (uint16_t seed : kSeeds) {
     start(seed);
     MemoryFiles logs;

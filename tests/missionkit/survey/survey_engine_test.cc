@@ -10,6 +10,8 @@
 #include <mutex>
 #include <thread>
 
+#include "base/memory_files.h"
+#include "driver/missiongen.h"
 #include "output/mission_file.h"
 #include "support/build_kind.h"
 #include "support/run_binary.h"
@@ -325,6 +327,61 @@ std::string mode_name(const ::testing::TestParamInfo<int16_t>& mode) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, SurveyThreads, ::testing::Values(-1, -2, -3, -5), mode_name);
+
+// A world whose nearby searches each draw some 50,000 numbers: eight whole
+// rows in one range, the group's three sites on three of its cells.
+const WorldFileSet& searching_world() {
+  static const WorldFileSet world = [] {
+    WorldFiles files = small_free_world();
+    files.ranges = RangeFile();
+    files.ranges.fill(files.ranges.add(0, 7));
+    TempDir dir;
+    files.write(dir, "w");
+    return read_world(dir);
+  }();
+  return world;
+}
+
+struct WalkCase {
+  const char* name;
+  uint16_t seeds;
+  unsigned jobs;
+  bool walked;  // the survey walks the range for its later seeds
+};
+
+class SurveyWalks : public ::testing::TestWithParam<WalkCase> {};
+
+// On both sides of the seeds sampled before the walk, and of the seeds that
+// repay it, every seed's outcome and files are those of a plain run.
+TEST_P(SurveyWalks, GiveWhatPlainRunsGive) {
+  const WalkCase& c = GetParam();
+  SurveyFiles files;
+  files.files = searching_world();
+  SurveyRequest request = request_for(kModeFree, 0, c.seeds, c.jobs);
+  request.world = "w";
+  Recorder recorder;
+  const SurveyResult result = kit::run_survey(files, request, recorder.control());
+  EXPECT_EQ(result.walked.test(0), c.walked);
+  EXPECT_EQ(result.missions, c.seeds);
+  recorder.sort();
+  ASSERT_EQ(recorder.seeds.size(), c.seeds);
+  for (const Recorded& seed : recorder.seeds) {
+    MemoryFiles store(searching_world());
+    const RunOutcome plain = run_generator(request.arguments(seed.outcome.seed), store);
+    ASSERT_EQ(seed.outcome.run.console, plain.console) << "seed " << seed.outcome.seed;
+    ASSERT_EQ(first_difference(store.files(), files_after(searching_world(), seed.changes)), "")
+        << "seed " << seed.outcome.seed;
+  }
+}
+
+const WalkCase kWalkCases[] = {
+    {"all_sampled", 256, 1, false},
+    {"one_after_the_sample", 257, 1, false},
+    {"repaying_the_walk", 1024, 1, true},
+    {"repaying_the_walk_on_four_threads", 1024, 4, true},
+};
+INSTANTIATE_TEST_SUITE_P(SeedCounts, SurveyWalks, ::testing::ValuesIn(kWalkCases),
+                         [](const auto& tested) { return std::string(tested.param.name); });
 
 // A stop ends the survey after the seeds under way; what it has adds up.
 TEST(SurveyStop, EndsEarlyWithWhatWasRun) {

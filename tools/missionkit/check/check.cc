@@ -235,12 +235,16 @@ void check_campaign_files(const LoadedWorld& loaded, CheckReport& report) {
 
 WorldCheck check_world_runs(const std::string& dir, const std::string& world, SeedSpan seeds,
                             const std::function<SurveyControl(const ModeRun&)>& control) {
-  const LoadedWorld loaded = read_world(dir, world);
-  // The files first, with no run: a mode that reads a broken file is not run.
   WorldCheck check;
+  check.world = read_world(dir, world);
+  const LoadedWorld& loaded = check.world;
+  // The files first, with no run: a mode that reads a broken file is not run.
   check.modes = world_modes(loaded);
   CheckReport files;
   judge_world(loaded, check.modes, files);
+  std::vector<std::string> campaigns;
+  for (const ModeRun& run : check.modes) campaigns.push_back(run.campaign);
+  check.files = load_survey_files(dir.empty() ? "." : dir, world, campaigns);
   // The modes' surveys run at once: a short one fills the cores that a long
   // one leaves idle while it loads its world and ends its last seeds.
   std::vector<std::thread> surveys;
@@ -248,8 +252,8 @@ WorldCheck check_world_runs(const std::string& dir, const std::string& world, Se
     const bool sound = std::none_of(run.files.begin(), run.files.end(),
                                     [&](const std::string& f) { return files.is_broken(f); });
     if (!sound) continue;
-    auto survey = [&loaded, &run, seeds, how = control ? control(run) : SurveyControl{}] {
-      run.survey = survey_mode(loaded, run.mode, run.campaign, seeds, how);
+    auto survey = [&loaded, &check, &run, seeds, how = control ? control(run) : SurveyControl{}] {
+      run.survey = survey_mode(loaded, check.files, run.mode, run.campaign, seeds, how);
     };
     // A survey that gets no thread of its own runs on this one.
     try {

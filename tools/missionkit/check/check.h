@@ -103,9 +103,11 @@ void check_historical_mode(const LoadedWorld& loaded, const SurveyResult* survey
 // Campaign and losses files of the world found in the directory.
 void check_campaign_files(const LoadedWorld& loaded, CheckReport& report);
 
-// The survey of one mode of the world over the files of its directory.
-SurveyResult survey_mode(const LoadedWorld& loaded, int16_t mode, const std::string& campaign,
-                         SeedSpan seeds, const SurveyControl& control = {});
+// The survey of one mode of the world over the files of its directory, as
+// read for the surveys.
+SurveyResult survey_mode(const LoadedWorld& loaded, const SurveyFiles& files, int16_t mode,
+                         const std::string& campaign, SeedSpan seeds,
+                         const SurveyControl& control = {});
 
 // Numbers joined by ", ".
 std::string join_numbers(const std::vector<int>& numbers);
@@ -146,11 +148,14 @@ struct ModeRun {
 };
 
 // What check found, and every mode with its survey (none for a mode that
-// reads a broken file).
+// reads a broken file); the world as check read it, and the files every
+// survey started from, read once for all of them.
 struct WorldCheck {
   std::string text;
   int faults = 0;
   std::vector<ModeRun> modes;
+  LoadedWorld world;
+  SurveyFiles files;
 };
 
 // The check of the world; control, when given, tells how each mode's survey

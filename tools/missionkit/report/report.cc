@@ -232,15 +232,16 @@ std::string campaign_note(const ModeRun& run) {
          ", found in the folder: this mode plays on an existing campaign</p>\n";
 }
 
-std::string mode_section(const Options& options, const LoadedWorld& loaded, size_t index,
-                         const ModeRun& run, const SeedFigures& figures) {
+std::string mode_section(const Options& options, const WorldCheck& check, size_t index,
+                         const SeedFigures& figures) {
+  const ModeRun& run = check.modes[index];
   const std::string id = "mode-" + std::to_string(index);
   const std::string heading = run.name + " (mode " + std::to_string(run.mode) + ")";
   if (!run.survey) {
     return section(id, heading, "<p>not run: it reads a broken file (see the verdicts)</p>\n");
   }
   const SurveyResult& result = *run.survey;
-  const SurveyFiles files = load_survey_files(options.dir, options.world, run.campaign);
+  const SurveyFiles& files = check.files;
   const SurveyWorld world = load_survey_world(files, result.request);
   const SurveyReport report{options.dir, result, world, never_chosen_reasons(world, run.mode)};
   const Node json = survey_json(report);
@@ -268,7 +269,7 @@ std::string mode_section(const Options& options, const LoadedWorld& loaded, size
   body += "<h3>ranges</h3>\n" + sortable_table(id + "-ranges", *member(json, "ranges"));
   body +=
       "<h3>sites no seed chose</h3>\n" + sortable_table(id + "-never", never_chosen_rows(report));
-  body += missions_part(options, loaded, files, result.request);
+  body += missions_part(options, check.world, files, result.request);
   return section(id, heading, body);
 }
 
@@ -293,7 +294,7 @@ std::string report_page(const Options& options) {
         };
         return control;
       });
-  const LoadedWorld loaded = read_world(options.dir, options.world);
+  const LoadedWorld& loaded = check.world;
   std::string body = files_section(options, check) + verdict_section(check);
   if (loaded.map.ok()) {
     body += section("map", "the world's map, its ranges and home bases",
@@ -301,9 +302,8 @@ std::string report_page(const Options& options) {
                         inline_svg(world_picture(loaded, last_mission(options.dir))) + "</div>\n");
   }
   for (size_t i = 0; i < check.modes.size(); ++i) {
-    const ModeRun& run = check.modes[i];
-    const auto found = figures.find(run.name);
-    body += mode_section(options, loaded, i, run,
+    const auto found = figures.find(check.modes[i].name);
+    body += mode_section(options, check, i,
                          found != figures.end() ? found->second : SeedFigures(options.seeds));
   }
   return html_page("world " + options.world + ": what it gives", body);

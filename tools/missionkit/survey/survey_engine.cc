@@ -37,6 +37,10 @@ namespace {
 // Seeds a worker takes at a time: few enough that the threads end together,
 // and fewer still when there are few seeds for each thread.
 constexpr uint32_t kMaxChunk = 16;
+// A free survey of more seeds runs these first over a world without nearby
+// landings, its searches counted, and then walks the ranges that the rest
+// of its seeds repay.
+constexpr uint32_t kSampledSeeds = 256;
 constexpr auto kProgressPeriod = std::chrono::milliseconds(100);
 
 MemoryFiles::Contents files_read(const SurveyFiles& files, const SurveyRequest& request) {
@@ -56,11 +60,9 @@ MemoryFiles::Contents files_read(const SurveyFiles& files, const SurveyRequest& 
 // loading, and then each loads.
 std::shared_ptr<const SharedWorld> load_world_of(const SurveyFiles& files,
                                                  const SurveyRequest& request,
-                                                 const MemoryFiles::Contents& start) {
-  MemoryFiles store = memory_store(files, start);
-  const uint64_t seeds =
-      request.last_seed >= request.first_seed ? request.last_seed - request.first_seed + 1u : 0u;
-  return load_world_once(request.arguments(request.first_seed), store, seeds, request.jobs);
+                                                 std::bitset<kMaxRanges> walked = {}) {
+  MemoryFiles store = memory_store(files, files_read(files, request));
+  return load_world_once(request.arguments(request.first_seed), store, walked, request.jobs);
 }
 
 // A run over a loaded world reads none of the world's files, so they are
@@ -73,9 +75,14 @@ MemoryFiles::Contents without_world_files(MemoryFiles::Contents start, const std
 // What a run tells the survey besides its outcome.
 class SeedObserver final : public RunObserver {
  public:
-  explicit SeedObserver(bool new_campaign) : new_campaign_(new_campaign) {}
+  // The searches are added up by range when asked.
+  SeedObserver(bool new_campaign, std::array<RangeSearches, kMaxRanges>* searches)
+      : new_campaign_(new_campaign), searches_(searches) {}
 
   void free_pass_started(int /*pass*/) override { ++passes; }
+  void nearby_search_ended(const NearbySearch& search) override {
+    if (searches_ != nullptr) (*searches_)[static_cast<size_t>(search.range)].add(search);
+  }
   void campaign_build(const CampaignBuildEvent& build) override {
     if (build.accepted) build_range = build.range;
   }
@@ -104,6 +111,7 @@ class SeedObserver final : public RunObserver {
 
  private:
   bool new_campaign_;
+  std::array<RangeSearches, kMaxRanges>* searches_;
 };
 
 // The targets of the mission file the run wrote.
@@ -137,6 +145,8 @@ struct Tally {
   std::vector<uint32_t> cell_targets = std::vector<uint32_t>(kMapCells);
   std::vector<Figure> draws;   // of the completed runs
   std::vector<Figure> passes;  // of the free missions
+  // By range, the nearby searches of the seeds sampled.
+  std::array<RangeSearches, kMaxRanges> searches{};
 
   void add(const SeedOutcome& outcome, int16_t mode);
   void add_error(const MessageTally& error);
@@ -191,9 +201,10 @@ void Tally::add(const SeedOutcome& outcome, int16_t mode) {
 // is one.
 SeedOutcome run_seed(uint16_t seed, const SurveyRequest& request, const SurveyFiles& files,
                      const MemoryFiles::Contents& start, WorldRuns* runs,
-                     const SurveyControl& control) {
+                     const SurveyControl& control,
+                     std::array<RangeSearches, kMaxRanges>* searches) {
   SeedFiles store(files, start);
-  SeedObserver observer(request.mode == kModeNewCampaign);
+  SeedObserver observer(request.mode == kModeNewCampaign, searches);
   SeedOutcome outcome;
   outcome.seed = seed;
   outcome.run = runs != nullptr ? runs->run(request.arguments(seed), store, &observer)
@@ -216,10 +227,13 @@ SeedOutcome run_seed(uint16_t seed, const SurveyRequest& request, const SurveyFi
   return outcome;
 }
 
-// Every seed's index in the request is taken by exactly one worker.
+// Every seed's index in the request is taken by exactly one worker; the
+// workers of a stage take those below its end.
 struct WorkQueue {
   uint32_t asked = 0;
   uint32_t chunk = 1;
+  uint32_t end = 0;
+  bool sampling = false;  // the searches are added up
   std::atomic<uint32_t> next{0};
   std::atomic<uint32_t> done{0};
 };
@@ -235,11 +249,13 @@ void work(const SurveyRequest& request, const SurveyFiles& files,
       world != nullptr ? std::make_unique<WorldRuns>(world) : nullptr;
   while (!stopped(control)) {
     const uint32_t begin = queue.next.fetch_add(queue.chunk, std::memory_order_relaxed);
-    if (begin >= queue.asked) return;
-    const uint32_t end = std::min(queue.asked, begin + queue.chunk);
+    if (begin >= queue.end) return;
+    const uint32_t end = std::min(queue.end, begin + queue.chunk);
     for (uint32_t i = begin; i < end && !stopped(control); ++i) {
       const auto seed = static_cast<uint16_t>(request.first_seed + i);
-      tally.add(run_seed(seed, request, files, start, runs.get(), control), request.mode);
+      tally.add(run_seed(seed, request, files, start, runs.get(), control,
+                         queue.sampling ? &tally.searches : nullptr),
+                request.mode);
       queue.done.fetch_add(1, std::memory_order_relaxed);
     }
   }
@@ -335,11 +351,13 @@ std::vector<std::string> SurveyRequest::arguments(uint16_t seed) const {
   return args;
 }
 
-std::vector<std::string> survey_file_names(const std::string& world, const std::string& campaign) {
+std::vector<std::string> survey_file_names(const std::string& world,
+                                           const std::vector<std::string>& campaigns) {
   std::vector<std::string> names = world_file_names(world);
   names.insert(names.end(), {run_log_name(world), real_mission_file_name(world), kSavedMapName,
                              kRestoredMapName, kBalanceFileName, kMissionFileName});
-  if (!campaign.empty()) {
+  for (const std::string& campaign : campaigns) {
+    if (campaign.empty()) continue;
     names.insert(names.end(),
                  {campaign_file_name(world, campaign), losses_file_name(world, campaign)});
   }
@@ -356,14 +374,14 @@ MemoryFiles memory_store(const SurveyFiles& files, MemoryFiles::Contents content
 }
 
 SurveyFiles load_survey_files(const std::string& dir, const std::string& world,
-                              const std::string& campaign) {
+                              const std::vector<std::string>& campaigns) {
   SurveyFiles files;
   // Read while no run of the generator writes, beside other readers; a
   // directory that cannot be held gives no files, as one that cannot be read.
   DirectoryFiles directory(dir, console_lock_waiting("missionkit"));
   const HeldStore held(directory, Hold::kShared);
   if (!held.status().ok()) return files;
-  for (const std::string& name : survey_file_names(world, campaign)) {
+  for (const std::string& name : survey_file_names(world, campaigns)) {
     const std::string path = dir + "/" + name;
     if (is_directory_at(path)) {
       files.directories.insert(name);
@@ -377,23 +395,13 @@ SurveyFiles load_survey_files(const std::string& dir, const std::string& world,
   return files;
 }
 
-SurveyResult run_survey(const SurveyFiles& files, const SurveyRequest& request,
-                        const SurveyControl& control) {
-  const auto start_time = std::chrono::steady_clock::now();
-  WorkQueue queue;
-  queue.asked =
-      request.last_seed >= request.first_seed ? request.last_seed - request.first_seed + 1u : 0u;
-  SurveyRequest used = request;
-  if (used.jobs == 0) used.jobs = std::max(1u, std::thread::hardware_concurrency());
-  used.jobs = std::max(1u, std::min(used.jobs, queue.asked));
-  queue.chunk = std::clamp(queue.asked / (used.jobs * 8), 1u, kMaxChunk);
-  MemoryFiles::Contents start = files_read(files, request);
-  const std::shared_ptr<const SharedWorld> world =
-      queue.asked == 0 ? nullptr : load_world_of(files, used, start);
-  if (world != nullptr) start = without_world_files(std::move(start), request.world);
-  keep_freed_memory();
+namespace {
 
-  std::vector<Tally> tallies(used.jobs);
+// The workers of one stage, up to the queue's end, and the progress on this
+// thread while they work.
+void run_stage(const SurveyRequest& used, const SurveyFiles& files,
+               const MemoryFiles::Contents& start, const std::shared_ptr<const SharedWorld>& world,
+               const SurveyControl& control, WorkQueue& queue, std::vector<Tally>& tallies) {
   std::mutex mutex;
   std::condition_variable finished_cv;
   unsigned finished = 0;
@@ -416,8 +424,68 @@ SurveyResult run_survey(const SurveyFiles& files, const SurveyRequest& request,
     }
   }
   for (std::thread& worker : workers) worker.join();
+}
+
+// The first seeds of a free survey of many, run over the world as loaded;
+// then the world with the nearby landings that the rest repay, those ranges
+// walked, or the same one when none does.
+std::shared_ptr<const SharedWorld> run_sample(const SurveyRequest& used, const SurveyFiles& files,
+                                              const MemoryFiles::Contents& start,
+                                              std::shared_ptr<const SharedWorld> world,
+                                              const SurveyControl& control, WorkQueue& queue,
+                                              std::vector<Tally>& tallies,
+                                              std::bitset<kMaxRanges>& walked) {
+  if (world == nullptr || used.mode != kModeFree || queue.asked <= kSampledSeeds) return world;
+  queue.end = kSampledSeeds;
+  queue.sampling = true;
+  const uint32_t chunk = std::exchange(queue.chunk, 1u);
+  run_stage(used, files, start, world, control, queue, tallies);
+  queue.chunk = chunk;
+  queue.sampling = false;
+  queue.next = queue.end;
+  if (stopped(control)) return world;
+  std::vector<RangeSearches> sampled(kMaxRanges);
+  for (const Tally& tally : tallies) {
+    for (int r = 0; r < kMaxRanges; ++r) {
+      sampled[r].draws += tally.searches[r].draws;
+      sampled[r].searches += tally.searches[r].searches;
+    }
+  }
+  const std::bitset<kMaxRanges> worth =
+      ranges_worth_walking(*world, sampled, kSampledSeeds, queue.asked - kSampledSeeds, used.jobs);
+  if (worth.none()) return world;
+  std::shared_ptr<const SharedWorld> with_landings = load_world_of(files, used, worth);
+  if (with_landings == nullptr) return world;
+  walked = worth;
+  return with_landings;
+}
+
+}  // namespace
+
+SurveyResult run_survey(const SurveyFiles& files, const SurveyRequest& request,
+                        const SurveyControl& control) {
+  const auto start_time = std::chrono::steady_clock::now();
+  WorkQueue queue;
+  queue.asked =
+      request.last_seed >= request.first_seed ? request.last_seed - request.first_seed + 1u : 0u;
+  SurveyRequest used = request;
+  if (used.jobs == 0) used.jobs = std::max(1u, std::thread::hardware_concurrency());
+  used.jobs = std::max(1u, std::min(used.jobs, queue.asked));
+  queue.chunk = std::clamp(queue.asked / (used.jobs * 8), 1u, kMaxChunk);
+  MemoryFiles::Contents start = files_read(files, request);
+  std::shared_ptr<const SharedWorld> world =
+      queue.asked == 0 ? nullptr : load_world_of(files, used);
+  if (world != nullptr) start = without_world_files(std::move(start), request.world);
+  keep_freed_memory();
+
+  std::vector<Tally> tallies(used.jobs);
+  std::bitset<kMaxRanges> walked;
+  world = run_sample(used, files, start, std::move(world), control, queue, tallies, walked);
+  queue.end = queue.asked;
+  run_stage(used, files, start, world, control, queue, tallies);
 
   SurveyResult result = merge(used, queue.asked, tallies);
+  result.walked = walked;
   result.stopped = result.seeds_run < queue.asked;
   result.seconds =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - start_time).count();

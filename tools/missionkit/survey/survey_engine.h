@@ -37,14 +37,23 @@ struct SurveyFiles {
 
 // The names a run of the world may read or write: the world's files, its run
 // log and real mission file, ds.sav, ds.wld, balance.cmp, missions.qvr, and
-// the campaign and losses files when a campaign is named.
-std::vector<std::string> survey_file_names(const std::string& world, const std::string& campaign);
+// the campaign and losses files of each campaign named.
+std::vector<std::string> survey_file_names(const std::string& world,
+                                           const std::vector<std::string>& campaigns);
+inline std::vector<std::string> survey_file_names(const std::string& world,
+                                                  const std::string& campaign) {
+  return survey_file_names(world, std::vector<std::string>{campaign});
+}
 
 // Those files of the directory, read once while holding the directory as a
 // run does, so no run of the generator changes them half-way. Pipes, devices
 // and sockets are left out, as a run takes them for missing files.
 SurveyFiles load_survey_files(const std::string& dir, const std::string& world,
-                              const std::string& campaign);
+                              const std::vector<std::string>& campaigns);
+inline SurveyFiles load_survey_files(const std::string& dir, const std::string& world,
+                                     const std::string& campaign) {
+  return load_survey_files(dir, world, std::vector<std::string>{campaign});
+}
 
 // A store in memory that holds the contents, with the directories and the
 // read-only files of the loaded files: a run over it finds what it would
@@ -141,6 +150,8 @@ struct SurveyResult {
   std::vector<uint32_t> cell_targets = std::vector<uint32_t>(kMapCells);  // targets per cell
   Distribution draws;
   Distribution passes;  // of the completed free missions
+  // The ranges whose nearby landings the survey walked for its later seeds.
+  std::bitset<kMaxRanges> walked;
   double seconds = 0;
 };
 
