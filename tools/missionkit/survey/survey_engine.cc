@@ -11,6 +11,7 @@
 #include <condition_variable>
 #include <cstddef>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -228,9 +229,11 @@ bool stopped(const SurveyControl& control) {
   return control.stop != nullptr && control.stop->load(std::memory_order_relaxed);
 }
 
+// between_chunks, when given, is called after each chunk of seeds.
 void work(const SurveyRequest& request, const SurveyFiles& files,
           const MemoryFiles::Contents& start, const std::shared_ptr<const SharedWorld>& world,
-          const SurveyControl& control, WorkQueue& queue, Tally& tally) {
+          const SurveyControl& control, WorkQueue& queue, Tally& tally,
+          const std::function<void()>& between_chunks = {}) {
   const std::unique_ptr<WorldRuns> runs =
       world != nullptr ? std::make_unique<WorldRuns>(world) : nullptr;
   while (!stopped(control)) {
@@ -242,7 +245,22 @@ void work(const SurveyRequest& request, const SurveyFiles& files,
       tally.add(run_seed(seed, request, files, start, runs.get(), control), request.mode);
       queue.done.fetch_add(1, std::memory_order_relaxed);
     }
+    if (between_chunks) between_chunks();
   }
+}
+
+// A survey of one job works on the calling thread, so that it needs no
+// thread of its own (a build without threads, as the browser's, surveys
+// too), and tells its progress between chunks.
+void work_here(const SurveyRequest& request, const SurveyFiles& files,
+               const MemoryFiles::Contents& start, const std::shared_ptr<const SharedWorld>& world,
+               const SurveyControl& control, WorkQueue& queue, Tally& tally) {
+  auto next_progress = std::chrono::steady_clock::now() + kProgressPeriod;
+  work(request, files, start, world, control, queue, tally, [&] {
+    if (!control.progress || std::chrono::steady_clock::now() < next_progress) return;
+    control.progress(queue.done.load(std::memory_order_relaxed), queue.asked);
+    next_progress = std::chrono::steady_clock::now() + kProgressPeriod;
+  });
 }
 
 // The figures are reordered.
@@ -307,6 +325,36 @@ SurveyResult merge(const SurveyRequest& request, uint32_t asked, std::vector<Tal
   result.draws = distribution(all.draws);
   result.passes = distribution(all.passes);
   return result;
+}
+
+// The jobs' workers on threads of their own, while the calling thread tells
+// the progress.
+void work_on_threads(const SurveyRequest& used, const SurveyFiles& files,
+                     const MemoryFiles::Contents& start,
+                     const std::shared_ptr<const SharedWorld>& world, const SurveyControl& control,
+                     WorkQueue& queue, std::vector<Tally>& tallies) {
+  std::mutex mutex;
+  std::condition_variable finished_cv;
+  unsigned finished = 0;
+  std::vector<std::thread> workers;
+  for (unsigned j = 0; j < used.jobs; ++j) {
+    workers.emplace_back([&, j] {
+      work(used, files, start, world, control, queue, tallies[j]);
+      const std::lock_guard<std::mutex> lock(mutex);
+      ++finished;
+      finished_cv.notify_one();
+    });
+  }
+  {
+    std::unique_lock<std::mutex> lock(mutex);
+    while (!finished_cv.wait_for(lock, kProgressPeriod, [&] { return finished == used.jobs; })) {
+      if (!control.progress) continue;
+      lock.unlock();
+      control.progress(queue.done.load(std::memory_order_relaxed), queue.asked);
+      lock.lock();
+    }
+  }
+  for (std::thread& worker : workers) worker.join();
 }
 
 // Every run takes and frees the same large blocks (the indexes of a world).
@@ -394,28 +442,11 @@ SurveyResult run_survey(const SurveyFiles& files, const SurveyRequest& request,
   keep_freed_memory();
 
   std::vector<Tally> tallies(used.jobs);
-  std::mutex mutex;
-  std::condition_variable finished_cv;
-  unsigned finished = 0;
-  std::vector<std::thread> workers;
-  for (unsigned j = 0; j < used.jobs; ++j) {
-    workers.emplace_back([&, j] {
-      work(used, files, start, world, control, queue, tallies[j]);
-      const std::lock_guard<std::mutex> lock(mutex);
-      ++finished;
-      finished_cv.notify_one();
-    });
+  if (used.jobs == 1) {
+    work_here(used, files, start, world, control, queue, tallies[0]);
+  } else {
+    work_on_threads(used, files, start, world, control, queue, tallies);
   }
-  {
-    std::unique_lock<std::mutex> lock(mutex);
-    while (!finished_cv.wait_for(lock, kProgressPeriod, [&] { return finished == used.jobs; })) {
-      if (!control.progress) continue;
-      lock.unlock();
-      control.progress(queue.done.load(std::memory_order_relaxed), queue.asked);
-      lock.lock();
-    }
-  }
-  for (std::thread& worker : workers) worker.join();
 
   SurveyResult result = merge(used, queue.asked, tallies);
   result.stopped = result.seeds_run < queue.asked;
