@@ -1,5 +1,6 @@
 #include "lab_calls.h"
 
+#include <cstring>
 #include <optional>
 #include <string>
 #include <utility>
@@ -135,11 +136,19 @@ int lab_survey(const char* world, int mode, int first, int last, const char* cam
   const mg::kit::SurveyFiles files = survey_files(world, campaign);
   mg::kit::SurveyControl control;
   control.progress = lab_survey_progress;
+  // Each seed's primary, secondary and tertiary (a new campaign's objective
+  // first), for the page's list of the seeds that chose a site.
+  std::string targets(static_cast<size_t>(last - first + 1) * 3 * sizeof(int16_t), '\xff');
+  control.record = [&](const mg::kit::SeedOutcome& outcome, const mg::kit::SeedChanges&) {
+    const size_t at = static_cast<size_t>(outcome.seed - first) * 3 * sizeof(int16_t);
+    std::memcpy(targets.data() + at, outcome.sites.data(), 3 * sizeof(int16_t));
+  };
   const mg::kit::SurveyResult result = mg::kit::run_survey(files, request, control);
   const mg::kit::SurveyWorld loaded = mg::kit::load_survey_world(files, request);
   const mg::kit::SurveyReport report{kLabDir, result, loaded,
                                      mg::kit::never_chosen_reasons(loaded, request.mode)};
-  return succeed({mg::kit::to_json(mg::kit::with_version(mg::kit::survey_json(report)))});
+  return succeed({mg::kit::to_json(mg::kit::with_version(mg::kit::survey_json(report))),
+                  loaded.loads ? mg::kit::survey_svg(report) : std::string(), targets});
 }
 
 int lab_explain(const char* world, int mode, int seed, const char* campaign) {

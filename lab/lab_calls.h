@@ -27,7 +27,10 @@ void lab_input_add(const char* name, const uint8_t* bytes, size_t size);
 int lab_run(const char* world, int mode, int seed, const char* campaign);
 
 /* The JSON that `missionkit survey --json` prints for seeds first to last, on
-   the calling thread, with lab_survey_progress called as the seeds run. */
+   the calling thread, with lab_survey_progress called as the seeds run; then
+   the heat map `survey --svg` draws (empty when the world does not load), and
+   each seed's three targets' sites (a new campaign's objective first) as
+   16-bit numbers, -1 for none. */
 int lab_survey(const char* world, int mode, int first, int last, const char* campaign);
 
 /* The JSON that `missionkit explain --json` prints of one run. */

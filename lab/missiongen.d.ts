@@ -62,6 +62,10 @@ export interface Missiongen {
   survey(options: SurveyOptions): any;
   /** The object `missionkit explain --json` prints. */
   explain(options: RunOptions): any;
+  /** The survey's object, the heat map `missionkit survey --svg` draws ("" when the world
+   *  does not load), and each seed's primary, secondary and tertiary site (a new campaign's
+   *  objective first), three numbers a seed from the first, -1 for none. */
+  surveyReport(options: SurveyOptions): { survey: any; picture: string; targets: Int16Array };
   /** The SVG picture `missionkit render` draws. */
   render(options: RenderOptions): string;
   /** The losses file after `missionkit add-loss` records one loss: its name and bytes. */

@@ -111,6 +111,10 @@ class Missiongen {
   }
 
   survey(options) {
+    return this.surveyReport(options).survey;
+  }
+
+  surveyReport(options) {
     checkObject("survey", options);
     checkFiles("survey", options.files);
     checkRun("survey", options, false);
@@ -127,7 +131,9 @@ class Missiongen {
     try {
       const parts = this.call("lab_survey", "survey", files, world, mode, seeds[0], seeds[1],
                               campaign);
-      return JSON.parse(textDecoder.decode(parts[0]));
+      const targets = new Int16Array(parts[2].buffer, parts[2].byteOffset, parts[2].length / 2);
+      return { survey: JSON.parse(textDecoder.decode(parts[0])),
+               picture: textDecoder.decode(parts[1]), targets };
     } finally {
       this.module.labSurveyProgress = undefined;
     }
@@ -173,7 +179,7 @@ class Missiongen {
 async function createMissiongen() {
   const module = await createMissiongenModule();
   const api = new Missiongen(module);
-  for (const name of ["run", "survey", "explain", "render", "addLoss", "sampleWorld"]) {
+  for (const name of ["run", "survey", "surveyReport", "explain", "render", "addLoss", "sampleWorld"]) {
     api[name] = api[name].bind(api);
   }
   return api;
