@@ -45,6 +45,15 @@ function checkRun(call, { world, mode, seed, campaign = "" }, hasSeed) {
   checkName(call, "campaign", campaign, true);
 }
 
+// The options of a call on a run's arguments, checked, with no campaign unless
+// one is named.
+function runOptions(call, options, hasSeed) {
+  checkObject(call, options);
+  checkFiles(call, options.files);
+  checkRun(call, options, hasSeed);
+  return { ...options, campaign: options.campaign ?? "" };
+}
+
 // The parts a call left, as bytes (copies, so the next call cannot change them).
 function takeParts(module) {
   const parts = [];
@@ -97,10 +106,7 @@ class Missiongen {
   }
 
   run(options) {
-    checkObject("run", options);
-    checkFiles("run", options.files);
-    checkRun("run", options, true);
-    const { files, world, mode, seed, campaign = "" } = options;
+    const { files, world, mode, seed, campaign } = runOptions("run", options, true);
     const parts = this.call("lab_run", "run", files, world, mode, seed, campaign);
     return {
       exitCode: Number(textDecoder.decode(parts[0])),
@@ -115,10 +121,8 @@ class Missiongen {
   }
 
   surveyReport(options) {
-    checkObject("survey", options);
-    checkFiles("survey", options.files);
-    checkRun("survey", options, false);
-    const { files, world, mode, seeds = [0, 65535], campaign = "", onProgress } = options;
+    const { files, world, mode, seeds = [0, 65535], campaign, onProgress } =
+        runOptions("survey", options, false);
     if (!Array.isArray(seeds) || seeds.length !== 2) {
       fail("survey", "seeds must be [first, last]");
     }
@@ -140,10 +144,7 @@ class Missiongen {
   }
 
   explain(options) {
-    checkObject("explain", options);
-    checkFiles("explain", options.files);
-    checkRun("explain", options, true);
-    const { files, world, mode, seed, campaign = "" } = options;
+    const { files, world, mode, seed, campaign } = runOptions("explain", options, true);
     const parts = this.call("lab_explain", "explain", files, world, mode, seed, campaign);
     return JSON.parse(textDecoder.decode(parts[0]));
   }
