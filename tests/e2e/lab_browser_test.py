@@ -5,7 +5,8 @@ Opens index.html#mode=-1&seed=7 at 1,280 px: the summary names the primary
 that native `missionkit render` names for `missiongen ds -1 7` on the sample
 world; the missions.qvr the page offers downloads with the native bytes; a
 survey of every seed runs in its worker to its end, its progress shown on
-the way, with the missions the native survey counts; nothing overflows at a
+the way, with the missions the native survey counts; a campaign is made,
+flown, a target marked destroyed and crossed out, and the next mission flown; nothing overflows at a
 phone's width; no error reaches the console. Screenshots of both widths go
 to --out. Exit code 0 when all hold, 1 when one fails, 77 (skipped) when
 Chromium or the native programs are missing.
@@ -71,6 +72,31 @@ def shoot(browser, width, path):
     path.write_bytes(base64.b64decode(shot["data"]))
 
 
+def check_campaign(browser):
+    """A campaign made, flown, a target marked destroyed and the next mission
+    flown, all in the page."""
+    problems = []
+    evaluate(browser, "location.hash = 'mode=-2&seed=5&campaign=c'")
+    until(browser, "document.getElementById('summary-command')?.textContent === "
+                   "'missiongen ds -2 5 c'", "the new campaign")
+    evaluate(browser, "document.getElementById('mode').value = '-3';"
+                      "document.getElementById('fly').click()")
+    until(browser, "!document.getElementById('losses').hidden", "the campaign's mission")
+    evaluate(browser, "document.querySelector('#loss-buttons button').click()")
+    crossed = evaluate(browser, "document.querySelectorAll('#picture #losses .destroyed').length")
+    if not crossed:
+        problems.append("the target marked destroyed is not crossed out")
+    evaluate(browser, "[...document.querySelectorAll('#loss-buttons button')]"
+                      ".find(b => b.textContent === 'Fly the next mission').click()")
+    command = evaluate(browser, "document.getElementById('summary-command').textContent")
+    exit_code = evaluate(browser, "document.getElementById('summary-exit-code').textContent")
+    if command != "missiongen ds -3 6 c" or exit_code != "0":
+        problems.append(f"the next mission is {command!r} with exit code {exit_code!r}")
+    if "#mode=-3&seed=6&campaign=c" not in evaluate(browser, "location.href"):
+        problems.append("the hash does not follow the campaign's mission")
+    return problems
+
+
 def check_page(browser, args, out):
     problems = []
     folder, primary, missions = native_world(args, out)
@@ -119,6 +145,7 @@ def check_page(browser, args, out):
     if not sites:
         problems.append("the survey's site table is empty")
 
+    problems += check_campaign(browser)
     shoot(browser, 1280, out / "lab-1280.png")
     for width in (1280, 390):
         shoot(browser, width, out / f"lab-{width}.png")
