@@ -14,6 +14,7 @@
 #include "missionkit/kit/version.h"
 #include "missionkit/losses/add_loss.h"
 #include "missionkit/picture/render.h"
+#include "missionkit/report/report.h"
 #include "missionkit/sample/sample_world.h"
 #include "missionkit/survey/survey.h"
 #include "missionkit/survey/survey_engine.h"
@@ -147,8 +148,18 @@ int lab_survey(const char* world, int mode, int first, int last, const char* cam
   const mg::kit::SurveyWorld loaded = mg::kit::load_survey_world(files, request);
   const mg::kit::SurveyReport report{kLabDir, result, loaded,
                                      mg::kit::never_chosen_reasons(loaded, request.mode)};
-  return succeed({mg::kit::to_json(mg::kit::with_version(mg::kit::survey_json(report))),
-                  loaded.loads ? mg::kit::survey_svg(report) : std::string(), targets});
+  const mg::kit::Node json = mg::kit::survey_json(report);
+  std::string tables;
+  for (const mg::kit::NodeMember& member : json.members) {
+    if (member.key == "errors" && !member.value.items.empty()) {
+      tables +=
+          "<h3>errors, by message</h3>\n" + mg::kit::sortable_table("survey-errors", member.value);
+    }
+  }
+  tables += mg::kit::survey_tables("survey", report);
+  return succeed({mg::kit::to_json(mg::kit::with_version(json)),
+                  loaded.loads ? mg::kit::survey_svg(report) : std::string(), targets, tables,
+                  mg::kit::table_script()});
 }
 
 int lab_explain(const char* world, int mode, int seed, const char* campaign) {

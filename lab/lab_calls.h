@@ -30,7 +30,9 @@ int lab_run(const char* world, int mode, int seed, const char* campaign);
    the calling thread, with lab_survey_progress called as the seeds run; then
    the heat map `survey --svg` draws (empty when the world does not load), and
    each seed's three targets' sites (a new campaign's objective first) as
-   16-bit numbers, -1 for none. */
+   16-bit numbers, -1 for none; then report's tables of the survey (errors,
+   sites, ranges, sites no seed chose) as HTML, and the script that sorts and
+   filters them. */
 int lab_survey(const char* world, int mode, int first, int last, const char* campaign);
 
 /* The JSON that `missionkit explain --json` prints of one run. */

@@ -303,16 +303,6 @@ function cancelSurvey(say = true) {
   }
 }
 
-function table(id, headings, rows) {
-  const head = element("tr", {}, ...headings.map(([text, isText]) =>
-    element("th", { scope: "col", textContent: text, className: isText ? "text" : "" })));
-  const body = rows.map((cells) => element("tr", {}, ...cells.map((cell) =>
-    cell instanceof Node ? element("td", { className: "text" }, cell)
-                         : element("td", { textContent: String(cell),
-                                           className: typeof cell === "string" ? "text" : "" }))));
-  $(id).replaceChildren(element("thead", {}, head), element("tbody", {}, ...body));
-}
-
 function seedButton(seed, mode, campaign) {
   const button = element("button", { type: "button", textContent: String(seed),
                                      title: `fly seed ${seed}` });
@@ -334,24 +324,41 @@ function showSurvey() {
     `${survey.seeds_run} seeds, ${o.missions} missions, ${o.no_missions} without a mission, ` +
     `${o.errors} errors`;
   $("survey-picture").innerHTML = withoutDeclaration(report.picture);
-  const newCampaign = mode === kModes.newCampaign;
-  const counts = newCampaign ? ["objective", "in_lists"] : ["primary", "secondary", "tertiary"];
-  table("survey-sites",
-        [["site"], ["name", true], ["stmp"], ["group"], ...counts.map((c) => [c]),
-         ["never chosen because", true]],
-        survey.sites.map((site) => {
-          const name = element("button", { type: "button", textContent: site.name || "site",
-                                           title: `the seeds that target site ${site.site}` });
-          name.addEventListener("click", () => listSeeds(site));
-          return [site.site, name, site.stmp, site.group, ...counts.map((c) => site[c]),
-                  site.never_chosen_because ?? ""];
-        }));
-  table("survey-ranges", [["range"], ["missions"]],
-        survey.ranges.map((range) => [range.range, range.missions]));
-  table("survey-errors",
-        [["message", true], ["exit code"], ["seeds"], ["first seed", true]],
-        survey.errors.map((error) => [error.message.trim(), error.exit_code, error.seeds,
-                                      seedButton(error.first_seed, mode, campaign)]));
+  // The report's tables, made to sort and filter by the report's own script.
+  $("survey-tables").innerHTML = report.tables;
+  new Function(report.tableScript)();
+  // Their headers sort from the keyboard too.
+  for (const header of $("survey-tables").querySelectorAll("th")) {
+    header.tabIndex = 0;
+    header.addEventListener("keydown", (event) => {
+      if (event.key !== "Enter" && event.key !== " ") return;
+      event.preventDefault();
+      header.click();
+    });
+  }
+  for (const row of cellsOf("survey-sites", "name")) {
+    const [siteCell, nameCell] = row;
+    const site = Number(siteCell.textContent);
+    const name = nameCell.textContent;
+    const button = element("button", { type: "button", textContent: name || "site",
+                                       title: `the seeds that target site ${site}` });
+    button.addEventListener("click", () => listSeeds({ site, name }));
+    nameCell.replaceChildren(button);
+  }
+  for (const [, seedCell] of cellsOf("survey-errors", "first_seed")) {
+    seedCell.replaceChildren(seedButton(Number(seedCell.textContent), mode, campaign));
+  }
+}
+
+// The cells of the "site" column and of the named one, row by row, of a
+// table of the report's.
+function cellsOf(id, column) {
+  const found = $(id);
+  if (!found) return [];
+  const names = [...found.tHead.rows[0].cells].map((cell) => cell.textContent);
+  const [at, siteAt] = [names.indexOf(column), names.indexOf("site")];
+  if (at < 0) return [];
+  return [...found.tBodies[0].rows].map((row) => [row.cells[siteAt], row.cells[at]]);
 }
 
 function listSeeds(site) {
@@ -367,6 +374,7 @@ function listSeeds(site) {
     element("h4", { textContent: `${site.name || "site " + site.site}: ${seeds.length} seeds ` +
                                  `target it${more}` }),
     element("p", {}, ...shown.flatMap((button) => [button, " "])));
+  $("site-seeds").scrollIntoView({ block: "nearest" });
 }
 
 function connectControls() {

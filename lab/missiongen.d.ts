@@ -63,9 +63,12 @@ export interface Missiongen {
   /** The object `missionkit explain --json` prints. */
   explain(options: RunOptions): any;
   /** The survey's object, the heat map `missionkit survey --svg` draws ("" when the world
-   *  does not load), and each seed's primary, secondary and tertiary site (a new campaign's
-   *  objective first), three numbers a seed from the first, -1 for none. */
-  surveyReport(options: SurveyOptions): { survey: any; picture: string; targets: Int16Array };
+   *  does not load), each seed's primary, secondary and tertiary site (a new campaign's
+   *  objective first), three numbers a seed from the first, -1 for none, and the tables
+   *  `missionkit report` shows of a survey (HTML) with the script that sorts and filters them. */
+  surveyReport(options: SurveyOptions): {
+    survey: any; picture: string; targets: Int16Array; tables: string; tableScript: string;
+  };
   /** The SVG picture `missionkit render` draws. */
   render(options: RenderOptions): string;
   /** The losses file after `missionkit add-loss` records one loss: its name and bytes. */

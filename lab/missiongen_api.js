@@ -137,7 +137,8 @@ class Missiongen {
                               campaign);
       const targets = new Int16Array(parts[2].buffer, parts[2].byteOffset, parts[2].length / 2);
       return { survey: JSON.parse(textDecoder.decode(parts[0])),
-               picture: textDecoder.decode(parts[1]), targets };
+               picture: textDecoder.decode(parts[1]), targets,
+               tables: textDecoder.decode(parts[3]), tableScript: textDecoder.decode(parts[4]) };
     } finally {
       this.module.labSurveyProgress = undefined;
     }

@@ -10,6 +10,7 @@
 
 #include "missionkit/kit/command_line.h"
 #include "missionkit/kit/node_tree.h"
+#include "missionkit/survey/survey.h"
 
 namespace mg {
 
@@ -23,6 +24,11 @@ std::string inline_svg(const std::string& svg);
 // header and filters from a text box above it; its columns are the keys
 // of the objects, in the order they first appear.
 std::string sortable_table(const std::string& id, const Node& rows);
+// A survey's tables of sites, ranges and the sites no seed chose, as a mode's
+// section shows them, their ids starting with id.
+std::string survey_tables(const std::string& id, const SurveyReport& report);
+// The script that makes every table.sortable of the page sort and filter.
+std::string table_script();
 // How often each value came up, as a small bar chart.
 std::string histogram_svg(const std::string& title, const std::vector<uint64_t>& values);
 // The page around the body, with its styles and its script.
