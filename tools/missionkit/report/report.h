@@ -24,11 +24,6 @@ std::string inline_svg(const std::string& svg);
 // header and filters from a text box above it; its columns are the keys
 // of the objects, in the order they first appear.
 std::string sortable_table(const std::string& id, const Node& rows);
-// A survey's tables of sites, ranges and the sites no seed chose, as a mode's
-// section shows them, their ids starting with id.
-std::string survey_tables(const std::string& id, const SurveyReport& report);
-// The script that makes every table.sortable of the page sort and filter.
-std::string table_script();
 // How often each value came up, as a small bar chart.
 std::string histogram_svg(const std::string& title, const std::vector<uint64_t>& values);
 // The page around the body, with its styles and its script.
@@ -36,6 +31,12 @@ std::string html_page(const std::string& title, const std::string& body);
 
 // The CRC-32 of the bytes, as zip and PNG compute it.
 uint32_t crc32(const std::string& bytes);
+
+// A survey's tables of sites, ranges and the sites no seed chose, as a mode's
+// section shows them, their ids starting with id.
+std::string survey_tables(const std::string& id, const SurveyReport& report);
+// The script that makes every table.sortable of the page sort and filter.
+std::string table_script();
 
 Result<int> run_report(const Arguments& arguments);
 
