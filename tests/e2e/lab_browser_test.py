@@ -126,6 +126,12 @@ def check_page(browser, args, out):
     if not downloaded.exists() or downloaded.read_bytes() != expected:
         problems.append("the downloaded missions.qvr is not the native one")
 
+    evaluate(browser, "document.getElementById('survey-start').click();"
+                      "document.getElementById('survey-cancel').click()")
+    cancelled = evaluate(browser, "[document.getElementById('survey-status').textContent,"
+                                  " document.getElementById('survey-start').disabled]")
+    if not cancelled[0].startswith("cancelled at") or cancelled[1]:
+        problems.append(f"a cancelled survey shows {cancelled[0]!r}")
     evaluate(browser, "window.progressSeen = []; setInterval(() => progressSeen.push("
                       "document.getElementById('survey-progress').value), 10);"
                       "document.getElementById('survey-start').click()")
