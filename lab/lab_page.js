@@ -79,17 +79,17 @@ function setControls({ mode, seed, campaign }) {
   if (campaign !== undefined) $("campaign").value = campaign;
 }
 
+// The whole state of the hash: what it leaves out is the default (mode -1,
+// seed 0, no campaign), so a link is always the same mission.
 function hashControls() {
   const params = new URLSearchParams(location.hash.slice(1));
-  const given = {};
   const mode = Number(params.get("mode"));
-  if (params.has("mode") && Object.values(kModes).includes(mode)) given.mode = mode;
   const seed = Number(params.get("seed"));
-  if (params.has("seed") && Number.isInteger(seed) && seed >= 0 && seed <= 65535) {
-    given.seed = seed;
-  }
-  if (params.has("campaign")) given.campaign = params.get("campaign");
-  return given;
+  return {
+    mode: Object.values(kModes).includes(mode) ? mode : kModes.free,
+    seed: Number.isInteger(seed) && seed >= 0 && seed <= 65535 ? seed : 0,
+    campaign: params.get("campaign") ?? "",
+  };
 }
 
 function writeHash({ mode, seed, campaign }) {

@@ -6,7 +6,8 @@ that native `missionkit render` names for `missiongen ds -1 7` on the sample
 world; the missions.qvr the page offers downloads with the native bytes; a
 survey of every seed runs in its worker to its end, its progress shown on
 the way, with the missions the native survey counts; a campaign is made,
-flown, a target marked destroyed and crossed out, and the next mission flown; nothing overflows at a
+flown, a target marked destroyed and crossed out, and the next mission flown;
+another world's files picked fly the hash's mission as native does; nothing overflows at a
 phone's width; no error reaches the console. Screenshots of both widths go
 to --out. Exit code 0 when all hold, 1 when one fails, 77 (skipped) when
 Chromium or the native programs are missing.
@@ -97,6 +98,30 @@ def check_campaign(browser):
     return problems
 
 
+def check_picked_world(browser, args, out):
+    """Another world's files picked: the page flies the hash's mission on them."""
+    folder = out / "picked"
+    run([args.missionkit, "sample-world", folder, "--seed", "2"], out)
+    flown = out / "picked-flown"
+    run([args.missionkit, "sample-world", flown, "--seed", "2"], out)
+    run([args.missiongen, "ds", "-1", "7"], flown)
+    run([args.missionkit, "render", ".", "ds", "-o", "ds.svg"], flown)
+    primary = re.search(r">primary: ([^<]+?) \(site", (flown / "ds.svg").read_text()).group(1)
+    evaluate(browser, "location.hash = 'mode=-1&seed=7'")
+    until(browser, "document.getElementById('summary-command')?.textContent === "
+                   "'missiongen ds -1 7'", "the hash's mission")
+    root = browser.call("DOM.getDocument", session=True)["root"]["nodeId"]
+    node = browser.call("DOM.querySelector", session=True, nodeId=root,
+                        selector="#world-files")["nodeId"]
+    browser.call("DOM.setFileInputFiles", session=True, nodeId=node,
+                 files=[str(path) for path in sorted(folder.iterdir())])
+    until(browser, "document.getElementById('world-line').textContent.startsWith("
+                   "'files picked: world ds, 7 files')", "the picked files")
+    until(browser, "document.getElementById('summary-primary')?.textContent.includes("
+                   + json.dumps(primary) + ")", f"the picked world's primary {primary!r}")
+    return []
+
+
 def check_page(browser, args, out):
     problems = []
     folder, primary, missions = native_world(args, out)
@@ -152,6 +177,7 @@ def check_page(browser, args, out):
         problems.append("the survey's site table is empty")
 
     problems += check_campaign(browser)
+    problems += check_picked_world(browser, args, out)
     shoot(browser, 1280, out / "lab-1280.png")
     for width in (1280, 390):
         shoot(browser, width, out / f"lab-{width}.png")
