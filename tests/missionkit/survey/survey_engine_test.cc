@@ -407,6 +407,34 @@ TEST(SurveyStop, EndsEarlyWithWhatWasRun) {
   EXPECT_EQ(progress.back(), std::make_pair(result.seeds_run, 65535u));
 }
 
+// A survey of one job needs no thread: every seed runs on the calling thread,
+// which tells the progress, and a stop there ends it at once.
+TEST(SurveyOneJob, RunsOnTheCallingThread) {
+  SurveyFiles files;
+  files.files = survey_sample_world();
+  const std::thread::id caller = std::this_thread::get_id();
+  std::atomic<bool> stop{false};
+  uint32_t recorded = 0, elsewhere = 0;
+  SurveyControl control;
+  control.stop = &stop;
+  control.record = [&](const SeedOutcome&, const SeedChanges&) {
+    elsewhere += std::this_thread::get_id() != caller;
+    if (++recorded == 50) stop.store(true);
+  };
+  std::vector<std::pair<uint32_t, uint32_t>> progress;
+  control.progress = [&](uint32_t done, uint32_t asked) {
+    EXPECT_EQ(std::this_thread::get_id(), caller);
+    progress.emplace_back(done, asked);
+  };
+  const SurveyResult result = kit::run_survey(files, request_for(kModeFree, 0, 65535, 1), control);
+  EXPECT_EQ(elsewhere, 0u);
+  EXPECT_TRUE(result.stopped);
+  EXPECT_EQ(result.seeds_run, 50u);
+  EXPECT_EQ(result.request.jobs, 1u);
+  ASSERT_FALSE(progress.empty());
+  EXPECT_EQ(progress.back(), std::make_pair(50u, 65535u));
+}
+
 // A site file the generator refuses fails every seed before any draw, with
 // the program's own message, counted once.
 TEST(SurveyRefusedWorld, GivesTheGeneratorsMessageOnce) {

@@ -30,6 +30,10 @@ bool make_parent_directories(const std::string& path) {
 
 Result<std::optional<std::string>> read_file_if_there(const std::string& path) {
   PathFiles files;
+  return read_file_if_there(files, path);
+}
+
+Result<std::optional<std::string>> read_file_if_there(FileStore& files, const std::string& path) {
   Result<FileContent> content = files.read(path, kWholeFile);
   if (content.ok()) return std::optional<std::string>(std::move(content->bytes));
   if (content.status().code() == Code::kNotFound) return std::optional<std::string>();

@@ -49,6 +49,8 @@ std::string parent_directory(const std::string& path);
 Result<std::string> read_whole_file(const std::string& path);
 // The same, nothing when there is no such file.
 Result<std::optional<std::string>> read_file_if_there(const std::string& path);
+// The same of a store's file.
+Result<std::optional<std::string>> read_file_if_there(FileStore& files, const std::string& path);
 
 bool file_exists(const std::string& path);
 

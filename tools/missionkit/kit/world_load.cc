@@ -16,6 +16,10 @@ std::string LoadedWorld::path(const std::string& extension) const {
 
 LoadedWorld read_world(const std::string& dir, const std::string& name) {
   PathFiles files;
+  return read_world(files, dir, name);
+}
+
+LoadedWorld read_world(FileStore& files, const std::string& dir, const std::string& name) {
   LoadedWorld loaded;
   loaded.dir = dir;
   loaded.name = name;

@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "base/file_store.h"
 #include "base/status.h"
 #include "model/run_state.h"
 #include "world/theatre_file.h"
@@ -31,6 +32,9 @@ struct LoadedWorld {
 };
 
 LoadedWorld read_world(const std::string& dir, const std::string& name);
+// The same over a store whose files are named as join_path(dir, file name)
+// names them (bare names for the dir ".").
+LoadedWorld read_world(FileStore& files, const std::string& dir, const std::string& name);
 
 }  // namespace kit
 

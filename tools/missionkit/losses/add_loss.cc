@@ -1,6 +1,5 @@
 #include "missionkit/losses/add_loss.h"
 
-#include <cerrno>
 #include <cstdio>
 #include <cstring>
 
@@ -12,33 +11,30 @@ namespace mg {
 
 namespace kit {
 
-namespace {
-
-// The records of an existing losses file; a file that is not one exactly is
-// left alone rather than made worse.
-Result<std::string> existing_records(const std::string& path, uint16_t& count) {
-  count = 0;
-  if (!file_exists(path)) return std::string();
-  Result<std::string> read = read_whole_file(path);
-  if (!read.ok()) return work_failure(read.failure().message + "; not changed");
-  const std::string& bytes = read.value();
-  if (bytes.size() < sizeof count) {
-    return work_failure(path + ": too short to hold a record count; not changed");
+Result<std::string> losses_with(const std::string& path, const std::optional<std::string>& bytes,
+                                const LossRecord& record) {
+  uint16_t count = 0;
+  std::string records;
+  if (bytes) {
+    if (bytes->size() < sizeof count) {
+      return work_failure(path + ": too short to hold a record count; not changed");
+    }
+    std::memcpy(&count, bytes->data(), sizeof count);
+    if (bytes->size() != sizeof count + sizeof(LossRecord) * count) {
+      return work_failure(path + ": the count announces " + std::to_string(count) +
+                          " records of 6 bytes, the file holds " +
+                          std::to_string(bytes->size() - sizeof count) +
+                          " bytes after it; not changed");
+    }
+    if (count == 0xFFFF) {
+      return work_failure(path + ": holds 65535 records, as many as the count can say");
+    }
+    records = bytes->substr(sizeof count);
   }
-  std::memcpy(&count, bytes.data(), sizeof count);
-  if (bytes.size() != sizeof count + sizeof(LossRecord) * count) {
-    return work_failure(path + ": the count announces " + std::to_string(count) +
-                        " records of 6 bytes, the file holds " +
-                        std::to_string(bytes.size() - sizeof count) +
-                        " bytes after it; not changed");
-  }
-  if (count == 0xFFFF) {
-    return work_failure(path + ": holds 65535 records, as many as the count can say");
-  }
-  return bytes.substr(sizeof count);
+  ++count;
+  records.append(reinterpret_cast<const char*>(&record), sizeof record);
+  return std::string(reinterpret_cast<const char*>(&count), sizeof count) + records;
 }
-
-}  // namespace
 
 Result<int> run_add_loss(const Arguments& arguments) {
   const std::vector<std::string>& args = arguments.operands;
@@ -56,15 +52,14 @@ Result<int> run_add_loss(const Arguments& arguments) {
   // Read, extended and replaced while no run of the generator reads it.
   HeldFiles held(parent_directory(path), Hold::kExclusive);
   MG_RETURN_IF_FAILED(held.status());
-  uint16_t count = 0;
-  MG_ASSIGN_OR_RETURN(std::string records, existing_records(path, count));
-  ++count;
-  records.append(reinterpret_cast<const char*>(&record), sizeof record);
-  const std::string content =
-      std::string(reinterpret_cast<const char*>(&count), sizeof count) + records;
+  Result<std::optional<std::string>> existing = read_file_if_there(path);
+  if (!existing.ok()) return work_failure(existing.failure().message + "; not changed");
+  MG_ASSIGN_OR_RETURN(const std::string content, losses_with(path, existing.value(), record));
   if (const Status written = write_output(path, content, "cannot be written"); !written.ok()) {
     return work_failure(written.failure().message + "; not changed");
   }
+  uint16_t count = 0;
+  std::memcpy(&count, content.data(), sizeof count);
   std::printf("%s: loss %u recorded: cell (%u, %u), element_id %ld (element_number %d)\n",
               path.c_str(), count, record.cell_x, record.cell_y, element_id, record.element_number);
   return 0;

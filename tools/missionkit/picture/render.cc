@@ -48,11 +48,11 @@ Options read_options(const Arguments& arguments) {
 
 // A file the picture shows when it is there; one that is there but cannot
 // be read is told of, and the picture drawn without it.
-std::optional<std::string> shown_file(const std::string& path) {
-  Result<std::optional<std::string>> bytes = read_file_if_there(path);
+std::optional<std::string> shown_file(FileStore& files, const std::string& path,
+                                      std::vector<std::string>& warnings) {
+  Result<std::optional<std::string>> bytes = read_file_if_there(files, path);
   if (bytes.ok()) return std::move(bytes.value());
-  std::fprintf(stderr, "missionkit: render: %s (drawn without it)\n",
-               bytes.failure().message.c_str());
+  warnings.push_back(bytes.failure().message + " (drawn without it)");
   return std::nullopt;
 }
 
@@ -178,7 +178,12 @@ Legend legend_layer(const LoadedWorld& loaded, const std::optional<MissionFile>&
 }  // namespace
 
 std::optional<MissionFile> last_mission(const std::string& dir) {
-  const std::optional<std::string> bytes = shown_file(join_path(dir, kMissionFileName));
+  PathFiles files;
+  std::vector<std::string> warnings;
+  const std::optional<std::string> bytes =
+      shown_file(files, join_path(dir, kMissionFileName), warnings);
+  for (const std::string& warning : warnings)
+    std::fprintf(stderr, "missionkit: %s\n", warning.c_str());
   return bytes ? decode_mission(*bytes) : std::nullopt;
 }
 
@@ -220,6 +225,29 @@ std::string world_picture(const LoadedWorld& loaded, const std::optional<Mission
   return svg + layers + legend.take() + "</svg>\n";
 }
 
+Result<std::string> draw_world(FileStore& files, const std::string& dir, const std::string& world,
+                               const std::string& campaign, std::vector<std::string>& warnings) {
+  const LoadedWorld loaded = read_world(files, dir, world);
+  if (!loaded.map.ok()) return work_failure(cannot_read(loaded.path(kWorldMapExtension)));
+  for (const Status* status : {&loaded.theatre, &loaded.sites, &loaded.ranges}) {
+    if (status->code() == Code::kBadData) {
+      warnings.push_back(status->failure().message + " (drawn without it)");
+    }
+  }
+  // The last mission of the directory, when its mission file is whole.
+  const std::optional<std::string> mission_bytes =
+      shown_file(files, join_path(dir, kMissionFileName), warnings);
+  const std::optional<MissionFile> mission =
+      mission_bytes ? decode_mission(*mission_bytes) : std::nullopt;
+  std::vector<LossRecord> losses;
+  if (!campaign.empty()) {
+    const std::optional<std::string> bytes =
+        shown_file(files, join_path(dir, losses_file_name(world, campaign)), warnings);
+    if (bytes) losses = loss_records(*bytes);
+  }
+  return world_picture(loaded, mission, losses);
+}
+
 Result<int> run_render(const Arguments& arguments) {
   const Options options = read_options(arguments);
   MG_RETURN_IF_FAILED(require_directory(options.dir));
@@ -229,24 +257,16 @@ Result<int> run_render(const Arguments& arguments) {
   MG_RETURN_IF_FAILED(prepare_output(options.output, "the picture"));
   std::optional<HeldFiles> held(std::in_place, options.dir, Hold::kShared);
   MG_RETURN_IF_FAILED(held->status());
-  const LoadedWorld loaded = read_world(options.dir, options.world_name);
-  if (!loaded.map.ok()) return work_failure(cannot_read(loaded.path(kWorldMapExtension)));
-  for (const Status* status : {&loaded.theatre, &loaded.sites, &loaded.ranges}) {
-    if (status->code() == Code::kBadData) {
-      std::fprintf(stderr, "missionkit: render: %s (drawn without it)\n",
-                   status->failure().message.c_str());
-    }
+  PathFiles files;
+  std::vector<std::string> warnings;
+  Result<std::string> picture =
+      draw_world(files, options.dir, options.world_name, options.campaign, warnings);
+  for (const std::string& warning : warnings) {
+    std::fprintf(stderr, "missionkit: render: %s\n", warning.c_str());
   }
-  const std::optional<MissionFile> mission = last_mission(options.dir);
-  std::vector<LossRecord> losses;
-  if (!options.campaign.empty()) {
-    const std::optional<std::string> bytes =
-        shown_file(join_path(options.dir, losses_file_name(options.world_name, options.campaign)));
-    if (bytes) losses = loss_records(*bytes);
-  }
+  MG_RETURN_IF_FAILED(picture.status());
   held.reset();  // the picture is written where no run looks
-  MG_RETURN_IF_FAILED(write_output(options.output, world_picture(loaded, mission, losses),
-                                   "cannot write the picture"));
+  MG_RETURN_IF_FAILED(write_output(options.output, picture.value(), "cannot write the picture"));
   std::printf("%s\n", options.output.c_str());
   return 0;
 }

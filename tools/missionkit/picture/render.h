@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "base/file_store.h"
 #include "campaign/losses_file.h"
 #include "missionkit/kit/command_line.h"
 #include "missionkit/kit/world_load.h"
@@ -26,6 +27,12 @@ std::vector<LossRecord> loss_records(const std::string& bytes);
 // and the campaign's destroyed targets crossed out.
 std::string world_picture(const LoadedWorld& loaded, const std::optional<MissionFile>& mission,
                           const std::vector<LossRecord>& losses = {});
+
+// What render draws of the world whose files the store names as
+// join_path(dir, file name): the failure when its map cannot be read; each
+// file drawn without, and why, added to warnings.
+Result<std::string> draw_world(FileStore& files, const std::string& dir, const std::string& world,
+                               const std::string& campaign, std::vector<std::string>& warnings);
 
 Result<int> run_render(const Arguments& arguments);
 

@@ -265,10 +265,7 @@ std::string mode_section(const Options& options, const WorldCheck& check, size_t
     body += "<h3>where the targets stood</h3>\n<div class=\"picture heat-map\">" +
             inline_svg(survey_svg(report)) + "</div>\n";
   }
-  body += "<h3>sites</h3>\n" + sortable_table(id + "-sites", *member(json, "sites"));
-  body += "<h3>ranges</h3>\n" + sortable_table(id + "-ranges", *member(json, "ranges"));
-  body +=
-      "<h3>sites no seed chose</h3>\n" + sortable_table(id + "-never", never_chosen_rows(report));
+  body += survey_tables(id, report);
   body += missions_part(options, check.world, files, result.request);
   return section(id, heading, body);
 }
@@ -310,6 +307,14 @@ std::string report_page(const Options& options) {
 }
 
 }  // namespace
+
+std::string survey_tables(const std::string& id, const SurveyReport& report) {
+  const Node json = survey_json(report);
+  return "<h3>sites</h3>\n" + sortable_table(id + "-sites", *member(json, "sites")) +
+         "<h3>ranges</h3>\n" + sortable_table(id + "-ranges", *member(json, "ranges")) +
+         "<h3>sites no seed chose</h3>\n" +
+         sortable_table(id + "-never", never_chosen_rows(report));
+}
 
 Result<int> run_report(const Arguments& arguments) {
   MG_ASSIGN_OR_RETURN(const Options options, read_options(arguments));

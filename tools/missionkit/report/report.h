@@ -10,6 +10,7 @@
 
 #include "missionkit/kit/command_line.h"
 #include "missionkit/kit/node_tree.h"
+#include "missionkit/survey/survey.h"
 
 namespace mg {
 
@@ -34,6 +35,12 @@ std::string html_page(const std::string& title, const std::string& body);
 
 // The CRC-32 of the bytes, as zip and PNG compute it.
 uint32_t crc32(const std::string& bytes);
+
+// A survey's tables of sites, ranges and the sites no seed chose, as a mode's
+// section shows them, their ids starting with id.
+std::string survey_tables(const std::string& id, const SurveyReport& report);
+// The script that makes every table.sortable of the page sort and filter.
+std::string table_script();
 
 Result<int> run_report(const Arguments& arguments);
 

@@ -148,6 +148,10 @@ document.querySelectorAll('input.filter').forEach(box => {
 
 }  // namespace
 
+std::string table_script() {
+  return kScript;
+}
+
 std::string inline_svg(const std::string& svg) {
   if (svg.rfind("<?xml", 0) != 0) return svg;
   const size_t end = svg.find("?>");

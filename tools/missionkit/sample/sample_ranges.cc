@@ -87,7 +87,11 @@ void make_ranges(Random& rng, SampleWorld& sample) {
     }
   }
   for (int i = 0; i < kOtherMapPoints; ++i) {
-    sample.map_points.push_back(point_at_cell(16 + rng.draw() % 200, 16 + rng.draw() % 224));
+    // Two draws in one call's arguments would come in the compiler's order:
+    // y is drawn first, as the sample worlds have always been made.
+    const int y = 16 + rng.draw() % 224;
+    const int x = 16 + rng.draw() % 200;
+    sample.map_points.push_back(point_at_cell(x, y));
   }
   for (size_t r = 0; r < sectors.size(); ++r) {
     sample.map_points.push_back(home_base(sample, static_cast<int>(r), sectors[r]));

@@ -151,6 +151,14 @@ int pairs_in_range(const SampleWorld& sample, int r) {
   return pairs;
 }
 
+// A tile code of any category. Two draws in one call's arguments would come
+// in the compiler's order: the code's number within its category is drawn
+// first, as the sample worlds have always been made.
+uint8_t any_code(Random& rng) {
+  const int number = rng.draw() % kCodesPerCategory;
+  return code_of(rng.draw() % 11, number);
+}
+
 }  // namespace
 
 const char* sample_category_name(int category) {
@@ -175,12 +183,10 @@ void make_sites(Random& rng, SampleWorld& sample) {
         placer.place(code_of(category, (3 * r + k + category) % kCodesPerCategory), r);
       }
     }
-    while (pairs_in_range(sample, r) < kMinPairsPerRange) {
-      placer.place(code_of(rng.draw() % 11, rng.draw() % kCodesPerCategory), r);
-    }
+    while (pairs_in_range(sample, r) < kMinPairsPerRange) placer.place(any_code(rng), r);
   }
   for (int k = 0; k < kClustersOutsideRanges; ++k) {
-    placer.place(code_of(rng.draw() % 11, rng.draw() % kCodesPerCategory), -1);
+    placer.place(any_code(rng), -1);
   }
 }
 

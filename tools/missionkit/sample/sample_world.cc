@@ -65,19 +65,25 @@ SampleWorld make_sample_world(uint16_t seed) {
 }
 
 // Writes only new files: a world someone built by hand is never overwritten.
-Result<int> run_sample_world(const Arguments& arguments) {
-  MG_ASSIGN_OR_RETURN(const Options options, read_options(arguments));
-  const SampleWorld sample = make_sample_world(options.seed);
+std::vector<std::pair<std::string, std::string>> sample_world_files(const SampleWorld& sample,
+                                                                    const std::string& name) {
   const std::string map(sample.map.begin(), sample.map.end());
-  const std::pair<std::string, std::string> files[] = {
-      {theatre_file_name(options.name), theatre_file_bytes(sample)},
-      {world_map_file_name(options.name), map},
-      {site_file_name(options.name), site_file_bytes(sample)},
-      {range_file_name(options.name), range_file_bytes(sample)},
-      {real_mission_file_name(options.name), real_mission_file_bytes(sample)},
+  return {
+      {theatre_file_name(name), theatre_file_bytes(sample)},
+      {world_map_file_name(name), map},
+      {site_file_name(name), site_file_bytes(sample)},
+      {range_file_name(name), range_file_bytes(sample)},
+      {real_mission_file_name(name), real_mission_file_bytes(sample)},
       {kBalanceFileName, balance_file_bytes(sample)},
       {kSavedMapName, map},
   };
+}
+
+Result<int> run_sample_world(const Arguments& arguments) {
+  MG_ASSIGN_OR_RETURN(const Options options, read_options(arguments));
+  const SampleWorld sample = make_sample_world(options.seed);
+  const std::vector<std::pair<std::string, std::string>> files =
+      sample_world_files(sample, options.name);
   errno = 0;
   if (!make_directories(options.dir)) {
     return work_failure(with_reason(options.dir + ": cannot create the directory"));

@@ -6,6 +6,7 @@
 #include <bitset>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "base/random.h"
@@ -62,6 +63,11 @@ std::string range_file_bytes(const SampleWorld& sample);
 std::string site_file_bytes(const SampleWorld& sample);
 std::string real_mission_file_bytes(const SampleWorld& sample);
 std::string balance_file_bytes(const SampleWorld& sample);
+
+// Every file sample-world writes for the world name, with its bytes, in the
+// order it writes them.
+std::vector<std::pair<std::string, std::string>> sample_world_files(const SampleWorld& sample,
+                                                                    const std::string& name);
 
 Result<int> run_sample_world(const Arguments& arguments);
 

@@ -11,6 +11,7 @@
 #include <condition_variable>
 #include <cstddef>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -242,9 +243,11 @@ bool stopped(const SurveyControl& control) {
   return control.stop != nullptr && control.stop->load(std::memory_order_relaxed);
 }
 
+// between_chunks, when given, is called after each chunk of seeds.
 void work(const SurveyRequest& request, const SurveyFiles& files,
           const MemoryFiles::Contents& start, const std::shared_ptr<const SharedWorld>& world,
-          const SurveyControl& control, WorkQueue& queue, Tally& tally) {
+          const SurveyControl& control, WorkQueue& queue, Tally& tally,
+          const std::function<void()>& between_chunks = {}) {
   const std::unique_ptr<WorldRuns> runs =
       world != nullptr ? std::make_unique<WorldRuns>(world) : nullptr;
   while (!stopped(control)) {
@@ -258,7 +261,22 @@ void work(const SurveyRequest& request, const SurveyFiles& files,
                 request.mode);
       queue.done.fetch_add(1, std::memory_order_relaxed);
     }
+    if (between_chunks) between_chunks();
   }
+}
+
+// A survey of one job works on the calling thread, so that it needs no
+// thread of its own (a build without threads, as the browser's, surveys
+// too), and tells its progress between chunks.
+void work_here(const SurveyRequest& request, const SurveyFiles& files,
+               const MemoryFiles::Contents& start, const std::shared_ptr<const SharedWorld>& world,
+               const SurveyControl& control, WorkQueue& queue, Tally& tally) {
+  auto next_progress = std::chrono::steady_clock::now() + kProgressPeriod;
+  work(request, files, start, world, control, queue, tally, [&] {
+    if (!control.progress || std::chrono::steady_clock::now() < next_progress) return;
+    control.progress(queue.done.load(std::memory_order_relaxed), queue.asked);
+    next_progress = std::chrono::steady_clock::now() + kProgressPeriod;
+  });
 }
 
 // The figures are reordered.
@@ -323,6 +341,36 @@ SurveyResult merge(const SurveyRequest& request, uint32_t asked, std::vector<Tal
   result.draws = distribution(all.draws);
   result.passes = distribution(all.passes);
   return result;
+}
+
+// The jobs' workers on threads of their own, while the calling thread tells
+// the progress.
+void work_on_threads(const SurveyRequest& used, const SurveyFiles& files,
+                     const MemoryFiles::Contents& start,
+                     const std::shared_ptr<const SharedWorld>& world, const SurveyControl& control,
+                     WorkQueue& queue, std::vector<Tally>& tallies) {
+  std::mutex mutex;
+  std::condition_variable finished_cv;
+  unsigned finished = 0;
+  std::vector<std::thread> workers;
+  for (unsigned j = 0; j < used.jobs; ++j) {
+    workers.emplace_back([&, j] {
+      work(used, files, start, world, control, queue, tallies[j]);
+      const std::lock_guard<std::mutex> lock(mutex);
+      ++finished;
+      finished_cv.notify_one();
+    });
+  }
+  {
+    std::unique_lock<std::mutex> lock(mutex);
+    while (!finished_cv.wait_for(lock, kProgressPeriod, [&] { return finished == used.jobs; })) {
+      if (!control.progress) continue;
+      lock.unlock();
+      control.progress(queue.done.load(std::memory_order_relaxed), queue.asked);
+      lock.lock();
+    }
+  }
+  for (std::thread& worker : workers) worker.join();
 }
 
 // Every run takes and frees the same large blocks (the indexes of a world).
@@ -397,33 +445,16 @@ SurveyFiles load_survey_files(const std::string& dir, const std::string& world,
 
 namespace {
 
-// The workers of one stage, up to the queue's end, and the progress on this
-// thread while they work.
+// The workers of one stage, up to the queue's end: one job works on the
+// calling thread, more on threads of their own.
 void run_stage(const SurveyRequest& used, const SurveyFiles& files,
                const MemoryFiles::Contents& start, const std::shared_ptr<const SharedWorld>& world,
                const SurveyControl& control, WorkQueue& queue, std::vector<Tally>& tallies) {
-  std::mutex mutex;
-  std::condition_variable finished_cv;
-  unsigned finished = 0;
-  std::vector<std::thread> workers;
-  for (unsigned j = 0; j < used.jobs; ++j) {
-    workers.emplace_back([&, j] {
-      work(used, files, start, world, control, queue, tallies[j]);
-      const std::lock_guard<std::mutex> lock(mutex);
-      ++finished;
-      finished_cv.notify_one();
-    });
+  if (used.jobs == 1) {
+    work_here(used, files, start, world, control, queue, tallies[0]);
+  } else {
+    work_on_threads(used, files, start, world, control, queue, tallies);
   }
-  {
-    std::unique_lock<std::mutex> lock(mutex);
-    while (!finished_cv.wait_for(lock, kProgressPeriod, [&] { return finished == used.jobs; })) {
-      if (!control.progress) continue;
-      lock.unlock();
-      control.progress(queue.done.load(std::memory_order_relaxed), queue.asked);
-      lock.lock();
-    }
-  }
-  for (std::thread& worker : workers) worker.join();
 }
 
 // The first seeds of a free survey of many, run over the world as loaded;
