@@ -12,6 +12,8 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "base/api.h"
 #include "base/status.h"
@@ -57,6 +59,13 @@ class MG_API OutputFile {
   virtual Status finish() = 0;
 };
 
+// A change of several files at once: each name of puts gets its content,
+// and each name of removals goes.
+struct FileChange {
+  std::vector<std::pair<std::string, std::string>> puts;
+  std::vector<std::string> removals;
+};
+
 // The two ways of holding a store: one writer alone, or any number of
 // readers together.
 enum class Hold { kExclusive, kShared };
@@ -81,6 +90,16 @@ class MG_API FileStore {
   // Removes the file (or an empty directory), durably; a file that is not
   // there fails with Code::kNotFound.
   virtual Status remove(const std::string& name) = 0;
+
+  // Carries out the change all or nothing, under an exclusive hold: after a
+  // failure every file stands as before, or the change is recorded and the
+  // next hold of the store completes it, so that no one holding the store
+  // ever sees part of it. A removal of a file that is not there is no
+  // failure. The failure names the file at fault. This one puts back what it
+  // had changed when a later step fails, which serves stores that no kill can
+  // interrupt (memory); a store on a disk records the change first
+  // (base/journaled_store.h).
+  virtual Status change(const FileChange& change);
 
   // Runs on one store take turns: a writer holds the store for its whole
   // length, alone; readers hold it together. A failure means the store could

@@ -1,13 +1,16 @@
 // The real program on a failing disk: strace makes the chosen calls fail with
 // EIO. Every failure ends the run with its file's message, the system's cause
 // on standard error and a failure exit, and leaves the files the run would
-// have changed as they were.
+// have changed as they were; a change of several files that failed once it
+// was recorded is completed by the next holder of the directory.
 #include <gtest/gtest.h>
 
 #include <map>
 #include <string>
 #include <vector>
 
+#include "base/directory_files.h"
+#include "base/held_store.h"
 #include "support/run_binary.h"
 #include "support/sample_world.h"
 #include "support/world_files.h"
@@ -27,6 +30,10 @@ struct DiskErrorCase {
   int exit_code;
   std::string failed_file;
   std::vector<std::string> kept;  // files left byte for byte as they were
+  // The change failed once recorded: the journal and its temporaries stay
+  // for the next holder, which makes these files new and removes those.
+  std::vector<std::string> completed = {};
+  std::vector<std::string> completed_removals = {};
 };
 
 void PrintTo(const DiskErrorCase& c, std::ostream* out) {
@@ -62,9 +69,20 @@ TEST_P(DiskErrors, EndTheRunWithTheFilesMessageAndKeepTheFiles) {
     ASSERT_TRUE(dir.exists(name)) << name;
     EXPECT_TRUE(dir.read(name) == before.at(name)) << name << " changed";
   }
+  const bool recorded = !c.completed.empty() || !c.completed_removals.empty();
   for (const std::string& name : dir.names()) {
-    EXPECT_TRUE(before.count(name) != 0 || name == std::string(kWorld) + ".all")
+    const bool journaled = recorded && (name == kChangeJournalName || name.ends_with(".tmp"));
+    EXPECT_TRUE(before.count(name) != 0 || name == std::string(kWorld) + ".all" || journaled)
         << name << " was left behind";
+  }
+  if (!recorded) return;
+  DirectoryFiles store(dir.path());
+  const HeldStore held(store, Hold::kExclusive);
+  ASSERT_TRUE(held.status().ok());
+  for (const std::string& name : c.completed) EXPECT_NE(dir.read(name), before.at(name)) << name;
+  for (const std::string& name : c.completed_removals) EXPECT_FALSE(dir.exists(name)) << name;
+  for (const std::string& name : dir.names()) {
+    EXPECT_TRUE(before.count(name) != 0 || name == std::string(kWorld) + ".all") << name;
   }
 }
 
@@ -104,7 +122,9 @@ INSTANTIATE_TEST_SUITE_P(
                                   "Error opening campaign file:EXITING",
                                   2,
                                   kLossesFile,
-                                  {kCampaignFile, kLossesFile}},
+                                  {kCampaignFile, kLossesFile},
+                                  {kCampaignFile},
+                                  {kLossesFile}},
                     DiskErrorCase{"ReadOfTheSavedMap",
                                   {kWorld, "-5", "11"},
                                   "pread64:error=EIO",
