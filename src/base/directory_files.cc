@@ -65,7 +65,14 @@ Result<RegularFile> open_regular(int directory, const std::string& name, int fla
   const int fd = openat(directory, name.c_str(), flags | O_NONBLOCK | O_CLOEXEC, mode);
   if (fd < 0) return file_error(name);
   struct stat info {};
-  if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+  // A file whose kind cannot be learned is no file of another kind: the
+  // error is the disk's.
+  if (fstat(fd, &info) != 0) {
+    const Failure failure = io_error(name);
+    ::close(fd);
+    return failure;
+  }
+  if (!S_ISREG(info.st_mode)) {
     ::close(fd);
     return Failure::of_file(Code::kRefused, name);
   }
@@ -133,7 +140,10 @@ Status sync(int fd, const std::string& name) {
 // be written: a rename alone would refuse neither.
 Result<std::optional<struct stat>> writable_target(int directory, const std::string& name) {
   struct stat info {};
-  if (fstatat(directory, name.c_str(), &info, 0) != 0) return std::optional<struct stat>();
+  if (fstatat(directory, name.c_str(), &info, 0) != 0) {
+    if (code_of(errno) == Code::kNotFound) return std::optional<struct stat>();
+    return file_error(name);
+  }
   if (S_ISDIR(info.st_mode)) return Failure::of_file(Code::kRefused, name, EISDIR);
   if (faccessat(directory, name.c_str(), W_OK, 0) != 0) return file_error(name);
   return std::optional<struct stat>(info);

@@ -118,12 +118,12 @@ std::vector<ModeRun> world_modes(const LoadedWorld& loaded) {
     return more;
   };
   std::vector<ModeRun> modes = {
-      {"free mission", "free missions", kModeFree, "", world, std::nullopt},
+      {"free mission", "free missions", kModeFree, "", world, std::nullopt, ""},
       {"new campaign", "new campaigns", kModeNewCampaign, kCheckCampaign,
-       with({join_path(loaded.dir, kBalanceFileName)}), std::nullopt},
+       with({join_path(loaded.dir, kBalanceFileName)}), std::nullopt, ""},
       {"historical mission", "historical missions", kModeHistorical, "",
        with({join_path(loaded.dir, kSavedMapName), loaded.path(kRealMissionExtension)}),
-       std::nullopt}};
+       std::nullopt, ""}};
   for (const std::string& name : campaign_file_names(loaded)) {
     if (!has_suffix(name, kCampaignExtension)) continue;
     const std::string campaign = campaign_name(loaded, name);
@@ -133,7 +133,7 @@ std::vector<ModeRun> world_modes(const LoadedWorld& loaded) {
     for (const int16_t mode : {kModeCampaign, kModeCampaignObjective}) {
       const std::string kind = mode == kModeCampaign ? "campaign mission" : "objective mission";
       modes.push_back(
-          {kind + " of " + name, kind + "s of " + name, mode, campaign, files, std::nullopt});
+          {kind + " of " + name, kind + "s of " + name, mode, campaign, files, std::nullopt, ""});
     }
   }
   return modes;
@@ -166,6 +166,7 @@ void judge_world(const LoadedWorld& loaded, const std::vector<ModeRun>& modes,
   check_historical_mode(loaded, modes[2].result(), report);
   std::vector<std::string> every_file;
   for (const ModeRun& run : modes) {
+    if (!run.unread.empty()) report.fault(run.name + " not run: " + run.unread);
     every_file.insert(every_file.end(), run.files.begin(), run.files.end());
     if (run.mode != kModeCampaign && run.mode != kModeCampaignObjective) continue;
     if (report.can_judge(run.judgement, run.files) && run.survey) {
@@ -244,12 +245,22 @@ WorldCheck check_world_runs(const std::string& dir, const std::string& world, Se
   // The modes' surveys run at once: a short one fills the cores that a long
   // one leaves idle while it loads its world and ends its last seeds.
   std::vector<std::thread> surveys;
-  for (ModeRun& run : check.modes) {
+  std::vector<SurveyFiles> survey_files(check.modes.size());
+  for (size_t i = 0; i < check.modes.size(); ++i) {
+    ModeRun& run = check.modes[i];
     const bool sound = std::none_of(run.files.begin(), run.files.end(),
                                     [&](const std::string& f) { return files.is_broken(f); });
     if (!sound) continue;
-    auto survey = [&loaded, &run, seeds, how = control ? control(run) : SurveyControl{}] {
-      run.survey = survey_mode(loaded, run.mode, run.campaign, seeds, how);
+    Result<SurveyFiles> loaded_files =
+        load_survey_files(loaded.dir.empty() ? "." : loaded.dir, loaded.name, run.campaign);
+    if (!loaded_files.ok()) {
+      run.unread = loaded_files.failure().message;
+      continue;
+    }
+    survey_files[i] = std::move(loaded_files.value());
+    auto survey = [&loaded, &run, &files = survey_files[i], seeds,
+                   how = control ? control(run) : SurveyControl{}] {
+      run.survey = survey_mode(loaded, files, run.mode, run.campaign, seeds, how);
     };
     // A survey that gets no thread of its own runs on this one.
     try {

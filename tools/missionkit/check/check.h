@@ -103,9 +103,11 @@ void check_historical_mode(const LoadedWorld& loaded, const SurveyResult* survey
 // Campaign and losses files of the world found in the directory.
 void check_campaign_files(const LoadedWorld& loaded, CheckReport& report);
 
-// The survey of one mode of the world over the files of its directory.
-SurveyResult survey_mode(const LoadedWorld& loaded, int16_t mode, const std::string& campaign,
-                         SeedSpan seeds, const SurveyControl& control = {});
+// The survey of one mode of the world over the files of its directory
+// (load_survey_files).
+SurveyResult survey_mode(const LoadedWorld& loaded, const SurveyFiles& files, int16_t mode,
+                         const std::string& campaign, SeedSpan seeds,
+                         const SurveyControl& control = {});
 
 // Numbers joined by ", ".
 std::string join_numbers(const std::vector<int>& numbers);
@@ -141,6 +143,7 @@ struct ModeRun {
   std::string campaign;
   std::vector<std::string> files;
   std::optional<SurveyResult> survey;
+  std::string unread;  // why the mode's files could not be loaded for its survey
 
   const SurveyResult* result() const { return survey ? &*survey : nullptr; }
 };

@@ -55,10 +55,9 @@ std::set<int> refused_primaries(const std::vector<const SurveyResult*>& surveys)
   return sites;
 }
 
-SurveyResult survey_mode(const LoadedWorld& loaded, int16_t mode, const std::string& campaign,
-                         SeedSpan seeds, const SurveyControl& control) {
-  const SurveyFiles files =
-      load_survey_files(loaded.dir.empty() ? "." : loaded.dir, loaded.name, campaign);
+SurveyResult survey_mode(const LoadedWorld& loaded, const SurveyFiles& files, int16_t mode,
+                         const std::string& campaign, SeedSpan seeds,
+                         const SurveyControl& control) {
   SurveyRequest request;
   request.world = loaded.name;
   request.mode = mode;

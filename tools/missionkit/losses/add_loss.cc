@@ -18,10 +18,12 @@ namespace {
 // left alone rather than made worse.
 Result<std::string> existing_records(const std::string& path, uint16_t& count) {
   count = 0;
-  if (!file_exists(path)) return std::string();
-  Result<std::string> read = read_whole_file(path);
+  // Only a file that is not there starts empty; one that cannot be read,
+  // or whose kind cannot be learned, fails.
+  Result<std::optional<std::string>> read = read_file_if_there(path);
   if (!read.ok()) return work_failure(read.failure().message + "; not changed");
-  const std::string& bytes = read.value();
+  if (!read.value()) return std::string();
+  const std::string& bytes = *read.value();
   if (bytes.size() < sizeof count) {
     return work_failure(path + ": too short to hold a record count; not changed");
   }
@@ -36,6 +38,20 @@ Result<std::string> existing_records(const std::string& path, uint16_t& count) {
     return work_failure(path + ": holds 65535 records, as many as the count can say");
   }
   return bytes.substr(sizeof count);
+}
+
+// What a failed write left, read back: a sync of the directory fails after
+// the new file took the name, so the record may be in it, and a retry would
+// record it twice.
+std::string what_the_file_holds(const std::string& path, const std::string& content,
+                                uint16_t count) {
+  const Result<std::optional<std::string>> now = read_file_if_there(path);
+  if (!now.ok()) return "it may or may not hold loss " + std::to_string(count) + " now";
+  if (now.value() && *now.value() == content) {
+    return "it holds loss " + std::to_string(count) +
+           " now, which may not last should the system stop; do not add it again";
+  }
+  return "not changed";
 }
 
 }  // namespace
@@ -63,7 +79,8 @@ Result<int> run_add_loss(const Arguments& arguments) {
   const std::string content =
       std::string(reinterpret_cast<const char*>(&count), sizeof count) + records;
   if (const Status written = write_output(path, content, "cannot be written"); !written.ok()) {
-    return work_failure(written.failure().message + "; not changed");
+    return work_failure(written.failure().message + "; " +
+                        what_the_file_holds(path, content, count));
   }
   std::printf("%s: loss %u recorded: cell (%u, %u), element_id %ld (element_number %d)\n",
               path.c_str(), count, record.cell_x, record.cell_y, element_id, record.element_number);

@@ -219,7 +219,10 @@ Result<int> run_render(const Arguments& arguments) {
   std::optional<HeldFiles> held(std::in_place, options.dir, Hold::kShared);
   MG_RETURN_IF_FAILED(held->status());
   const LoadedWorld loaded = read_world(options.dir, options.world_name);
-  if (!loaded.map.ok()) return work_failure(cannot_read(loaded.path(kWorldMapExtension)));
+  if (!loaded.map.ok()) {
+    return work_failure(
+        cannot_read(loaded.path(kWorldMapExtension), loaded.map.failure().os_error));
+  }
   for (const Status* status : {&loaded.theatre, &loaded.sites, &loaded.ranges}) {
     if (status->code() == Code::kBadData) {
       std::fprintf(stderr, "missionkit: render: %s (drawn without it)\n",

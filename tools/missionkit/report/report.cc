@@ -226,8 +226,11 @@ std::string mode_section(const Options& options, const LoadedWorld& loaded, size
     return section(id, heading, "<p>not run: it reads a broken file (see the verdicts)</p>\n");
   }
   const SurveyResult& result = *run.survey;
-  const SurveyFiles files = load_survey_files(options.dir, options.world, run.campaign);
-  const SurveyWorld world = load_survey_world(files, result.request);
+  const Result<SurveyFiles> files = load_survey_files(options.dir, options.world, run.campaign);
+  if (!files.ok()) {
+    return section(id, heading, "<p>not shown: " + xml_escape(files.failure().message) + "</p>\n");
+  }
+  const SurveyWorld world = load_survey_world(files.value(), result.request);
   const SurveyReport report{options.dir, result, world, never_chosen_reasons(world, run.mode)};
   const Node json = survey_json(report);
   std::string body = "<p class=\"outcomes\">" + std::to_string(result.seeds_run) +
@@ -253,7 +256,7 @@ std::string mode_section(const Options& options, const LoadedWorld& loaded, size
   body += "<h3>ranges</h3>\n" + sortable_table(id + "-ranges", *member(json, "ranges"));
   body +=
       "<h3>sites no seed chose</h3>\n" + sortable_table(id + "-never", never_chosen_rows(report));
-  body += missions_part(options, loaded, files, result.request);
+  body += missions_part(options, loaded, files.value(), result.request);
   return section(id, heading, body);
 }
 

@@ -42,9 +42,11 @@ std::vector<std::string> survey_file_names(const std::string& world, const std::
 
 // Those files of the directory, read once while holding the directory as a
 // run does, so no run of the generator changes them half-way. Pipes, devices
-// and sockets are left out, as a run takes them for missing files.
-SurveyFiles load_survey_files(const std::string& dir, const std::string& world,
-                              const std::string& campaign);
+// and sockets are left out, as a run takes them for missing files. A file
+// longer than its kind can need (kit/read_limits.h) fails the load unread,
+// with one line naming it and the limit.
+Result<SurveyFiles> load_survey_files(const std::string& dir, const std::string& world,
+                                      const std::string& campaign);
 
 // A store in memory that holds the contents, with the directories and the
 // read-only files of the loaded files: a run over it finds what it would
