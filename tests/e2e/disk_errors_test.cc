@@ -91,66 +91,162 @@ const std::string kLossesFile = std::string(kWorld) + kSampleCampaign + ".exp";
 
 INSTANTIATE_TEST_SUITE_P(
     Calls, DiskErrors,
-    testing::Values(DiskErrorCase{"StateWriteOfACampaignRun",
-                                  {kWorld, "-3", "11", kSampleCampaign},
-                                  "pwrite64:error=EIO",
-                                  "",
-                                  "Error opening campaign file:EXITING\r\n",
-                                  2,
-                                  kCampaignFile,
-                                  {kCampaignFile, "missions.qvr"}},
-                    DiskErrorCase{"StateWriteOfAnObjectiveRun",
-                                  {kWorld, "-4", "11", kSampleCampaign},
-                                  "pwrite64:error=EIO",
-                                  "",
-                                  "Error opening campaign file:EXITING\r\n",
-                                  2,
-                                  kCampaignFile,
-                                  {kCampaignFile, "missions.qvr"}},
-                    DiskErrorCase{"LastGroupOfAHistoricalRun",
-                                  {kWorld, "-5", "11"},
-                                  "pwrite64:error=EIO",
-                                  "",
-                                  "Could not open real mission file:EXITING\r\n",
-                                  1,
-                                  "ds.rel",
-                                  {"ds.rel", "missions.qvr"}},
-                    DiskErrorCase{"RemovalOfTheLossesFile",
-                                  {kWorld, "-2", "7", kSampleCampaign},
-                                  "unlinkat:error=EIO",
-                                  "",
-                                  "Error opening campaign file:EXITING",
-                                  2,
-                                  kLossesFile,
-                                  {kCampaignFile, kLossesFile},
-                                  {kCampaignFile},
-                                  {kLossesFile}},
-                    DiskErrorCase{"ReadOfTheSavedMap",
-                                  {kWorld, "-5", "11"},
-                                  "pread64:error=EIO",
-                                  "ds.sav",
-                                  "Could not ds.sav:EXITING\r\n",
-                                  1,
-                                  "ds.sav",
-                                  {"ds.wld", "ds.rel", "missions.qvr"}},
-                    DiskErrorCase{"SyncOfTheMissionFile",
-                                  {kWorld, "-1", "11"},
-                                  "fsync:error=EIO:when=1",
-                                  "",
-                                  "Error opening Missions.QVR:EXITING\r\n",
-                                  2,
-                                  "missions.qvr",
-                                  {"missions.qvr"}},
-                    DiskErrorCase{
-                        "ReadOfTheLossesFile",
-                        {kWorld, "-3", "11", kSampleCampaign},
-                        "pread64:error=EIO",
-                        kLossesFile,
-                        "Bad Campaign File Specified --> dsc.exp: the file cannot be read\r\n",
-                        2,
-                        kLossesFile,
-                        {kCampaignFile, "missions.qvr"}}),
+    testing::Values(
+        DiskErrorCase{"StateWriteOfACampaignRun",
+                      {kWorld, "-3", "11", kSampleCampaign},
+                      "pwrite64:error=EIO",
+                      "",
+                      "Error opening campaign file:EXITING\r\n",
+                      2,
+                      kCampaignFile,
+                      {kCampaignFile, "missions.qvr"}},
+        DiskErrorCase{"StateWriteOfAnObjectiveRun",
+                      {kWorld, "-4", "11", kSampleCampaign},
+                      "pwrite64:error=EIO",
+                      "",
+                      "Error opening campaign file:EXITING\r\n",
+                      2,
+                      kCampaignFile,
+                      {kCampaignFile, "missions.qvr"}},
+        DiskErrorCase{"LastGroupOfAHistoricalRun",
+                      {kWorld, "-5", "11"},
+                      "pwrite64:error=EIO",
+                      "",
+                      "Could not open real mission file:EXITING\r\n",
+                      1,
+                      "ds.rel",
+                      {"ds.rel", "missions.qvr"}},
+        DiskErrorCase{"RemovalOfTheLossesFile",
+                      {kWorld, "-2", "7", kSampleCampaign},
+                      "unlinkat:error=EIO",
+                      "",
+                      "Error opening campaign file:EXITING",
+                      2,
+                      kLossesFile,
+                      {kCampaignFile, kLossesFile},
+                      {kCampaignFile},
+                      {kLossesFile}},
+        DiskErrorCase{"ReadOfTheSavedMap",
+                      {kWorld, "-5", "11"},
+                      "pread64:error=EIO",
+                      "ds.sav",
+                      "Could not ds.sav:EXITING\r\n",
+                      1,
+                      "ds.sav",
+                      {"ds.wld", "ds.rel", "missions.qvr"}},
+        DiskErrorCase{"SyncOfTheMissionFile",
+                      {kWorld, "-1", "11"},
+                      "fsync:error=EIO:when=1",
+                      "",
+                      "Error opening Missions.QVR:EXITING\r\n",
+                      2,
+                      "missions.qvr",
+                      {"missions.qvr"}},
+        DiskErrorCase{"StatOfTheLossesFile",
+                      {kWorld, "-3", "11", kSampleCampaign},
+                      "fstat,newfstatat:error=EIO",
+                      kLossesFile,
+                      "Bad Campaign File Specified --> dsc.exp: the file cannot be read\r\n",
+                      2,
+                      kLossesFile,
+                      {kCampaignFile, kLossesFile, "missions.qvr"}},
+        DiskErrorCase{"StatOfTheTheatreFile",
+                      {kWorld, "-1", "11"},
+                      "fstat,newfstatat:error=EIO",
+                      "ds.dat",
+                      "Bad Theatre Data Specified --> ds.dat: the file cannot be read\r\n",
+                      2,
+                      "ds.dat",
+                      {"missions.qvr"}},
+        DiskErrorCase{"ReadOfTheLossesFile",
+                      {kWorld, "-3", "11", kSampleCampaign},
+                      "pread64:error=EIO",
+                      kLossesFile,
+                      "Bad Campaign File Specified --> dsc.exp: the file cannot be read\r\n",
+                      2,
+                      kLossesFile,
+                      {kCampaignFile, "missions.qvr"}}),
     [](const testing::TestParamInfo<DiskErrorCase>& tested) {
+      return std::string(tested.param.name);
+    });
+
+// missionkit on a failing disk: a file whose kind cannot be learned is no
+// missing file, and a sync that fails once the record is in the file says
+// so, so that a retry does not record it twice.
+struct KitDiskErrorCase {
+  const char* name;
+  std::vector<std::string> arguments;  // {dir} stands for the directory
+  std::string inject;
+  std::string path;  // only calls on this file (or "." the directory) fail
+  std::string output;
+  std::string changed;  // the file the failure may change, or ""
+};
+
+void PrintTo(const KitDiskErrorCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
+std::string with_directory(std::string text, const std::string& dir) {
+  for (size_t at; (at = text.find("{dir}")) != std::string::npos;) text.replace(at, 5, dir);
+  return text;
+}
+
+class KitDiskErrors : public testing::TestWithParam<KitDiskErrorCase> {};
+
+TEST_P(KitDiskErrors, FailWithTheCauseAndChangeNothing) {
+  if (const std::string why = why_strace_cannot_run(); !why.empty()) GTEST_SKIP() << why;
+  const KitDiskErrorCase& c = GetParam();
+  TempDir dir;
+  for (const auto& [name, bytes] : sample_world(kWorld)) dir.write(name, bytes);
+  std::map<std::string, std::string> before;
+  for (const std::string& name : dir.names()) before[name] = dir.read(name);
+  RunOptions options;
+  options.binary = kStraceBinary;
+  options.capture_errors = true;
+  options.timeout_seconds = 30;
+  std::vector<std::string> args = {"-f",
+                                   "-qq",
+                                   "-o",
+                                   "/dev/null",
+                                   "-P",
+                                   c.path == "." ? dir.path() : dir.file(c.path),
+                                   "-e",
+                                   "inject=" + c.inject,
+                                   MISSIONKIT_BINARY};
+  for (const std::string& arg : c.arguments) args.push_back(with_directory(arg, dir.path()));
+  const WatchedRunResult result = run_program_watched(dir.path(), args, options);
+  EXPECT_EQ(result.exit_code, 1);
+  EXPECT_EQ(result.console + result.errors, with_directory(c.output, dir.path()));
+  EXPECT_EQ(dir.names().size(), before.size()) << "a file was left behind or removed";
+  for (const auto& [name, bytes] : before) {
+    EXPECT_TRUE(name == c.changed || dir.read(name) == bytes) << name << " changed";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Calls, KitDiskErrors,
+    testing::Values(
+        KitDiskErrorCase{"AddLossOnALossesFileThatCannotBeStated",
+                         {"add-loss", kLossesFile, "12", "12", "557"},
+                         "fstat,newfstatat,statx:error=EIO",
+                         kLossesFile,
+                         "missionkit: dsc.exp: cannot be read: Input/output error; not changed\n",
+                         ""},
+        KitDiskErrorCase{"AddLossWhoseDirectorySyncFails",
+                         {"add-loss", "{dir}/" + kLossesFile, "12", "12", "557"},
+                         "fsync:error=EIO",
+                         ".",
+                         "missionkit: {dir}/dsc.exp: cannot be written: Input/output error; it "
+                         "holds loss 2 now, which may not last should the system stop; do not "
+                         "add it again\n",
+                         kLossesFile},
+        KitDiskErrorCase{"ExportOfABalanceFileThatCannotBeStated",
+                         {"export", ".", kWorld, "out"},
+                         "fstat,newfstatat,statx:error=EIO",
+                         "balance.cmp",
+                         "missionkit: export: balance.cmp: cannot be read (Input/output error)\n",
+                         ""}),
+    [](const testing::TestParamInfo<KitDiskErrorCase>& tested) {
       return std::string(tested.param.name);
     });
 

@@ -61,6 +61,30 @@ TEST_F(WorldTextTest, ARefusedImportWritesNothing) {
   EXPECT_FALSE(dir_.exists("target/ds.mis"));
 }
 
+// An import replaces the world: the old world's files the YAML does not give
+// go with the same change (here the saved map, as the export had no
+// copies, and a campaign with its losses); another world's files, and
+// files no world has, stay.
+TEST_F(WorldTextTest, AnImportReplacesTheWorldAndOnlyIt) {
+  ASSERT_EQ(run_missionkit(dir_.path(), {"export", "w", "ds", "plain"}).exit_code, 0);
+  dir_.make_directory("target");
+  const std::vector<std::string> old_world = {"ds.dat", "ds.sav", "dsold.cmp", "dsold.exp"};
+  const std::vector<std::string> kept = {"dsx.dat", "dsx1.cmp",  "dsx1.exp",
+                                         "ds.all",  "notes.txt", "ds.yaml"};
+  for (const std::string& name : old_world) dir_.write("target/" + name, "old " + name);
+  for (const std::string& name : kept) dir_.write("target/" + name, "kept " + name);
+  const RunResult imported = run_missionkit(dir_.path(), {"import", "plain", "target"});
+  ASSERT_EQ(imported.exit_code, 0) << imported.console;
+  EXPECT_EQ(imported.console,
+            "world ds imported from plain/ds.yaml into target: 6 files, 3 of the world's old "
+            "files removed\n");
+  for (const char* name : {"ds.sav", "dsold.cmp", "dsold.exp"}) {
+    EXPECT_FALSE(dir_.exists(std::string("target/") + name)) << name;
+  }
+  EXPECT_EQ(dir_.read("target/ds.dat"), dir_.read("w/ds.dat"));
+  for (const std::string& name : kept) EXPECT_EQ(dir_.read("target/" + name), "kept " + name);
+}
+
 // A target that would refuse its write is found before any file is written.
 TEST_F(WorldTextTest, AnImportWithATargetThatCannotBeWrittenWritesNothing) {
   dir_.make_directory("target");

@@ -127,9 +127,9 @@ std::vector<std::string> replaced_world_files(const std::vector<std::string>& li
 // nothing: a run that holds it sees the old files or the new, whole. A
 // target that would refuse its write is found before the first is written.
 // With a world to replace, its files that are not written go in the same
-// change.
-Status write_files(const std::string& dir, const std::vector<NamedFile>& files,
-                   const std::string& replaced_world) {
+// change; how many comes back.
+Result<size_t> write_files(const std::string& dir, const std::vector<NamedFile>& files,
+                           const std::string& replaced_world) {
   if (!make_directories(dir)) return trouble(with_reason(dir + ": cannot create the directory"));
   DirectoryFiles store(dir, console_lock_waiting("missionkit"));
   // No run of the generator sees the world half written.
@@ -145,10 +145,16 @@ Status write_files(const std::string& dir, const std::vector<NamedFile>& files,
   if (!replaced_world.empty()) {
     MG_ASSIGN_OR_RETURN(const std::vector<std::string> listed,
                         names_in(dir, "import", [](const std::string&) { return true; }));
-    change.removals = replaced_world_files(listed, replaced_world);
+    // What the import writes is replaced, not removed.
+    for (const std::string& name : replaced_world_files(listed, replaced_world)) {
+      const bool written = std::any_of(files.begin(), files.end(), [&name](const NamedFile& file) {
+        return file.first == name;
+      });
+      if (!written) change.removals.push_back(name);
+    }
   }
   const Status changed = store.change(change);
-  if (changed.ok()) return {};
+  if (changed.ok()) return change.removals.size();
   const Failure& failure = changed.failure();
   const std::string at = join_path(dir, failure.file.empty() ? dir : failure.file);
   // Once the change is recorded, it is as good as made.
@@ -196,7 +202,7 @@ Status export_world(const Arguments& args) {
     files.emplace_back(yaml_file_name(world), std::move(text.value().yaml));
     files.emplace_back(picture_file_name(world), std::move(text.value().picture));
   }
-  MG_RETURN_IF_FAILED(write_files(out, files, ""));
+  MG_RETURN_IF_FAILED(write_files(out, files, "").status());
   std::printf(
       "world %s of %s exported to %s: %s, %s%s\n", world.c_str(), dir.c_str(), out.c_str(),
       yaml_file_name(world).c_str(), picture_file_name(world).c_str(),
@@ -238,9 +244,12 @@ Status import_world(const Arguments& args) {
   if (!imported.ok()) return imported.failure();
   for (const std::string& note : imported.value().notes) std::fprintf(stderr, "%s\n", note.c_str());
   const std::vector<NamedFile> files = files_to_write(imported.value(), from_world, world);
-  MG_RETURN_IF_FAILED(write_files(dir, files, world));
-  std::printf("world %s imported from %s into %s: %zu files\n", world.c_str(),
-              join_path(in, yaml.value()).c_str(), dir.c_str(), files.size());
+  MG_ASSIGN_OR_RETURN(const size_t removed, write_files(dir, files, world));
+  std::printf("world %s imported from %s into %s: %zu files%s\n", world.c_str(),
+              join_path(in, yaml.value()).c_str(), dir.c_str(), files.size(),
+              removed == 0
+                  ? ""
+                  : (", " + std::to_string(removed) + " of the world's old files removed").c_str());
   return {};
 }
 
