@@ -83,7 +83,8 @@ std::string harmless(const std::string& path, const std::string& problem) {
 
 void report_problems(const std::string& path, Result<Node> decoded, CheckReport& report) {
   if (!decoded.ok()) {
-    report.fault(path + ": cannot be read");
+    // The decoder's line, with the system's reason or the limit passed.
+    report.fault(decoded.failure().message);
     return;
   }
   // A broken file is reported by its faults alone; the harmless breaks of a
