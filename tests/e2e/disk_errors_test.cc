@@ -40,6 +40,26 @@ void PrintTo(const DiskErrorCase& c, std::ostream* out) {
   *out << c.name;
 }
 
+std::map<std::string, std::string> files_of(const TempDir& dir) {
+  std::map<std::string, std::string> files;
+  for (const std::string& name : dir.names()) files[name] = dir.read(name);
+  return files;
+}
+
+// The program under strace with the faults (-e inject=..., -P ...).
+WatchedRunResult run_failing(const TempDir& dir, const std::vector<std::string>& faults,
+                             const char* binary, const std::vector<std::string>& arguments) {
+  RunOptions options;
+  options.binary = kStraceBinary;
+  options.capture_errors = true;
+  options.timeout_seconds = 30;
+  std::vector<std::string> args = {"-f", "-qq", "-o", "/dev/null"};
+  args.insert(args.end(), faults.begin(), faults.end());
+  args.push_back(binary);
+  args.insert(args.end(), arguments.begin(), arguments.end());
+  return run_program_watched(dir.path(), args, options);
+}
+
 class DiskErrors : public testing::TestWithParam<DiskErrorCase> {};
 
 TEST_P(DiskErrors, EndTheRunWithTheFilesMessageAndKeepTheFiles) {
@@ -50,18 +70,11 @@ TEST_P(DiskErrors, EndTheRunWithTheFilesMessageAndKeepTheFiles) {
   ASSERT_EQ(run_missiongen(dir.path(), {kWorld, "-2", "3", kSampleCampaign}).exit_code, 0);
   const std::string losses = std::string(kWorld) + kSampleCampaign + ".exp";
   dir.write(losses, sample_world(kWorld).at(losses));
-  std::map<std::string, std::string> before;
-  for (const std::string& name : dir.names()) before[name] = dir.read(name);
+  const std::map<std::string, std::string> before = files_of(dir);
 
-  RunOptions options;
-  options.binary = kStraceBinary;
-  options.capture_errors = true;
-  options.timeout_seconds = 30;
-  std::vector<std::string> args = {"-f", "-qq", "-o", "/dev/null", "-e", "inject=" + c.inject};
-  if (!c.path.empty()) args.insert(args.end(), {"-P", dir.file(c.path)});
-  args.push_back(MISSIONGEN_BINARY);
-  args.insert(args.end(), c.arguments.begin(), c.arguments.end());
-  const WatchedRunResult result = run_program_watched(dir.path(), args, options);
+  std::vector<std::string> faults = {"-e", "inject=" + c.inject};
+  if (!c.path.empty()) faults.insert(faults.end(), {"-P", dir.file(c.path)});
+  const WatchedRunResult result = run_failing(dir, faults, MISSIONGEN_BINARY, c.arguments);
   EXPECT_EQ(result.exit_code, c.exit_code);
   EXPECT_EQ(result.console, c.console);
   EXPECT_EQ(result.errors, "missiongen: " + c.failed_file + ": Input/output error\n");
@@ -198,23 +211,12 @@ TEST_P(KitDiskErrors, FailWithTheCauseAndChangeNothing) {
   const KitDiskErrorCase& c = GetParam();
   TempDir dir;
   for (const auto& [name, bytes] : sample_world(kWorld)) dir.write(name, bytes);
-  std::map<std::string, std::string> before;
-  for (const std::string& name : dir.names()) before[name] = dir.read(name);
-  RunOptions options;
-  options.binary = kStraceBinary;
-  options.capture_errors = true;
-  options.timeout_seconds = 30;
-  std::vector<std::string> args = {"-f",
-                                   "-qq",
-                                   "-o",
-                                   "/dev/null",
-                                   "-P",
-                                   c.path == "." ? dir.path() : dir.file(c.path),
-                                   "-e",
-                                   "inject=" + c.inject,
-                                   MISSIONKIT_BINARY};
-  for (const std::string& arg : c.arguments) args.push_back(with_directory(arg, dir.path()));
-  const WatchedRunResult result = run_program_watched(dir.path(), args, options);
+  const std::map<std::string, std::string> before = files_of(dir);
+  std::vector<std::string> arguments;
+  for (const std::string& arg : c.arguments) arguments.push_back(with_directory(arg, dir.path()));
+  const WatchedRunResult result = run_failing(
+      dir, {"-P", c.path == "." ? dir.path() : dir.file(c.path), "-e", "inject=" + c.inject},
+      MISSIONKIT_BINARY, arguments);
   EXPECT_EQ(result.exit_code, 1);
   EXPECT_EQ(result.console + result.errors, with_directory(c.output, dir.path()));
   EXPECT_EQ(dir.names().size(), before.size()) << "a file was left behind or removed";

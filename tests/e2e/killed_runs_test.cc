@@ -9,7 +9,9 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <functional>
 #include <map>
+#include <ostream>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -93,6 +95,32 @@ std::map<std::string, int> count_calls(const TempDir& dir, const std::vector<std
   return counts;
 }
 
+// What a run is: its command line in the directory it runs in.
+using CommandIn = std::function<std::vector<std::string>(const TempDir& dir)>;
+
+// Runs the command on a fresh copy of the files once for each of the calls
+// it makes, the nth call of a kind meeting the fault (signal=SIGKILL,
+// error=EIO), and hands each directory and run to judge.
+void fault_each_call(const Files& start, const char* binary, const CommandIn& command,
+                     const std::string& calls, const std::string& fault,
+                     const std::function<void(const TempDir&, const WatchedRunResult&)>& judge) {
+  TempDir traced;
+  write_files(traced, start);
+  for (const auto& [call, count] : count_calls(traced, command(traced), binary, calls)) {
+    for (int n = 1; n <= count; ++n) {
+      SCOPED_TRACE(call + " " + std::to_string(n) + " of " + std::to_string(count));
+      TempDir dir;
+      write_files(dir, start);
+      const WatchedRunResult run = run_strace(
+          dir, under_strace({"-o", "/dev/null", "-e", "trace=" + call, "-e",
+                             "inject=" + call + ":" + fault + ":when=" + std::to_string(n)},
+                            command(dir), binary));
+      ASSERT_FALSE(run.timed_out);
+      judge(dir, run);
+    }
+  }
+}
+
 class KilledRuns : public testing::TestWithParam<int16_t> {
  protected:
   void SetUp() override {
@@ -113,41 +141,32 @@ TEST_P(KilledRuns, LeaveEveryFileOldOrNewAndTheNextRunGoesOn) {
   const int16_t mode = GetParam();
   const std::string log = std::string(kWorld) + ".all";
   int kills = 0;
-  TempDir traced;
-  write_files(traced, start_);
-  for (const auto& [call, count] :
-       count_calls(traced, arguments(mode), MISSIONGEN_BINARY, kCalls)) {
-    for (int n = 1; n <= count; ++n) {
-      SCOPED_TRACE(call + " " + std::to_string(n) + " of " + std::to_string(count));
-      TempDir dir;
-      write_files(dir, start_);
-      const WatchedRunResult killed = run_strace(
-          dir, under_strace({"-o", "/dev/null", "-e", "trace=" + call, "-e",
-                             "inject=" + call + ":signal=SIGKILL:when=" + std::to_string(n)},
-                            arguments(mode)));
-      ASSERT_FALSE(killed.timed_out);
-      ++kills;
-      settle(dir, Hold::kShared);
-      for (const auto& [name, bytes] : files_of(dir)) {
-        // A killed run may leave its temporary file and a run log cut short,
-        // never one that holds old bytes after new ones.
-        if (name.find(".tmp") != std::string::npos) continue;
-        if (name == log) {
-          const std::string& done = finished_.at(log);
-          EXPECT_TRUE(bytes == start_.at(log) || done.compare(0, bytes.size(), bytes) == 0)
-              << "the run log is neither as it was nor the start of the run's";
-          continue;
+  const CommandIn command = [mode](const TempDir&) { return arguments(mode); };
+  fault_each_call(
+      start_, MISSIONGEN_BINARY, command, kCalls, "signal=SIGKILL",
+      [&](const TempDir& dir, const WatchedRunResult&) {
+        ++kills;
+        settle(dir, Hold::kShared);
+        for (const auto& [name, bytes] : files_of(dir)) {
+          // A killed run may leave its temporary file and a run
+          // log cut short, never one that holds old bytes after
+          // new ones.
+          if (name.find(".tmp") != std::string::npos) continue;
+          if (name == log) {
+            const std::string& done = finished_.at(log);
+            EXPECT_TRUE(bytes == start_.at(log) || done.compare(0, bytes.size(), bytes) == 0)
+                << "the run log is neither as it was nor the start of the run's";
+            continue;
+          }
+          const bool old_file = start_.count(name) != 0 && start_.at(name) == bytes;
+          const bool new_file = finished_.count(name) != 0 && finished_.at(name) == bytes;
+          EXPECT_TRUE(old_file || new_file)
+              << name << " is neither as it was nor as the run makes it";
         }
-        const bool old_file = start_.count(name) != 0 && start_.at(name) == bytes;
-        const bool new_file = finished_.count(name) != 0 && finished_.at(name) == bytes;
-        EXPECT_TRUE(old_file || new_file)
-            << name << " is neither as it was nor as the run makes it";
-      }
-      const RunResult next = run_missiongen(dir.path(), arguments(mode));
-      EXPECT_EQ(next.exit_code, 0) << next.console;
-      EXPECT_EQ(dir.read("missions.qvr").size() % 664, 0u);
-    }
-  }
+        const RunResult next = run_missiongen(dir.path(), arguments(mode));
+        EXPECT_EQ(next.exit_code, 0) << next.console;
+        EXPECT_EQ(dir.read("missions.qvr").size() % 664, 0u);
+      });
   EXPECT_GT(kills, 0);
 }
 
@@ -234,11 +253,18 @@ INSTANTIATE_TEST_SUITE_P(Modes, DirectorySyncs, testing::Values(-1, -2, -3, -4, 
 // world with a campaign, its losses and a saved map.
 enum class Change { kCampaignCreation, kImport };
 
+void PrintTo(Change change, std::ostream* out) {
+  *out << (change == Change::kImport ? "import" : "campaign creation");
+}
+
 // The files a change concerns: all but the run log, which is no part of it.
-Files changed_files(const TempDir& dir) {
-  Files files = files_of(dir);
+Files changed_files_of(Files files) {
   files.erase(std::string(kWorld) + ".all");
   return files;
+}
+
+Files changed_files(const TempDir& dir) {
+  return changed_files_of(files_of(dir));
 }
 
 class WholeChanges : public testing::TestWithParam<Change> {
@@ -258,7 +284,7 @@ class WholeChanges : public testing::TestWithParam<Change> {
                 0);
     }
     before_ = files_of(dir);
-    ASSERT_EQ(run_program_watched(dir.path(), run(dir), options()).exit_code, 0);
+    ASSERT_EQ(run_program_watched(dir.path(), command()(dir), options()).exit_code, 0);
     after_ = changed_files(dir);
     ASSERT_NE(after_, changed_files_of(before_));
   }
@@ -266,19 +292,21 @@ class WholeChanges : public testing::TestWithParam<Change> {
   const char* binary() const {
     return GetParam() == Change::kImport ? MISSIONKIT_BINARY : MISSIONGEN_BINARY;
   }
-  std::vector<std::string> run(const TempDir& dir) const {
-    if (GetParam() == Change::kImport) return {"import", input_.file("text"), dir.path()};
-    return {kWorld, "-2", "7", kSampleCampaign};
+  CommandIn command() const {
+    if (GetParam() == Change::kImport) {
+      return [this](const TempDir& dir) {
+        return std::vector<std::string>{"import", input_.file("text"), dir.path()};
+      };
+    }
+    return [](const TempDir&) {
+      return std::vector<std::string>{kWorld, "-2", "7", kSampleCampaign};
+    };
   }
   RunOptions options() const {
     RunOptions options;
     options.binary = binary();
     options.capture_errors = true;
     return options;
-  }
-  static Files changed_files_of(Files files) {
-    files.erase(std::string(kWorld) + ".all");
-    return files;
   }
   // After the next holder has settled the directory, its files are those
   // before the change or after it, all of them.
@@ -299,26 +327,18 @@ class WholeChanges : public testing::TestWithParam<Change> {
 };
 
 TEST_P(WholeChanges, KilledAtAnyCallLeaveTheOldFilesOrTheNew) {
-  TempDir traced;
-  write_files(traced, before_);
   int old_ones = 0;
   int new_ones = 0;
-  for (const auto& [call, count] : count_calls(traced, run(traced), binary(), kCalls)) {
-    for (int n = 1; n <= count; ++n) {
-      SCOPED_TRACE(call + " " + std::to_string(n) + " of " + std::to_string(count));
-      TempDir dir;
-      write_files(dir, before_);
-      const WatchedRunResult killed = run_strace(
-          dir, under_strace({"-o", "/dev/null", "-e", "trace=" + call, "-e",
-                             "inject=" + call + ":signal=SIGKILL:when=" + std::to_string(n)},
-                            run(dir), binary()));
-      ASSERT_FALSE(killed.timed_out);
-      // Holding it alone also removes what the killed run left half made.
-      settle(dir, Hold::kExclusive);
-      for (const std::string& name : dir.names()) EXPECT_FALSE(name.ends_with(".tmp")) << name;
-      expect_old_or_new(dir, old_ones, new_ones);
-    }
-  }
+  fault_each_call(before_, binary(), command(), kCalls, "signal=SIGKILL",
+                  [&](const TempDir& dir, const WatchedRunResult&) {
+                    // Holding it alone also removes what the killed run left
+                    // half made.
+                    settle(dir, Hold::kExclusive);
+                    for (const std::string& name : dir.names()) {
+                      EXPECT_FALSE(name.ends_with(".tmp")) << name;
+                    }
+                    expect_old_or_new(dir, old_ones, new_ones);
+                  });
   EXPECT_GT(old_ones, 0);
   EXPECT_GT(new_ones, 0);
 }
@@ -326,25 +346,16 @@ TEST_P(WholeChanges, KilledAtAnyCallLeaveTheOldFilesOrTheNew) {
 // Each rename and each sync failing in turn: the run fails, and a reader
 // then finds the old files or the new.
 TEST_P(WholeChanges, FailingRenamesAndSyncsLeaveTheOldFilesOrTheNew) {
-  TempDir traced;
-  write_files(traced, before_);
   int old_ones = 0;
   int new_ones = 0;
-  for (const auto& [call, count] : count_calls(traced, run(traced), binary(), "fsync,renameat")) {
-    for (int n = 1; n <= count; ++n) {
-      SCOPED_TRACE(call + " " + std::to_string(n) + " of " + std::to_string(count));
-      TempDir dir;
-      write_files(dir, before_);
-      const WatchedRunResult failed =
-          run_strace(dir, under_strace({"-o", "/dev/null", "-e", "trace=" + call, "-e",
-                                        "inject=" + call + ":error=EIO:when=" + std::to_string(n)},
-                                       run(dir), binary()));
-      EXPECT_NE(failed.exit_code, 0);
-      EXPECT_NE(failed.errors.find("Input/output error"), std::string::npos) << failed.errors;
-      settle(dir, Hold::kShared);
-      expect_old_or_new(dir, old_ones, new_ones);
-    }
-  }
+  fault_each_call(before_, binary(), command(), "fsync,renameat", "error=EIO",
+                  [&](const TempDir& dir, const WatchedRunResult& failed) {
+                    EXPECT_NE(failed.exit_code, 0);
+                    EXPECT_NE(failed.errors.find("Input/output error"), std::string::npos)
+                        << failed.errors;
+                    settle(dir, Hold::kShared);
+                    expect_old_or_new(dir, old_ones, new_ones);
+                  });
   EXPECT_GT(old_ones, 0);
   EXPECT_GT(new_ones, 0);
 }
