@@ -32,6 +32,9 @@ constexpr const char* kWorld = "ds";
 // The calls at which a kill can leave a file half made.
 constexpr const char* kCalls =
     "write,pwrite64,fsync,rename,renameat,renameat2,unlink,unlinkat,ftruncate";
+// Those, and every call around them of a change of several files: opening
+// and making files and folders, locking, listing.
+const std::string kChangeCalls = std::string(kCalls) + ",openat,mkdir,mkdirat,flock,getdents64";
 
 using Files = std::map<std::string, std::string>;
 
@@ -329,7 +332,7 @@ class WholeChanges : public testing::TestWithParam<Change> {
 TEST_P(WholeChanges, KilledAtAnyCallLeaveTheOldFilesOrTheNew) {
   int old_ones = 0;
   int new_ones = 0;
-  fault_each_call(before_, binary(), command(), kCalls, "signal=SIGKILL",
+  fault_each_call(before_, binary(), command(), kChangeCalls, "signal=SIGKILL",
                   [&](const TempDir& dir, const WatchedRunResult&) {
                     // Holding it alone also removes what the killed run left
                     // half made.
