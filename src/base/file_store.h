@@ -95,11 +95,10 @@ class MG_API FileStore {
   // failure every file stands as before, or the change is recorded and the
   // next hold of the store completes it, so that no one holding the store
   // ever sees part of it. A removal of a file that is not there is no
-  // failure. The failure names the file at fault. This one puts back what it
-  // had changed when a later step fails, which serves stores that no kill can
-  // interrupt (memory); a store on a disk records the change first
-  // (base/journaled_store.h).
-  virtual Status change(const FileChange& change);
+  // failure. The failure names the file at fault. A store on a disk records
+  // the change first (base/journaled_store.h); one that no kill can
+  // interrupt (memory) may put back what it changed (change_putting_back).
+  virtual Status change(const FileChange& change) = 0;
 
   // Runs on one store take turns: a writer holds the store for its whole
   // length, alone; readers hold it together. A failure means the store could
@@ -110,5 +109,10 @@ class MG_API FileStore {
   }
   virtual void let_go() {}
 };
+
+// Carries out the change through the store's replace and remove, the puts
+// first, and puts back what it had changed when a later step fails: all or
+// nothing for a store that no kill interrupts.
+MG_API Status change_putting_back(FileStore& files, const FileChange& change);
 
 }  // namespace mg

@@ -363,6 +363,22 @@ TEST_P(WholeChanges, FailingRenamesAndSyncsLeaveTheOldFilesOrTheNew) {
   EXPECT_GT(new_ones, 0);
 }
 
+// A run that holds the directory alone removes the temporaries killed runs
+// left, and nothing else.
+TEST(Strays, TheNextRunRemovesTheTemporariesKilledRunsLeft) {
+  TempDir dir;
+  for (const auto& [name, bytes] : sample_world(kWorld)) dir.write(name, bytes);
+  const std::vector<std::string> strays = {"ds.wld.k3x9q0.tmp", "missions.qvr.000000.tmp",
+                                           "change.journal.abcdef.tmp"};
+  const std::vector<std::string> kept = {"notes.tmp", "ds.wld.ABCDEF.tmp", "ds.wld.abcde.tmp",
+                                         "x.abcdef.tmp.old"};
+  for (const std::string& name : strays) dir.write(name, "left by a killed run");
+  for (const std::string& name : kept) dir.write(name, "someone's");
+  ASSERT_EQ(run_missiongen(dir.path(), arguments(-1)).exit_code, 0);
+  for (const std::string& name : strays) EXPECT_FALSE(dir.exists(name)) << name;
+  for (const std::string& name : kept) EXPECT_EQ(dir.read(name), "someone's") << name;
+}
+
 INSTANTIATE_TEST_SUITE_P(Changes, WholeChanges,
                          testing::Values(Change::kCampaignCreation, Change::kImport),
                          [](const auto& tested) {

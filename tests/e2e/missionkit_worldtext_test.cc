@@ -85,6 +85,14 @@ TEST_F(WorldTextTest, AnImportReplacesTheWorldAndOnlyIt) {
   for (const std::string& name : kept) EXPECT_EQ(dir_.read("target/" + name), "kept " + name);
 }
 
+TEST_F(WorldTextTest, AFolderThatCannotBeMadeIsToldWithTheReason) {
+  dir_.write("file", "a file where a folder would be");
+  const RunResult refused = run_missionkit(dir_.path(), {"import", "text", "file/world"});
+  EXPECT_EQ(refused.exit_code, 1);
+  EXPECT_EQ(refused.console,
+            "missionkit: file/world: cannot create the directory: Not a directory\n");
+}
+
 // A target that would refuse its write is found before any file is written.
 TEST_F(WorldTextTest, AnImportWithATargetThatCannotBeWrittenWritesNothing) {
   dir_.make_directory("target");
