@@ -19,6 +19,7 @@
 
 #include "base/directory_files.h"
 #include "base/held_store.h"
+#include "support/build_kind.h"
 #include "support/param_names.h"
 #include "support/run_binary.h"
 #include "support/sample_world.h"
@@ -32,9 +33,10 @@ constexpr const char* kWorld = "ds";
 // The calls at which a kill can leave a file half made.
 constexpr const char* kCalls =
     "write,pwrite64,fsync,rename,renameat,renameat2,unlink,unlinkat,ftruncate";
-// Those, and every call around them of a change of several files: opening
-// and making files and folders, locking, listing.
-const std::string kChangeCalls = std::string(kCalls) + ",openat,mkdir,mkdirat,flock,getdents64";
+// The other calls of a change of several files: opening and making files and
+// folders, locking, listing. (The sanitizer builds kill at an even sample of
+// a change's calls, the release build at every one.)
+constexpr const char* kCallsBetween = "openat,mkdir,mkdirat,flock,getdents64";
 
 using Files = std::map<std::string, std::string>;
 
@@ -102,15 +104,17 @@ std::map<std::string, int> count_calls(const TempDir& dir, const std::vector<std
 using CommandIn = std::function<std::vector<std::string>(const TempDir& dir)>;
 
 // Runs the command on a fresh copy of the files once for each of the calls
-// it makes, the nth call of a kind meeting the fault (signal=SIGKILL,
-// error=EIO), and hands each directory and run to judge.
+// it makes (or every stride-th of each kind), the nth call of a kind
+// meeting the fault (signal=SIGKILL, error=EIO), and hands each directory
+// and run to judge.
 void fault_each_call(const Files& start, const char* binary, const CommandIn& command,
                      const std::string& calls, const std::string& fault,
-                     const std::function<void(const TempDir&, const WatchedRunResult&)>& judge) {
+                     const std::function<void(const TempDir&, const WatchedRunResult&)>& judge,
+                     size_t stride = 1) {
   TempDir traced;
   write_files(traced, start);
   for (const auto& [call, count] : count_calls(traced, command(traced), binary, calls)) {
-    for (int n = 1; n <= count; ++n) {
+    for (int n = 1; n <= count; n += static_cast<int>(stride)) {
       SCOPED_TRACE(call + " " + std::to_string(n) + " of " + std::to_string(count));
       TempDir dir;
       write_files(dir, start);
@@ -332,16 +336,14 @@ class WholeChanges : public testing::TestWithParam<Change> {
 TEST_P(WholeChanges, KilledAtAnyCallLeaveTheOldFilesOrTheNew) {
   int old_ones = 0;
   int new_ones = 0;
-  fault_each_call(before_, binary(), command(), kChangeCalls, "signal=SIGKILL",
-                  [&](const TempDir& dir, const WatchedRunResult&) {
-                    // Holding it alone also removes what the killed run left
-                    // half made.
-                    settle(dir, Hold::kExclusive);
-                    for (const std::string& name : dir.names()) {
-                      EXPECT_FALSE(name.ends_with(".tmp")) << name;
-                    }
-                    expect_old_or_new(dir, old_ones, new_ones);
-                  });
+  const auto judge = [&](const TempDir& dir, const WatchedRunResult&) {
+    // Holding it alone also removes what the killed run left half made.
+    settle(dir, Hold::kExclusive);
+    for (const std::string& name : dir.names()) EXPECT_FALSE(name.ends_with(".tmp")) << name;
+    expect_old_or_new(dir, old_ones, new_ones);
+  };
+  fault_each_call(before_, binary(), command(), std::string(kCalls) + "," + kCallsBetween,
+                  "signal=SIGKILL", judge, kHeavyCaseStride);
   EXPECT_GT(old_ones, 0);
   EXPECT_GT(new_ones, 0);
 }
