@@ -48,9 +48,10 @@ const kit::SurveyFiles& sample_world() {
     int status = 0;
     waitpid(pid, &status, 0);
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) throw std::runtime_error("sample-world");
-    kit::SurveyFiles loaded = kit::load_survey_files(dir, "ds", "");
+    Result<kit::SurveyFiles> loaded = kit::load_survey_files(dir, "ds", "");
     std::filesystem::remove_all(dir);
-    return loaded;
+    if (!loaded.ok()) throw std::runtime_error(loaded.failure().message);
+    return std::move(loaded.value());
   }();
   return files;
 }

@@ -1,5 +1,6 @@
 #include "base/directory_files.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -64,7 +65,14 @@ Result<RegularFile> open_regular(int directory, const std::string& name, int fla
   const int fd = openat(directory, name.c_str(), flags | O_NONBLOCK | O_CLOEXEC, mode);
   if (fd < 0) return file_error(name);
   struct stat info {};
-  if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+  // A file whose kind cannot be learned is no file of another kind: the
+  // error is the disk's.
+  if (fstat(fd, &info) != 0) {
+    const Failure failure = io_error(name);
+    ::close(fd);
+    return failure;
+  }
+  if (!S_ISREG(info.st_mode)) {
     ::close(fd);
     return Failure::of_file(Code::kRefused, name);
   }
@@ -132,7 +140,10 @@ Status sync(int fd, const std::string& name) {
 // be written: a rename alone would refuse neither.
 Result<std::optional<struct stat>> writable_target(int directory, const std::string& name) {
   struct stat info {};
-  if (fstatat(directory, name.c_str(), &info, 0) != 0) return std::optional<struct stat>();
+  if (fstatat(directory, name.c_str(), &info, 0) != 0) {
+    if (code_of(errno) == Code::kNotFound) return std::optional<struct stat>();
+    return file_error(name);
+  }
   if (S_ISDIR(info.st_mode)) return Failure::of_file(Code::kRefused, name, EISDIR);
   if (faccessat(directory, name.c_str(), W_OK, 0) != 0) return file_error(name);
   return std::optional<struct stat>(info);
@@ -301,8 +312,8 @@ Result<int> DirectoryFiles::create_temporary(const std::string& name,
   return file_error(name, EEXIST);
 }
 
-Status DirectoryFiles::replace_with(const std::string& name,
-                                    const std::function<Status(int fd, const std::string&)>& fill) {
+Result<std::string> DirectoryFiles::write_beside_with(
+    const std::string& name, const std::function<Status(int fd, const std::string&)>& fill) {
   MG_ASSIGN_OR_RETURN(const std::optional<struct stat> old, writable_target(directory_, name));
   std::string temporary;
   MG_ASSIGN_OR_RETURN(const int opened, create_temporary(name, temporary));
@@ -311,36 +322,79 @@ Status DirectoryFiles::replace_with(const std::string& name,
   Status status = fill(fd.get(), name);
   if (status.ok()) status = sync(fd.get(), name);
   if (Status closed = fd.close(name); status.ok()) status = closed;
-  if (status.ok() && renameat(directory_, temporary.c_str(), directory_, name.c_str()) != 0) {
-    status = io_error(name);
-  }
   if (!status.ok()) {
     unlinkat(directory_, temporary.c_str(), 0);
-    return status;
+    return status.failure();
+  }
+  return temporary;
+}
+
+Result<std::string> DirectoryFiles::write_beside(const std::string& name,
+                                                 std::string_view content) {
+  return write_beside_with(name, [content](int fd, const std::string& target) {
+    return write_all(fd, target, content);
+  });
+}
+
+// A failed rename names the file it was to put in place.
+Status DirectoryFiles::rename(const std::string& from, const std::string& to) {
+  if (renameat(directory_, from.c_str(), directory_, to.c_str()) != 0) {
+    return errno == ENOENT ? file_error(from) : io_error(to);
+  }
+  return sync_directory();
+}
+
+Status DirectoryFiles::rename_into_place(const std::string& temporary, const std::string& name) {
+  if (renameat(directory_, temporary.c_str(), directory_, name.c_str()) != 0) {
+    const Failure failure = io_error(name);
+    unlinkat(directory_, temporary.c_str(), 0);
+    return failure;
   }
   return sync_directory();
 }
 
 // Written under a temporary name beside it, synced and renamed over name.
 Status DirectoryFiles::replace(const std::string& name, std::string_view content) {
-  return replace_with(name, [content](int fd, const std::string& target) {
-    return write_all(fd, target, content);
-  });
+  MG_ASSIGN_OR_RETURN(const std::string temporary, write_beside(name, content));
+  return rename_into_place(temporary, name);
 }
 
 Status DirectoryFiles::copy(const std::string& from, const std::string& to) {
   MG_ASSIGN_OR_RETURN(const RegularFile opened, open_regular(directory_, from, O_RDONLY));
   FileDescriptor source(opened.fd);
-  return replace_with(to, [&source, &from](int fd, const std::string& target) -> Status {
-    std::string chunk(kCopyChunk, '\0');
-    for (off_t offset = 0;;) {
-      MG_ASSIGN_OR_RETURN(const size_t got,
-                          read_some(source.get(), from, chunk.data(), chunk.size(), offset));
-      if (got == 0) return {};
-      MG_RETURN_IF_FAILED(write_all(fd, target, std::string_view(chunk.data(), got)));
-      offset += static_cast<off_t>(got);
-    }
-  });
+  MG_ASSIGN_OR_RETURN(
+      const std::string temporary,
+      write_beside_with(to, [&source, &from](int fd, const std::string& target) -> Status {
+        std::string chunk(kCopyChunk, '\0');
+        for (off_t offset = 0;;) {
+          MG_ASSIGN_OR_RETURN(const size_t got,
+                              read_some(source.get(), from, chunk.data(), chunk.size(), offset));
+          if (got == 0) return {};
+          MG_RETURN_IF_FAILED(write_all(fd, target, std::string_view(chunk.data(), got)));
+          offset += static_cast<off_t>(got);
+        }
+      }));
+  return rename_into_place(temporary, to);
+}
+
+Result<std::vector<std::string>> DirectoryFiles::list() {
+  const int fd = openat(directory_, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  DIR* listing = fd < 0 ? nullptr : fdopendir(fd);
+  if (listing == nullptr) {
+    const Failure failure = io_error(path_);
+    if (fd >= 0) ::close(fd);
+    return failure;
+  }
+  std::vector<std::string> names;
+  errno = 0;
+  while (const dirent* entry = readdir(listing)) {
+    const std::string name = entry->d_name;
+    if (name != "." && name != "..") names.push_back(name);
+  }
+  const int error = errno;
+  closedir(listing);
+  if (error != 0) return io_error(path_, error);
+  return names;
 }
 
 Status DirectoryFiles::remove(const std::string& name) {
@@ -355,7 +409,7 @@ Status DirectoryFiles::remove(const std::string& name) {
 // runs are short, and a run that dies lets go at once. The lock is tried
 // again after short, growing pauses, since flock itself cannot wait for a
 // bounded time.
-Status DirectoryFiles::hold(Hold how) {
+Status DirectoryFiles::lock(Hold how) {
   if (directory_ < 0) return file_error(path_, open_error_);
   const int operation = how == Hold::kExclusive ? LOCK_EX : LOCK_SH;
   const auto start = std::chrono::steady_clock::now();
@@ -378,7 +432,7 @@ Status DirectoryFiles::hold(Hold how) {
   return {};
 }
 
-void DirectoryFiles::let_go() {
+void DirectoryFiles::unlock() {
   flock(directory_, LOCK_UN);
 }
 

@@ -14,15 +14,18 @@
 // since, so a run log created before a replace costs no sync of its own.
 //
 // A run holds the directory with a lock on it (flock), exclusive for writers
-// and shared for readers, which the kernel lets go should the run die.
+// and shared for readers, which the kernel lets go should the run die. A
+// change of several files goes through the directory's journal
+// (base/journaled_store.h).
 #pragma once
 
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "base/api.h"
-#include "base/file_store.h"
+#include "base/journaled_store.h"
 
 namespace mg {
 
@@ -34,7 +37,7 @@ struct LockWaiting {
   int bound_seconds = 0;
 };
 
-class MG_API DirectoryFiles : public FileStore {
+class MG_API DirectoryFiles : public JournaledStore {
  public:
   // A directory that cannot be opened gives a store in which holding fails,
   // saying why, and every other operation fails as it would for each file.
@@ -49,22 +52,28 @@ class MG_API DirectoryFiles : public FileStore {
   Status replace(const std::string& name, std::string_view content) override;
   Status copy(const std::string& from, const std::string& to) override;
   Status remove(const std::string& name) override;
-  Status hold(Hold how) override;
-  void let_go() override;
 
  protected:
+  Result<std::string> write_beside(const std::string& name, std::string_view content) override;
+  Status rename(const std::string& from, const std::string& to) override;
+  Result<std::vector<std::string>> list() override;
+  Status lock(Hold how) override;
+  void unlock() override;
+
   // The part of a temporary name that makes it new: six random letters and
   // digits. A test store chooses its own, to find what is planted there.
   virtual std::string temporary_tag() const;
 
  private:
-  // Writes a new file under a temporary name beside name with fill, then
-  // syncs it, renames it over name and syncs the directory; nothing of it is
-  // left when any step fails.
-  Status replace_with(const std::string& name,
-                      const std::function<Status(int fd, const std::string& temporary)>& fill);
+  // Writes a new file under a temporary name beside name with fill and
+  // syncs it; nothing of it is left when any step fails.
+  Result<std::string> write_beside_with(
+      const std::string& name, const std::function<Status(int fd, const std::string&)>& fill);
   // A new regular file beside name, open for writing; its name is stored in
   // temporary.
+  // Renames the temporary over name and syncs the directory; a temporary
+  // that cannot be renamed is removed.
+  Status rename_into_place(const std::string& temporary, const std::string& name);
   Result<int> create_temporary(const std::string& name, std::string& temporary) const;
   Status sync_directory();
   // Syncs the directory unless it has been synced since it had been synced

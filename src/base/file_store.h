@@ -12,6 +12,8 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "base/api.h"
 #include "base/status.h"
@@ -57,6 +59,13 @@ class MG_API OutputFile {
   virtual Status finish() = 0;
 };
 
+// A change of several files at once: each name of puts gets its content,
+// and each name of removals goes.
+struct FileChange {
+  std::vector<std::pair<std::string, std::string>> puts;
+  std::vector<std::string> removals;
+};
+
 // The two ways of holding a store: one writer alone, or any number of
 // readers together.
 enum class Hold { kExclusive, kShared };
@@ -82,6 +91,15 @@ class MG_API FileStore {
   // there fails with Code::kNotFound.
   virtual Status remove(const std::string& name) = 0;
 
+  // Carries out the change all or nothing, under an exclusive hold: after a
+  // failure every file stands as before, or the change is recorded and the
+  // next hold of the store completes it, so that no one holding the store
+  // ever sees part of it. A removal of a file that is not there is no
+  // failure. The failure names the file at fault. A store on a disk records
+  // the change first (base/journaled_store.h); one that no kill can
+  // interrupt (memory) may put back what it changed (change_putting_back).
+  virtual Status change(const FileChange& change) = 0;
+
   // Runs on one store take turns: a writer holds the store for its whole
   // length, alone; readers hold it together. A failure means the store could
   // not be held (its directory cannot be read, or the wait was given up).
@@ -91,5 +109,10 @@ class MG_API FileStore {
   }
   virtual void let_go() {}
 };
+
+// Carries out the change through the store's replace and remove, the puts
+// first, and puts back what it had changed when a later step fails: all or
+// nothing for a store that no kill interrupts.
+MG_API Status change_putting_back(FileStore& files, const FileChange& change);
 
 }  // namespace mg

@@ -49,6 +49,8 @@ class MG_API MemoryFiles : public FileStore {
   Status replace(const std::string& name, std::string_view content) override;
   Status copy(const std::string& from, const std::string& to) override;
   Status remove(const std::string& name) override;
+  // Puts back what it changed should a step fail (change_putting_back).
+  Status change(const FileChange& change) override { return change_putting_back(*this, change); }
 
  private:
   class Updatable;

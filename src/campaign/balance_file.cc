@@ -10,10 +10,6 @@ namespace mg {
 
 namespace {
 
-// Each line costs at most its text and the two characters after it, so the
-// eleven lines lie within this many bytes.
-constexpr size_t kBalanceBytesRead = kListCount * (kMaxBalanceLine + 2);
-
 bool is_space(char c) {
   return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
 }

@@ -13,6 +13,9 @@ namespace mg {
 
 // A line holds at most this many characters before its CR.
 constexpr int kMaxBalanceLine = 255;
+// Each line costs at most its text and the two characters after it, so the
+// eleven lines lie within this many bytes.
+constexpr size_t kBalanceBytesRead = kListCount * (kMaxBalanceLine + 2);
 
 // Reads the eleven periods from the bytes of a balance file: line i runs to
 // the next CR and gives balance[i]; two characters follow each line. A line

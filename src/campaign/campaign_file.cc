@@ -4,7 +4,6 @@
 
 #include "base/byte_reader.h"
 #include "base/fixed_field.h"
-#include "base/kept_file.h"
 #include "campaign/losses_file.h"
 #include "world/theatre_file.h"
 #include "world/world_files.h"
@@ -113,23 +112,17 @@ Status write_campaign_file(const Invocation& invocation, int16_t entry_total,
   const auto creation_failed = [](const Failure& cause) {
     return cause.ends_run("Error opening campaign file:EXITING", KeyWait::kYes, 2);
   };
-  const std::string name = campaign_file_name(invocation.world_name, invocation.campaign_name);
-  Result<KeptFile> old_campaign = KeptFile::keep(files, name, kCampaignFileLimit);
-  if (!old_campaign.ok()) return creation_failed(old_campaign.failure());
-  const std::string theatre_name = theatre_file_name(invocation.world_name);
-  if (Status written = files.replace(
-          name, encode_campaign_file(theatre_name, entry_total, invocation.seed, campaign));
-      !written.ok()) {
-    return creation_failed(written.failure());
+  // One change: the new campaign never meets the old campaign's losses,
+  // and a failed creation keeps the old campaign together with them.
+  FileChange change;
+  change.puts.emplace_back(campaign_file_name(invocation.world_name, invocation.campaign_name),
+                           encode_campaign_file(theatre_file_name(invocation.world_name),
+                                                entry_total, invocation.seed, campaign));
+  change.removals.push_back(losses_file_name(invocation.world_name, invocation.campaign_name));
+  if (Status changed = files.change(change); !changed.ok()) {
+    return creation_failed(changed.failure());
   }
-  // Only once the new campaign is in place: a failed creation keeps the old
-  // campaign together with its losses. Losses that cannot be removed would
-  // pass to the new campaign, so the old campaign is put back instead.
-  const Status removed =
-      files.remove(losses_file_name(invocation.world_name, invocation.campaign_name));
-  if (removed.ok() || removed.code() == Code::kNotFound) return {};
-  static_cast<void>(old_campaign.value().put_back(files));
-  return creation_failed(removed.failure());
+  return {};
 }
 
 Status parse_campaign_file(const FileContent& file, const std::string& file_name,

@@ -32,6 +32,7 @@ class NestedHolds final : public FileStore {
     return store_->copy(from, to);
   }
   Status remove(const std::string& name) override { return store_->remove(name); }
+  Status change(const FileChange& change) override { return store_->change(change); }
 
   // A hold inside another is had already, whatever its kind: the outer hold
   // of a caller is the exclusive one.

@@ -10,9 +10,6 @@ namespace mg {
 
 namespace {
 
-constexpr size_t kHeaderBytes = sizeof(int16_t) + sizeof(RangeRows) * kMaxRanges;
-constexpr size_t kRangeFileLimit = kHeaderBytes + static_cast<size_t>(kMaxMaskRows) * kMaskBytes;
-
 std::string range_limit_problem(const std::string& file_name, const RangeSet& ranges) {
   const int count = ranges.count;
   if (count < 0 || count > kMaxRanges) {
@@ -56,7 +53,7 @@ Status read_range_file(FileStore& files, const std::string& file_name, RangeSet&
 
   if (reader.read(&ranges.count, sizeof ranges.count) +
           reader.read(ranges.rows, sizeof ranges.rows) !=
-      kHeaderBytes) {
+      kRangeHeaderBytes) {
     return Failure::bad(file_name + ": the file is too short to hold its header");
   }
   if (std::string problem = range_limit_problem(file_name, ranges); !problem.empty()) {

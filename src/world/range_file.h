@@ -11,6 +11,12 @@
 
 namespace mg {
 
+// The count and the rows of every range, then the masks: the most a range
+// file can hold.
+constexpr size_t kRangeHeaderBytes = sizeof(int16_t) + sizeof(RangeRows) * kMaxRanges;
+constexpr size_t kRangeFileLimit =
+    kRangeHeaderBytes + static_cast<size_t>(kMaxMaskRows) * kMaskBytes;
+
 // Reads the named file into the set and indexes every cell's first range.
 // The counts must lie within the format's limits and the file must hold
 // every mask it announces.

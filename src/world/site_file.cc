@@ -7,8 +7,6 @@ namespace mg {
 
 namespace {
 
-constexpr size_t kSiteFileLimit = sizeof(int16_t) + sizeof(Site) * kMaxSites;
-
 // The index of the first site out of stmp order, or -1.
 int first_unsorted_site(const SiteTable& sites) {
   for (int i = 1; i < sites.count; ++i) {

@@ -10,6 +10,9 @@
 
 namespace mg {
 
+// The count and the most sites a table holds.
+constexpr size_t kSiteFileLimit = sizeof(int16_t) + sizeof(Site) * kMaxSites;
+
 // Reads the named file into the table. The count must lie within the table,
 // the file must hold every record it announces, and the records must be
 // sorted by stmp: the stepping search relies on it.

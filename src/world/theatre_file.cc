@@ -5,19 +5,6 @@
 
 namespace mg {
 
-namespace {
-
-constexpr size_t kLeadBytes = 6;  // the count and two words not used
-constexpr size_t kSkipBytesMax = 65535;
-constexpr size_t kTailBytes =
-    sizeof(int16_t) + sizeof(Theatre::waypoints) + 2 * sizeof(TargetSlot) + 3 * sizeof(int16_t);
-// Everything the reader can look at, the skipped records and the last words
-// included.
-constexpr size_t kTheatreFileLimit =
-    kLeadBytes + sizeof(MapPoint) * kMaxMapPoints + kSkipBytesMax + kTailBytes;
-
-}  // namespace
-
 Status read_theatre_data(FileStore& files, const std::string& file_name, Theatre& theatre,
                          TheatreDataFraming* framing) {
   MG_ASSIGN_OR_RETURN(const FileContent& file, files.read(file_name, kTheatreFileLimit));

@@ -11,6 +11,18 @@
 
 namespace mg {
 
+namespace theatre_layout {
+constexpr size_t kLeadBytes = 6;  // the count and two words not used
+constexpr size_t kSkipBytesMax = 65535;
+constexpr size_t kTailBytes =
+    sizeof(int16_t) + sizeof(Theatre::waypoints) + 2 * sizeof(TargetSlot) + 3 * sizeof(int16_t);
+}  // namespace theatre_layout
+
+// Everything the reader can look at, the skipped records and the last words
+// included.
+constexpr size_t kTheatreFileLimit = theatre_layout::kLeadBytes + sizeof(MapPoint) * kMaxMapPoints +
+                                     theatre_layout::kSkipBytesMax + theatre_layout::kTailBytes;
+
 // What the file says about itself beyond the theatre, for tools that judge a
 // file the generator reads without complaint.
 struct TheatreDataFraming {

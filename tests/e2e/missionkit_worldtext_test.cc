@@ -83,6 +83,38 @@ TEST_F(WorldTextTest, ImportWithoutANameTakesTheOneYamlOnly) {
   EXPECT_EQ(dir_.read("target/ab.mis"), dir_.read("w/ds.mis"));
 }
 
+// An import replaces the world: the old world's files the YAML does not give
+// go with the same change (here the saved map, as the export had no
+// copies, and a campaign with its losses); another world's files, and
+// files no world has, stay.
+TEST_F(WorldTextTest, AnImportReplacesTheWorldAndOnlyIt) {
+  ASSERT_EQ(run_missionkit(dir_.path(), {"export", "w", "ds", "plain"}).exit_code, 0);
+  dir_.make_directory("target");
+  const std::vector<std::string> old_world = {"ds.dat", "ds.sav", "dsold.cmp", "dsold.exp"};
+  const std::vector<std::string> kept = {"dsx.dat", "dsx1.cmp",  "dsx1.exp",
+                                         "ds.all",  "notes.txt", "ds.yaml"};
+  for (const std::string& name : old_world) dir_.write("target/" + name, "old " + name);
+  for (const std::string& name : kept) dir_.write("target/" + name, "kept " + name);
+  const RunResult imported = run_missionkit(dir_.path(), {"import", "plain", "target"});
+  ASSERT_EQ(imported.exit_code, 0) << imported.console;
+  EXPECT_EQ(imported.console,
+            "world ds imported from plain/ds.yaml into target: 6 files, 3 of the world's old "
+            "files removed\n");
+  for (const char* name : {"ds.sav", "dsold.cmp", "dsold.exp"}) {
+    EXPECT_FALSE(dir_.exists(std::string("target/") + name)) << name;
+  }
+  EXPECT_EQ(dir_.read("target/ds.dat"), dir_.read("w/ds.dat"));
+  for (const std::string& name : kept) EXPECT_EQ(dir_.read("target/" + name), "kept " + name);
+}
+
+TEST_F(WorldTextTest, AFolderThatCannotBeMadeIsToldWithTheReason) {
+  dir_.write("file", "a file where a folder would be");
+  const RunResult refused = run_missionkit(dir_.path(), {"import", "text", "file/world"});
+  EXPECT_EQ(refused.exit_code, 1);
+  EXPECT_EQ(refused.console,
+            "missionkit: file/world: cannot create the directory: Not a directory\n");
+}
+
 // A target that would refuse its write is found before any file is written.
 TEST_F(WorldTextTest, AnImportWithATargetThatCannotBeWrittenWritesNothing) {
   dir_.make_directory("target");

@@ -208,7 +208,10 @@ TEST_P(SurveyMatchesMissiongen, EveryOutcomeAndEveryChangedFile) {
       std::string(c.world) == "sample" ? survey_sample_world() : survey_damaged_world();
   TempDir dir;
   write_world(dir, world);
-  const SurveyFiles files = kit::load_survey_files(dir.path(), kSurveyWorld, kSurveyCampaign);
+  const Result<SurveyFiles> loaded =
+      kit::load_survey_files(dir.path(), kSurveyWorld, kSurveyCampaign);
+  ASSERT_TRUE(loaded.ok()) << loaded.failure().message;
+  const SurveyFiles& files = loaded.value();
   const SurveyRequest request = request_for(c.mode, c.first_seed, kSeedsPerCase, 0);
   Recorder recorder;
   const SurveyResult result = kit::run_survey(files, request, recorder.control());

@@ -83,7 +83,8 @@ std::string harmless(const std::string& path, const std::string& problem) {
 
 void report_problems(const std::string& path, Result<Node> decoded, CheckReport& report) {
   if (!decoded.ok()) {
-    report.fault(path + ": cannot be read");
+    // The decoder's line, with the system's reason or the limit passed.
+    report.fault(decoded.failure().message);
     return;
   }
   // A broken file is reported by its faults alone; the harmless breaks of a
@@ -118,12 +119,12 @@ std::vector<ModeRun> world_modes(const LoadedWorld& loaded) {
     return more;
   };
   std::vector<ModeRun> modes = {
-      {"free mission", "free missions", kModeFree, "", world, std::nullopt},
+      {"free mission", "free missions", kModeFree, "", world, std::nullopt, ""},
       {"new campaign", "new campaigns", kModeNewCampaign, kCheckCampaign,
-       with({join_path(loaded.dir, kBalanceFileName)}), std::nullopt},
+       with({join_path(loaded.dir, kBalanceFileName)}), std::nullopt, ""},
       {"historical mission", "historical missions", kModeHistorical, "",
        with({join_path(loaded.dir, kSavedMapName), loaded.path(kRealMissionExtension)}),
-       std::nullopt}};
+       std::nullopt, ""}};
   for (const std::string& name : campaign_file_names(loaded)) {
     if (!has_suffix(name, kCampaignExtension)) continue;
     const std::string campaign = campaign_name(loaded, name);
@@ -133,7 +134,7 @@ std::vector<ModeRun> world_modes(const LoadedWorld& loaded) {
     for (const int16_t mode : {kModeCampaign, kModeCampaignObjective}) {
       const std::string kind = mode == kModeCampaign ? "campaign mission" : "objective mission";
       modes.push_back(
-          {kind + " of " + name, kind + "s of " + name, mode, campaign, files, std::nullopt});
+          {kind + " of " + name, kind + "s of " + name, mode, campaign, files, std::nullopt, ""});
     }
   }
   return modes;
@@ -166,6 +167,7 @@ void judge_world(const LoadedWorld& loaded, const std::vector<ModeRun>& modes,
   check_historical_mode(loaded, modes[2].result(), report);
   std::vector<std::string> every_file;
   for (const ModeRun& run : modes) {
+    if (!run.unread.empty()) report.fault(run.name + " not run: " + run.unread);
     every_file.insert(every_file.end(), run.files.begin(), run.files.end());
     if (run.mode != kModeCampaign && run.mode != kModeCampaignObjective) continue;
     if (report.can_judge(run.judgement, run.files) && run.survey) {
@@ -244,14 +246,20 @@ WorldCheck check_world_runs(const std::string& dir, const std::string& world, Se
   judge_world(loaded, check.modes, files);
   std::vector<std::string> campaigns;
   for (const ModeRun& run : check.modes) campaigns.push_back(run.campaign);
-  check.files = load_survey_files(dir.empty() ? "." : dir, world, campaigns);
+  Result<SurveyFiles> loaded_files = load_survey_files(dir.empty() ? "." : dir, world, campaigns);
+  if (loaded_files.ok()) check.files = std::move(loaded_files.value());
   // The modes' surveys run at once: a short one fills the cores that a long
   // one leaves idle while it loads its world and ends its last seeds.
   std::vector<std::thread> surveys;
-  for (ModeRun& run : check.modes) {
+  for (size_t i = 0; i < check.modes.size(); ++i) {
+    ModeRun& run = check.modes[i];
     const bool sound = std::none_of(run.files.begin(), run.files.end(),
                                     [&](const std::string& f) { return files.is_broken(f); });
     if (!sound) continue;
+    if (!loaded_files.ok()) {
+      run.unread = loaded_files.failure().message;
+      continue;
+    }
     auto survey = [&loaded, &check, &run, seeds, how = control ? control(run) : SurveyControl{}] {
       run.survey = survey_mode(loaded, check.files, run.mode, run.campaign, seeds, how);
     };

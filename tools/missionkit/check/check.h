@@ -104,7 +104,7 @@ void check_historical_mode(const LoadedWorld& loaded, const SurveyResult* survey
 void check_campaign_files(const LoadedWorld& loaded, CheckReport& report);
 
 // The survey of one mode of the world over the files of its directory, as
-// read for the surveys.
+// read for the surveys (load_survey_files).
 SurveyResult survey_mode(const LoadedWorld& loaded, const SurveyFiles& files, int16_t mode,
                          const std::string& campaign, SeedSpan seeds,
                          const SurveyControl& control = {});
@@ -143,6 +143,7 @@ struct ModeRun {
   std::string campaign;
   std::vector<std::string> files;
   std::optional<SurveyResult> survey;
+  std::string unread;  // why the mode's files could not be loaded for its survey
 
   const SurveyResult* result() const { return survey ? &*survey : nullptr; }
 };

@@ -70,7 +70,9 @@ Result<Node> decode_range_file(const std::string& path) {
   PathFiles files;
   RangeSet set;
   const Status status = read_range_file(files, path, set);
-  if (!status.ok() && status.code() != Code::kBadData) return work_failure(cannot_read(path));
+  if (!status.ok() && status.code() != Code::kBadData) {
+    return work_failure(cannot_read(path, status.failure().os_error));
+  }
   Node root = file_root(path, "range file");
   if (status.code() == Code::kBadData) {
     add_problem(root, status.failure().message);

@@ -38,7 +38,9 @@ Result<Node> decode_theatre_file(const std::string& path) {
   Theatre theatre;
   TheatreDataFraming framing;
   const Status status = read_theatre_data(files, path, theatre, &framing);
-  if (!status.ok() && status.code() != Code::kBadData) return work_failure(cannot_read(path));
+  if (!status.ok() && status.code() != Code::kBadData) {
+    return work_failure(cannot_read(path, status.failure().os_error));
+  }
   Node root = file_root(path, "theatre data file");
   if (status.code() == Code::kBadData) {
     add_problem(root, status.failure().message);

@@ -80,8 +80,9 @@ Result<int> run_explain(const Arguments& arguments) {
   const std::string dir = positional[0];
   MG_RETURN_IF_FAILED(require_directory(dir));
   // The files a run may use, read as a run reads them, while no run changes them.
-  const SurveyFiles loaded =
-      load_survey_files(dir, positional[1], positional.size() == 5 ? positional[4] : "");
+  MG_ASSIGN_OR_RETURN(
+      const SurveyFiles loaded,
+      load_survey_files(dir, positional[1], positional.size() == 5 ? positional[4] : ""));
   const ExplainedRun run =
       explain_run(dir, std::vector<std::string>(positional.begin() + 1, positional.end()),
                   memory_store(loaded, loaded.files));

@@ -117,6 +117,8 @@ class WatchedFiles : public FileStore {
   Status replace(const std::string& name, std::string_view content) override;
   Status copy(const std::string& from, const std::string& to) override;
   Status remove(const std::string& name) override;
+  // Through this store's replace and remove, so that each is noted.
+  Status change(const FileChange& change) override { return change_putting_back(*this, change); }
 
  private:
   class Updatable;

@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "base/console.h"
+#include "missionkit/kit/read_limits.h"
 #include "world/world_files.h"
 
 namespace mg {
@@ -34,20 +35,18 @@ Result<std::optional<std::string>> read_file_if_there(const std::string& path) {
 }
 
 Result<std::optional<std::string>> read_file_if_there(FileStore& files, const std::string& path) {
-  Result<FileContent> content = files.read(path, kWholeFile);
+  const size_t limit = read_limit(path);
+  Result<FileContent> content = files.read(path, limit);
+  if (content.ok() && content->size > limit) return too_large(path, content->size, limit);
   if (content.ok()) return std::optional<std::string>(std::move(content->bytes));
   if (content.status().code() == Code::kNotFound) return std::optional<std::string>();
   // The reason is the store's, not whatever call failed last.
-  errno = content.failure().os_error;
-  return work_failure(cannot_read(path));
+  return work_failure(cannot_read(path, content.failure().os_error));
 }
 
 Result<std::string> read_whole_file(const std::string& path) {
   MG_ASSIGN_OR_RETURN(std::optional<std::string> content, read_file_if_there(path));
-  if (!content) {
-    errno = ENOENT;
-    return work_failure(cannot_read(path));
-  }
+  if (!content) return work_failure(cannot_read(path, ENOENT));
   return std::move(*content);
 }
 
@@ -57,9 +56,11 @@ std::string parent_directory(const std::string& path) {
   return slash == 0 ? "/" : path.substr(0, slash);
 }
 
-bool file_exists(const std::string& path) {
+Result<bool> file_exists(const std::string& path) {
   struct stat info {};
-  return stat(path.c_str(), &info) == 0;
+  if (stat(path.c_str(), &info) == 0) return true;
+  if (errno == ENOENT || errno == ENOTDIR) return false;
+  return Failure{cannot_read(path, errno), KeyWait::kNo, 1, Code::kIoError, path, errno};
 }
 
 bool make_directories(const std::string& dir) {
@@ -68,7 +69,9 @@ bool make_directories(const std::string& dir) {
     if (mkdir(prefix.c_str(), 0777) != 0 && errno != EEXIST) return false;
     if (slash == std::string::npos) break;
   }
-  if (is_directory(dir)) return true;
+  struct stat info {};
+  if (stat(dir.c_str(), &info) != 0) return false;
+  if (S_ISDIR(info.st_mode)) return true;
   errno = ENOTDIR;  // a file stands where a directory would
   return false;
 }
@@ -116,8 +119,9 @@ std::string with_reason(const std::string& problem) {
   return errno != 0 ? problem + ": " + std::strerror(errno) : problem;
 }
 
-std::string cannot_read(const std::string& path) {
-  // Opened again to learn why: the readers tell only whether.
+std::string cannot_read(const std::string& path, int error) {
+  if (error != 0) return path + ": cannot be read: " + std::strerror(error);
+  // Opened again to learn why: the reader told only whether.
   errno = 0;
   const int fd = open(path.c_str(), O_RDONLY);
   if (fd >= 0) {
@@ -148,7 +152,9 @@ Status require_campaign(const std::string& dir, const std::string& world_name,
 int write_refusal(const std::string& path) {
   if (is_directory(path)) return EISDIR;
   if (access(parent_directory(path).c_str(), W_OK) != 0) return errno;
-  if (file_exists(path) && access(path.c_str(), W_OK) != 0) return errno;
+  const Result<bool> there = file_exists(path);
+  if (!there.ok()) return there.failure().os_error;
+  if (there.value() && access(path.c_str(), W_OK) != 0) return errno;
   return 0;
 }
 

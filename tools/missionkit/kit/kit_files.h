@@ -45,14 +45,19 @@ class HeldFiles {
 // The directory a file named by path lies in ("." for a bare name).
 std::string parent_directory(const std::string& path);
 
-// The whole content, or the failure "<path>: cannot be read" with the reason.
+// The whole content, or the failure "<path>: cannot be read" with the
+// reason; a file longer than its kind can need (kit/read_limits.h) is
+// refused unread.
 Result<std::string> read_whole_file(const std::string& path);
 // The same, nothing when there is no such file.
 Result<std::optional<std::string>> read_file_if_there(const std::string& path);
 // The same of a store's file.
 Result<std::optional<std::string>> read_file_if_there(FileStore& files, const std::string& path);
 
-bool file_exists(const std::string& path);
+// Whether a file (of any kind) stands at path: false only when there is
+// none (ENOENT, or ENOTDIR: a part of the path is no directory); any other
+// error of the system fails "<path>: cannot be read: <reason>", exit 1.
+Result<bool> file_exists(const std::string& path);
 
 // Makes the directory and those above it that are missing, like mkdir -p;
 // false, with errno saying why, unless the directory is there afterwards.
@@ -68,9 +73,9 @@ std::string lower_case(std::string_view text);
 // A failure of a verb's work: the problem, exit code 1.
 Failure work_failure(const std::string& problem);
 
-// "<path>: cannot be read", and the operating system's reason when it
-// gives one.
-std::string cannot_read(const std::string& path);
+// "<path>: cannot be read", and the operating system's reason: error when
+// the reader gave one, else what opening the file again tells.
+std::string cannot_read(const std::string& path, int error = 0);
 
 // The problem, and ": <reason>" when the last call that failed set errno.
 std::string with_reason(const std::string& problem);

@@ -36,6 +36,24 @@ Result<std::string> losses_with(const std::string& path, const std::optional<std
   return std::string(reinterpret_cast<const char*>(&count), sizeof count) + records;
 }
 
+namespace {
+
+// What a failed write left, read back: a sync of the directory fails after
+// the new file took the name, so the record may be in it, and a retry would
+// record it twice.
+std::string what_the_file_holds(const std::string& path, const std::string& content,
+                                uint16_t count) {
+  const Result<std::optional<std::string>> now = read_file_if_there(path);
+  if (!now.ok()) return "it may or may not hold loss " + std::to_string(count) + " now";
+  if (now.value() && *now.value() == content) {
+    return "it holds loss " + std::to_string(count) +
+           " now, which may not last should the system stop; do not add it again";
+  }
+  return "not changed";
+}
+
+}  // namespace
+
 Result<int> run_add_loss(const Arguments& arguments) {
   const std::vector<std::string>& args = arguments.operands;
   const std::string& path = args[0];
@@ -55,11 +73,12 @@ Result<int> run_add_loss(const Arguments& arguments) {
   Result<std::optional<std::string>> existing = read_file_if_there(path);
   if (!existing.ok()) return work_failure(existing.failure().message + "; not changed");
   MG_ASSIGN_OR_RETURN(const std::string content, losses_with(path, existing.value(), record));
-  if (const Status written = write_output(path, content, "cannot be written"); !written.ok()) {
-    return work_failure(written.failure().message + "; not changed");
-  }
   uint16_t count = 0;
   std::memcpy(&count, content.data(), sizeof count);
+  if (const Status written = write_output(path, content, "cannot be written"); !written.ok()) {
+    return work_failure(written.failure().message + "; " +
+                        what_the_file_holds(path, content, count));
+  }
   std::printf("%s: loss %u recorded: cell (%u, %u), element_id %ld (element_number %d)\n",
               path.c_str(), count, record.cell_x, record.cell_y, element_id, record.element_number);
   return 0;

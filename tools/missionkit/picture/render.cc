@@ -228,7 +228,10 @@ std::string world_picture(const LoadedWorld& loaded, const std::optional<Mission
 Result<std::string> draw_world(FileStore& files, const std::string& dir, const std::string& world,
                                const std::string& campaign, std::vector<std::string>& warnings) {
   const LoadedWorld loaded = read_world(files, dir, world);
-  if (!loaded.map.ok()) return work_failure(cannot_read(loaded.path(kWorldMapExtension)));
+  if (!loaded.map.ok()) {
+    return work_failure(
+        cannot_read(loaded.path(kWorldMapExtension), loaded.map.failure().os_error));
+  }
   for (const Status* status : {&loaded.theatre, &loaded.sites, &loaded.ranges}) {
     if (status->code() == Code::kBadData) {
       warnings.push_back(status->failure().message + " (drawn without it)");

@@ -90,16 +90,22 @@ Result<int> run_sample_world(const Arguments& arguments) {
   }
   // No run of the generator sees the world half written.
   HeldFiles held(options.dir, Hold::kExclusive);
+  MG_RETURN_IF_FAILED(held.status());
+  FileChange change;
   for (const auto& [name, bytes] : files) {
     const std::string path = join_path(options.dir, name);
-    if (file_exists(path)) {
+    MG_ASSIGN_OR_RETURN(const bool there, file_exists(path));
+    if (there) {
       return work_failure(path +
                           " exists: sample-world writes only new files (choose another directory)");
     }
+    change.puts.emplace_back(name, bytes);
   }
-  for (const auto& [name, bytes] : files) {
-    const std::string path = join_path(options.dir, name);
-    MG_RETURN_IF_FAILED(write_output(path, bytes, "cannot write the file"));
+  // All of the world or none of it.
+  if (const Status written = held.files().change(change); !written.ok()) {
+    errno = written.failure().os_error;
+    return work_failure(
+        with_reason(join_path(options.dir, written.failure().file) + ": cannot write the file"));
   }
   std::printf("sample world %s (seed %u) written to %s: %zu sites, %zu ranges, %zu map points\n",
               options.name.c_str(), options.seed, options.dir.c_str(), sample.sites.size(),

@@ -39,6 +39,8 @@ class SeedFiles final : public FileStore {
   Status replace(const std::string& name, std::string_view content) override;
   Status copy(const std::string& from, const std::string& to) override;
   Status remove(const std::string& name) override;
+  // As MemoryFiles makes it: puts back what it changed should a step fail.
+  Status change(const FileChange& change) override { return change_putting_back(*this, change); }
 
  private:
   class Updatable;

@@ -105,8 +105,8 @@ Result<int> run_survey_command(const Arguments& arguments) {
   MG_RETURN_IF_FAILED(require_directory(options.dir));
   if (!options.svg.empty()) MG_RETURN_IF_FAILED(prepare_output(options.svg, "the picture"));
   const SurveyRequest& request = options.request;
-  const SurveyFiles files =
-      load_survey_files(options.dir, request.world, request.campaign.value_or(""));
+  MG_ASSIGN_OR_RETURN(const SurveyFiles files,
+                      load_survey_files(options.dir, request.world, request.campaign.value_or("")));
   SurveyControl control;
   control.stop = &interrupted;
   if (isatty(STDERR_FILENO)) control.progress = draw_progress;

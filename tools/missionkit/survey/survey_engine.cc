@@ -23,6 +23,7 @@
 #include "base/held_store.h"
 #include "campaign/campaign_file.h"
 #include "campaign/losses_file.h"
+#include "missionkit/kit/read_limits.h"
 #include "missionkit/survey/seed_files.h"
 #include "model/run_observer.h"
 #include "output/mission_file.h"
@@ -421,8 +422,8 @@ MemoryFiles memory_store(const SurveyFiles& files, MemoryFiles::Contents content
   return store;
 }
 
-SurveyFiles load_survey_files(const std::string& dir, const std::string& world,
-                              const std::vector<std::string>& campaigns) {
+Result<SurveyFiles> load_survey_files(const std::string& dir, const std::string& world,
+                                      const std::vector<std::string>& campaigns) {
   SurveyFiles files;
   // Read while no run of the generator writes, beside other readers; a
   // directory that cannot be held gives no files, as one that cannot be read.
@@ -435,8 +436,10 @@ SurveyFiles load_survey_files(const std::string& dir, const std::string& world,
       files.directories.insert(name);
       continue;
     }
-    Result<FileContent> content = directory.read(name, kWholeFile);
+    const size_t limit = read_limit(name);
+    Result<FileContent> content = directory.read(name, limit);
     if (!content) continue;
+    if (content->size > limit) return too_large(path, content->size, limit);
     if (access(path.c_str(), W_OK) != 0) files.read_only.insert(name);
     files.files.emplace(name, std::move(content->bytes));
   }

@@ -47,11 +47,13 @@ inline std::vector<std::string> survey_file_names(const std::string& world,
 
 // Those files of the directory, read once while holding the directory as a
 // run does, so no run of the generator changes them half-way. Pipes, devices
-// and sockets are left out, as a run takes them for missing files.
-SurveyFiles load_survey_files(const std::string& dir, const std::string& world,
-                              const std::vector<std::string>& campaigns);
-inline SurveyFiles load_survey_files(const std::string& dir, const std::string& world,
-                                     const std::string& campaign) {
+// and sockets are left out, as a run takes them for missing files. A file
+// longer than its kind can need (kit/read_limits.h) fails the load unread,
+// with one line naming it and the limit.
+Result<SurveyFiles> load_survey_files(const std::string& dir, const std::string& world,
+                                      const std::vector<std::string>& campaigns);
+inline Result<SurveyFiles> load_survey_files(const std::string& dir, const std::string& world,
+                                             const std::string& campaign) {
   return load_survey_files(dir, world, std::vector<std::string>{campaign});
 }
 

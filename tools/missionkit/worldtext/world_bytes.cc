@@ -25,7 +25,6 @@ namespace {
 // words, 110 map points, the skip word, 65,535 skipped bytes, waypoints and
 // slots, the skip length, 32,767 bytes and the two last words.
 constexpr size_t kTheatreLayoutLimit = 6 + 10 * kMaxMapPoints + 2 + 65535 + 48 + 28 + 2 + 32767 + 4;
-constexpr size_t kRangeHeaderBytes = 2 + 2 * kMaxRanges;
 
 // Reads fields one after another. The readers have accepted the bytes, so
 // they are long enough; should a count read from them reach past the end

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <string>
+#include <string_view>
 
 #include "world/world_files.h"
 
@@ -32,6 +33,16 @@ struct WorldFileNames {
 inline WorldFileNames world_file_names(const std::string& world) {
   return {theatre_file_name(world), world_map_file_name(world), site_file_name(world),
           range_file_name(world), real_mission_file_name(world)};
+}
+
+// Whether name is one of the world's campaign or losses files,
+// <world><campaign>.cmp or .exp (balance.cmp, shared by every world, is
+// none).
+inline bool is_campaign_file_of(const std::string& name, const std::string& world) {
+  const size_t extension = std::string_view(kCampaignExtension).size();
+  return name != kBalanceFileName && name.size() > world.size() + extension &&
+         name.starts_with(world) &&
+         (name.ends_with(kCampaignExtension) || name.ends_with(kLossesExtension));
 }
 
 // What export writes beside each other in its folder.

@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "missionkit/kit/kit_files.h"
+#include "missionkit/kit/read_limits.h"
 #include "missionkit/worldtext/map_picture.h"
 #include "missionkit/worldtext/value_notes.h"
 #include "missionkit/worldtext/world_bytes.h"
@@ -50,7 +51,12 @@ int section_of(const std::string& file, const WorldFileNames& names, const Impor
 Result<std::optional<std::string>> read_if_there(FileStore& store, const std::string& verb,
                                                  const std::string& label,
                                                  const std::string& name) {
-  Result<FileContent> content = store.read(name, kWholeFile);
+  const size_t limit = read_limit(name);
+  Result<FileContent> content = store.read(name, limit);
+  if (content.ok() && content->size > limit) {
+    return work_failure("missionkit: " + verb + ": " +
+                        too_large(join_path(label, name), content->size, limit).message);
+  }
   if (content.ok()) return std::optional<std::string>(std::move(content->bytes));
   if (content.status().cannot_open()) return std::optional<std::string>();
   return unreadable(verb, join_path(label, name), content.status());

@@ -5,9 +5,11 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <set>
 
 #include "base/console.h"
 #include "base/directory_files.h"
+#include "base/held_store.h"
 #include "missionkit/kit/command_line.h"
 #include "missionkit/kit/kit_files.h"
 #include "missionkit/worldtext/world_file_names.h"
@@ -62,10 +64,7 @@ Result<std::vector<std::string>> names_in(const std::string& dir, const std::str
 // state of runs.
 Result<std::vector<std::string>> copy_names(const std::string& dir, const std::string& world) {
   return names_in(dir, "export", [&world](const std::string& name) {
-    const bool campaign =
-        name.rfind(world, 0) == 0 && name.size() > world.size() + 4 &&
-        (has_suffix(name, kCampaignExtension) || has_suffix(name, kLossesExtension));
-    return name == kSavedMapName || campaign;
+    return name == kSavedMapName || is_campaign_file_of(name, world);
   });
 }
 
@@ -77,35 +76,93 @@ Failure not_held(const std::string& dir, const Status& held) {
   return trouble(dir + ": the directory cannot be read (" + std::strerror(failure.os_error) + ")");
 }
 
-Failure cannot_be_written(const std::string& path, int error) {
-  return trouble(path + ": cannot be written" +
-                 (error == 0 ? "" : std::string(" (") + std::strerror(error) + ")"));
+// " (the operating system's reason)", or nothing.
+std::string reason_of(int error) {
+  return error == 0 ? "" : std::string(" (") + std::strerror(error) + ")";
 }
 
-// Every file is put in place whole. A target that would refuse its write is
-// found before the first is written, so that only a failure of the disk
-// itself can leave some files new and the others as they were.
-Status write_files(const std::string& dir, const std::vector<NamedFile>& files, bool hold) {
-  if (!make_directories(dir)) return trouble(dir + ": cannot create the directory");
+Failure cannot_be_written(const std::string& path, int error) {
+  return trouble(path + ": cannot be written" + reason_of(error));
+}
+
+// Whether another world of the directory, named world and more, may own
+// the campaign or losses file name of world: one whose own files stand
+// there.
+bool claimed_by_longer_world(const std::string& name, const std::string& world,
+                             const std::set<std::string>& names) {
+  const size_t campaign_end = name.size() - std::string_view(kCampaignExtension).size();
+  for (size_t end = world.size() + 1; end <= campaign_end; ++end) {
+    for (const std::string& file : mg::world_file_names(name.substr(0, end))) {
+      if (names.count(file) != 0) return true;
+    }
+  }
+  return false;
+}
+
+// The files of the world in the directory that an import replacing it
+// removes: its own files, its real missions, its campaigns and their
+// losses (but those another world there may own) and, for the world whose
+// map the historical mode restores, the saved map. The balance periods,
+// shared by every world, the run log and the mission file stay.
+std::vector<std::string> replaced_world_files(const std::vector<std::string>& listed,
+                                              const std::string& world) {
+  const std::set<std::string> names(listed.begin(), listed.end());
+  std::vector<std::string> removed;
+  const WorldFileNames own = world_file_names(world);
+  for (const std::string* name : own.all()) {
+    if (*name != kBalanceFileName && names.count(*name) != 0) removed.push_back(*name);
+  }
+  if (own.map == kRestoredMapName && names.count(kSavedMapName) != 0) {
+    removed.push_back(kSavedMapName);
+  }
+  for (const std::string& name : names) {
+    if (is_campaign_file_of(name, world) && !claimed_by_longer_world(name, world, names)) {
+      removed.push_back(name);
+    }
+  }
+  return removed;
+}
+
+// Every file is put in place in one change of the directory, all or
+// nothing: a run that holds it sees the old files or the new, whole. A
+// target that would refuse its write is found before the first is written.
+// With a world to replace, its files that are not written go in the same
+// change; how many comes back.
+Result<size_t> write_files(const std::string& dir, const std::vector<NamedFile>& files,
+                           const std::string& replaced_world) {
+  if (!make_directories(dir)) return trouble(with_reason(dir + ": cannot create the directory"));
   DirectoryFiles store(dir, console_lock_waiting("missionkit"));
   // No run of the generator sees the world half written.
-  const Status held = hold ? store.hold(Hold::kExclusive) : Status();
-  if (!held.ok()) return not_held(dir, held);
-  Status written;
+  HeldStore held(store, Hold::kExclusive);
+  if (!held.status().ok()) return not_held(dir, held.status());
   for (const auto& [name, bytes] : files) {
     if (const int refused = write_refusal(join_path(dir, name)); refused != 0) {
-      written = cannot_be_written(join_path(dir, name), refused);
-      break;
+      return cannot_be_written(join_path(dir, name), refused);
     }
   }
-  for (size_t i = 0; written.ok() && i < files.size(); ++i) {
-    const Status replaced = store.replace(files[i].first, files[i].second);
-    if (!replaced.ok()) {
-      written = cannot_be_written(join_path(dir, files[i].first), replaced.failure().os_error);
+  FileChange change;
+  change.puts = files;
+  if (!replaced_world.empty()) {
+    MG_ASSIGN_OR_RETURN(const std::vector<std::string> listed,
+                        names_in(dir, "import", [](const std::string&) { return true; }));
+    // What the import writes is replaced, not removed.
+    for (const std::string& name : replaced_world_files(listed, replaced_world)) {
+      const bool written = std::any_of(files.begin(), files.end(), [&name](const NamedFile& file) {
+        return file.first == name;
+      });
+      if (!written) change.removals.push_back(name);
     }
   }
-  if (hold) store.let_go();
-  return written;
+  const Status changed = store.change(change);
+  if (changed.ok()) return change.removals.size();
+  const Failure& failure = changed.failure();
+  const std::string at = join_path(dir, failure.file.empty() ? dir : failure.file);
+  // Once the change is recorded, it is as good as made.
+  if (store.read(kChangeJournalName, 0).ok()) {
+    return trouble(at + ": cannot be written" + reason_of(failure.os_error) +
+                   "; the change is recorded, and the next run in " + dir + " completes it");
+  }
+  return cannot_be_written(at, failure.os_error);
 }
 
 Status export_world(const Arguments& args) {
@@ -145,7 +202,7 @@ Status export_world(const Arguments& args) {
     files.emplace_back(yaml_file_name(world), std::move(text.value().yaml));
     files.emplace_back(picture_file_name(world), std::move(text.value().picture));
   }
-  MG_RETURN_IF_FAILED(write_files(out, files, false));
+  MG_RETURN_IF_FAILED(write_files(out, files, "").status());
   std::printf(
       "world %s of %s exported to %s: %s, %s%s\n", world.c_str(), dir.c_str(), out.c_str(),
       yaml_file_name(world).c_str(), picture_file_name(world).c_str(),
@@ -187,9 +244,12 @@ Status import_world(const Arguments& args) {
   if (!imported.ok()) return imported.failure();
   for (const std::string& note : imported.value().notes) std::fprintf(stderr, "%s\n", note.c_str());
   const std::vector<NamedFile> files = files_to_write(imported.value(), from_world, world);
-  MG_RETURN_IF_FAILED(write_files(dir, files, true));
-  std::printf("world %s imported from %s into %s: %zu files\n", world.c_str(),
-              join_path(in, yaml.value()).c_str(), dir.c_str(), files.size());
+  MG_ASSIGN_OR_RETURN(const size_t removed, write_files(dir, files, world));
+  std::printf("world %s imported from %s into %s: %zu files%s\n", world.c_str(),
+              join_path(in, yaml.value()).c_str(), dir.c_str(), files.size(),
+              removed == 0
+                  ? ""
+                  : (", " + std::to_string(removed) + " of the world's old files removed").c_str());
   return {};
 }
 
