@@ -95,6 +95,8 @@ struct WorldBytes {
   std::optional<std::string> real_missions;
   std::optional<std::string> balance;
   std::optional<std::string> saved_map;
+
+  bool operator==(const WorldBytes&) const = default;
 };
 
 // The sum of the group sizes, which record_total equals in a well-formed file.
