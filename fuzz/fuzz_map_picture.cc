@@ -19,7 +19,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   harness::check(cells.value().size() == 65536, "a map of other than 65536 cells");
   const Result<std::string> written = map_picture(cells.value(), "fuzz");
-  if (!written.ok()) harness::finding("accepted cells cannot be written: " + written.failure().message);
+  if (!written.ok())
+    harness::finding("accepted cells cannot be written: " + written.failure().message);
   const Result<std::vector<uint8_t>> again = read_map_picture(written.value(), "map.png", palette);
   harness::check(again.ok() && again.value() == cells.value(),
                  "the cells written as export writes them read back otherwise");

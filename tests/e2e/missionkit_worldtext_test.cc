@@ -23,8 +23,7 @@ class WorldTextTest : public ::testing::Test {
     dir_.make_directory("w");
     const RunResult made = run_missionkit(dir_.file("w"), {"sample-world", ".", "--seed", "9"});
     ASSERT_EQ(made.exit_code, 0) << made.console;
-    const RunResult exported =
-        run_missionkit(dir_.path(), {"export", "w", "ds", "text"});
+    const RunResult exported = run_missionkit(dir_.path(), {"export", "w", "ds", "text"});
     ASSERT_EQ(exported.exit_code, 0) << exported.console;
   }
   TempDir dir_;

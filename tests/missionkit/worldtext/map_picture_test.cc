@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
+#include "map_pictures.h"
 #include "missionkit/picture/svg_layers.h"
 #include "missionkit/worldtext/map_palette.h"
-#include "map_pictures.h"
 #include "model/units.h"
 
 namespace mg {
@@ -61,8 +61,8 @@ TEST(MapPicture, ItsPixelsAreTheMapBytesByTheirColours) {
   // A palette of the YAML's reads a picture recoloured to it.
   MapColours recoloured = kPalette;
   recoloured[7] = Rgb{1, 2, 3};
-  const Result<std::vector<uint8_t>> read_back = read_map_picture(
-      resaved_picture(cells, recoloured, Resave::kRgb), "map.png", recoloured);
+  const Result<std::vector<uint8_t>> read_back =
+      read_map_picture(resaved_picture(cells, recoloured, Resave::kRgb), "map.png", recoloured);
   ASSERT_TRUE(read_back.ok()) << read_back.failure().message;
   EXPECT_EQ(read_back.value(), cells);
 }

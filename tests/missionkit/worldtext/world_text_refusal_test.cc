@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <png.h>
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -258,6 +259,20 @@ TEST(Import, AcceptsTheSoundWorldAndItsValues) {
   EXPECT_EQ(reimported.value().bytes.theatre, bytes.theatre);
   EXPECT_EQ(reimported.value().bytes.sites, bytes.sites);
   EXPECT_EQ(reimported.value().bytes.ranges, bytes.ranges);
+}
+
+// As the YAML's header says: \xNN is the byte, and so is a character
+// U+0080 to U+00FF however the file spells it.
+TEST(Import, ANameBeyondAsciiHoldsTheBytesItsCharactersStandFor) {
+  for (const std::string& name :
+       {std::string("\"D\\xE9p\\xF4t\""), std::string("\"D\u00E9p\u00F4t\""),
+        std::string("\"D\\u00E9p\\u00F4t\"")}) {
+    Result<ImportedWorld> imported =
+        import_yaml(replaced(kSoundYaml, "\"Depot\"", name), sound_picture());
+    ASSERT_TRUE(imported.ok()) << name << ": " << imported.failure().message;
+    EXPECT_EQ(imported.value().bytes.sites.substr(2 + offsetof(Site, tail), 5), "D\xE9p\xF4t")
+        << name;
+  }
 }
 
 // The formats hold these, and the generator uses them badly: accepted, with

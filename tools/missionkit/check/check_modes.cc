@@ -81,9 +81,9 @@ void check_saved_map(const LoadedWorld& loaded, CheckReport& report) {
   // the map the other modes fly on is then lost to the first of them.
   if (!flies_on_saved_map(loaded) || report.is_broken(loaded.path(kWorldMapExtension))) return;
   const auto& cells = loaded.state.map.cells;
-  const long differing = static_cast<long>(
-      std::inner_product(cells.begin(), cells.end(), saved.begin(), 0L, std::plus<>(),
-                         [](uint8_t cell, char byte) { return cell != static_cast<uint8_t>(byte); }));
+  const long differing = static_cast<long>(std::inner_product(
+      cells.begin(), cells.end(), saved.begin(), 0L, std::plus<>(),
+      [](uint8_t cell, char byte) { return cell != static_cast<uint8_t>(byte); }));
   if (differing > 0) {
     report.note(path + ": " + std::to_string(differing) +
                 (differing == 1 ? " cell differs from " : " cells differ from ") +

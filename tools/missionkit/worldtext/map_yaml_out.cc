@@ -52,9 +52,9 @@ void write_map_key(const WorldText& world, YamlText& out) {
     } else {
       meaning = value >= 128 ? "terrain (read as " + std::to_string(value - 256) + ")" : "terrain";
     }
-    out.line(4, std::to_string(value) + ": \"" + colour_text(palette[value]) + "\"",
-             std::to_string(counts[value]) + (counts[value] == 1 ? " cell, " : " cells, ") +
-                 meaning);
+    out.line(
+        4, std::to_string(value) + ": \"" + colour_text(palette[value]) + "\"",
+        std::to_string(counts[value]) + (counts[value] == 1 ? " cell, " : " cells, ") + meaning);
   }
 }
 
@@ -92,13 +92,14 @@ void write_saved_map(const WorldText& world, const WorldYamlFrame& frame, YamlTe
   if (map == kRestoredMapName) {
     out.comment(2, "so it flies on this map, and the world's map is this one afterwards.");
   } else {
-    out.comment(2, "whatever the world; world " + frame.world + " flies on " + map + " all the same.");
+    out.comment(2,
+                "whatever the world; world " + frame.world + " flies on " + map + " all the same.");
   }
   if (frame.saved_picture.empty()) {
-    out.line(2, "same_as_world_map: true", kSavedMapName + std::string(" holds the bytes of ") + map);
+    out.line(2, "same_as_world_map: true",
+             kSavedMapName + std::string(" holds the bytes of ") + map);
   } else {
-    out.line(2, "picture: " + yaml_quoted(frame.saved_picture),
-             "read by the colours of world_map");
+    out.line(2, "picture: " + yaml_quoted(frame.saved_picture), "read by the colours of world_map");
     write_map_kept(*world.saved_map, out);
   }
   out.blank();

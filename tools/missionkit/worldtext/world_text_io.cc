@@ -53,13 +53,13 @@ std::optional<Failure> too_large(const FileContent& content, size_t limit,
 
 // The cells of the picture named at the node, read by the YAML's colours.
 Result<std::vector<uint8_t>> picture_cells(FileStore& store, const std::string& label,
-                                           const std::string& name, const YamlTree& tree,
-                                           int node, const MapColours& colours) {
+                                           const std::string& name, const YamlTree& tree, int node,
+                                           const MapColours& colours) {
   const std::string path = join_path(label, name);
   const Result<FileContent> picture = store.read(name, kMapPictureLimit);
   if (!picture.ok()) {
-    return work_failure(tree.where(node, "the map picture " + path + " cannot be read" +
-                                             why_unreadable(picture.status())));
+    return work_failure(tree.where(
+        node, "the map picture " + path + " cannot be read" + why_unreadable(picture.status())));
   }
   if (std::optional<Failure> large = too_large(*picture, kMapPictureLimit, path)) return *large;
   return read_map_picture(picture->bytes, path, colours);
@@ -163,8 +163,8 @@ Result<ImportedWorld> import_text(FileStore& store, const std::string& label,
   if (reader.failed()) return reader.failure();
 
   MG_ASSIGN_OR_RETURN(imported.world.map.cells,
-                      picture_cells(store, label, imported.picture, tree.value(),
-                                    imported.map_node, imported.colours));
+                      picture_cells(store, label, imported.picture, tree.value(), imported.map_node,
+                                    imported.colours));
   if (imported.has_saved_map) {
     if (imported.saved_picture.empty()) {
       imported.world.saved_map = imported.world.map;
@@ -186,7 +186,8 @@ Result<ImportedWorld> import_text(FileStore& store, const std::string& label,
   for (size_t i = 0; i < imported.copies.size(); ++i) {
     const std::string& name = imported.copies[i];
     const int node = imported.copy_nodes[i];
-    if (const std::optional<std::string> problem = copy_problem(name, from_world, world, imported)) {
+    if (const std::optional<std::string> problem =
+            copy_problem(name, from_world, world, imported)) {
       return work_failure(tree.value().where(node, *problem));
     }
     Result<FileContent> copy = store.read(name, kWholeFile);

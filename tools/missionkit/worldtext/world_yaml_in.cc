@@ -32,7 +32,8 @@ void read_map_kept(YamlReader& in, int node, const std::string& what, MapText& m
 // A picture beside the YAML, named by the node.
 std::string read_picture_name(YamlReader& in, int node, const std::string& what) {
   std::string name = in.byte_text(node, what);
-  if (!is_bare_file_name(name)) in.fail(node, what + " must name a file beside the YAML, without a folder");
+  if (!is_bare_file_name(name))
+    in.fail(node, what + " must name a file beside the YAML, without a folder");
   return name;
 }
 
@@ -66,7 +67,9 @@ void read_colours(YamlReader& in, int node, MapColours& colours) {
   for (int b = 0; b < 256; ++b) {
     for (int c = b + 1; c < 256; ++c) {
       if (colours[b] != colours[c]) continue;
-      in.fail(given[b] >= 0 ? given[b] : given[c] >= 0 ? given[c] : node,
+      in.fail(given[b] >= 0   ? given[b]
+              : given[c] >= 0 ? given[c]
+                              : node,
               "bytes " + std::to_string(b) + " and " + std::to_string(c) + " both have colour " +
                   colour_text(colours[b]) + ", so a pixel of it could be either; give them " +
                   "colours of their own");
@@ -93,8 +96,7 @@ void read_map(YamlReader& in, int node, ImportedYaml& imported) {
 // ds.sav: the world map's bytes, or a picture of its own.
 void read_saved_map(YamlReader& in, int node, ImportedYaml& imported) {
   const std::string what = "saved_map";
-  const YamlMapping fields =
-      in.mapping(node, {"same_as_world_map", "picture", "kept_as_is"}, what);
+  const YamlMapping fields = in.mapping(node, {"same_as_world_map", "picture", "kept_as_is"}, what);
   imported.has_saved_map = true;
   imported.saved_map_node = node;
   imported.world.saved_map = MapText{};

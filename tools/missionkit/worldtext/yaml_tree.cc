@@ -68,8 +68,8 @@ Failure parse_problem(const std::string& file, const std::string& text,
     // early when it began well: the line points at the sequence's start.
     const auto byte = [&text](size_t i) { return static_cast<unsigned char>(text[i]); };
     size_t start = std::min(parser.problem_offset, text.size());
-    for (int back = 0; back < 3 && start > 0 && start < text.size() && (byte(start) & 0xC0) != 0xC0 &&
-                       byte(start - 1) >= 0x80;
+    for (int back = 0; back < 3 && start > 0 && start < text.size() &&
+                       (byte(start) & 0xC0) != 0xC0 && byte(start - 1) >= 0x80;
          ++back) {
       --start;
     }
@@ -147,8 +147,9 @@ Result<YamlTree> YamlTree::parse(const std::string& text, const std::string& fil
       added.kind = e.type == YAML_SEQUENCE_START_EVENT ? YamlNode::kSequence : YamlNode::kMapping;
     }
     if (tree.nodes_.size() == kMaxNodes) {
-      return refusal(file, mark,
-                     "more than " + std::to_string(kMaxNodes) + " values; a world file holds fewer");
+      return refusal(
+          file, mark,
+          "more than " + std::to_string(kMaxNodes) + " values; a world file holds fewer");
     }
     const int index = static_cast<int>(tree.nodes_.size());
     tree.nodes_.push_back(std::move(added));
