@@ -83,6 +83,16 @@ TEST_F(SavedMapTest, ASavedMapThatDiffersComesBackAndCheckNotesIt) {
       << checked.console;
 }
 
+TEST_F(SavedMapTest, ASavedMapLargerThanTheYamlCanHoldIsNotExported) {
+  dir_.write("w/ds.sav", std::string((1 << 20) + 1, '\x02'));
+  const RunResult refused = export_world();
+  EXPECT_EQ(refused.exit_code, 1);
+  EXPECT_EQ(refused.console,
+            "missionkit: export: w/ds.sav: 1048577 bytes, more than a world can need (at most "
+            "1048576)\n");
+  EXPECT_FALSE(dir_.exists("text"));
+}
+
 }  // namespace
 
 }  // namespace kit

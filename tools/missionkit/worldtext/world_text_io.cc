@@ -92,10 +92,15 @@ int section_of(const std::string& file, const WorldFileNames& names, const Impor
 }  // namespace
 
 Result<std::optional<std::string>> read_if_there(FileStore& store, const std::string& verb,
-                                                 const std::string& label,
-                                                 const std::string& name) {
-  Result<FileContent> content = store.read(name, kWholeFile);
-  if (content.ok()) return std::optional<std::string>(std::move(content->bytes));
+                                                 const std::string& label, const std::string& name,
+                                                 size_t limit) {
+  Result<FileContent> content = store.read(name, limit);
+  if (content.ok()) {
+    if (std::optional<Failure> large = too_large(*content, limit, join_path(label, name))) {
+      return work_failure("missionkit: " + verb + ": " + large->message);
+    }
+    return std::optional<std::string>(std::move(content->bytes));
+  }
   if (content.status().cannot_open()) return std::optional<std::string>();
   return unreadable(verb, join_path(label, name), content.status());
 }
@@ -120,7 +125,8 @@ Result<WorldBytes> read_world_bytes(FileStore& store, const std::string& label,
                                    std::pair{&names.balance, &bytes.balance}}) {
     MG_ASSIGN_OR_RETURN(*into, read_if_there(store, "export", label, *name));
   }
-  MG_ASSIGN_OR_RETURN(bytes.saved_map, read_if_there(store, "export", label, kSavedMapName));
+  MG_ASSIGN_OR_RETURN(bytes.saved_map,
+                      read_if_there(store, "export", label, kSavedMapName, kSavedMapLimit));
   return bytes;
 }
 

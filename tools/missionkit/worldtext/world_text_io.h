@@ -25,10 +25,16 @@ using NamedFile = std::pair<std::string, std::string>;  // name, bytes
 Result<WorldBytes> read_world_bytes(FileStore& store, const std::string& label,
                                     const std::string& world);
 
+// A saved map is a map of 65,536 bytes; what lies past them goes into the
+// YAML as hexadecimal, which holds a megabyte of it well.
+constexpr size_t kSavedMapLimit = 1 << 20;
+
 // The file's bytes, nothing when it is not there, or why it could not be
-// read ("missionkit: VERB: LABEL/NAME: cannot be read (reason)").
+// read ("missionkit: VERB: LABEL/NAME: cannot be read (reason)") or is
+// larger than limit.
 Result<std::optional<std::string>> read_if_there(FileStore& store, const std::string& verb,
-                                                 const std::string& label, const std::string& name);
+                                                 const std::string& label, const std::string& name,
+                                                 size_t limit = kWholeFile);
 
 struct ExportedText {
   std::string yaml;
