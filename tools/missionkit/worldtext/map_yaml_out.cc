@@ -89,13 +89,18 @@ void write_saved_map(const WorldText& world, const WorldYamlFrame& frame, YamlTe
   out.line(0, "saved_map:", kSavedMapName);
   out.comment(2, std::string("Every historical run (mode -5) first copies ") + kSavedMapName +
                      " over " + kRestoredMapName + ",");
-  if (map == kRestoredMapName) {
-    out.comment(2, "so it flies on this map, and the world's map is this one afterwards.");
-  } else {
+  const bool same = frame.saved_picture.empty();
+  if (map != kRestoredMapName) {
     out.comment(2,
                 "whatever the world; world " + frame.world + " flies on " + map + " all the same.");
+  } else if (same) {
+    out.comment(2, "so it flies on the saved map: here the world map, and import writes both");
+    out.comment(2, "from its picture, so an edit of the picture holds for every mode.");
+  } else {
+    out.comment(2, "so it flies on this map, not on world_map's, and " + map + " holds this map");
+    out.comment(2, "from then on.");
   }
-  if (frame.saved_picture.empty()) {
+  if (same) {
     out.line(2, "same_as_world_map: true",
              kSavedMapName + std::string(" holds the bytes of ") + map);
   } else {
