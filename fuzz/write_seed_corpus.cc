@@ -97,6 +97,9 @@ void write_text_seeds(const fs::path& corpus) {
   // The YAML's saved map names a picture the input does not give.
   write_seed(corpus, "world_yaml", "saved-map-of-its-own", own.yaml + separator + own.picture);
   write_seed(corpus, "map_picture", "saved-map", own.saved_picture);
+  // Once refused with a message of two lines, holding the key.
+  write_seed(corpus, "world_yaml", "regression-key-of-two-lines",
+             "site_file: {\"a\\nb\": 1}\n" + separator + same.picture);
 }
 
 }  // namespace

@@ -92,6 +92,17 @@ TEST_F(WorldTextTest, AnImportRefusesALinkInItsFolder) {
   EXPECT_FALSE(dir_.exists("target"));
 }
 
+TEST_F(WorldTextTest, CopiesAreTheWorldsCampaignFilesCounted) {
+  ASSERT_EQ(run_missiongen(dir_.file("w"), {"ds", "-2", "5", "c1"}).exit_code, 0);
+  ASSERT_FALSE(dir_.exists("w/dsc1.exp"));
+  const RunResult exported =
+      run_missionkit(dir_.path(), {"export", "w", "ds", "copied", "--copies"});
+  ASSERT_EQ(exported.exit_code, 0) << exported.console;
+  EXPECT_EQ(exported.console, "world ds of w exported to copied: ds.yaml, ds-map.png and 1 copy\n");
+  EXPECT_EQ(dir_.read("copied/dsc1.cmp"), dir_.read("w/dsc1.cmp"));
+  EXPECT_FALSE(dir_.exists("copied/ds.sav"));
+}
+
 // A folder that cannot be listed is told of, not taken for one that holds
 // no YAML.
 TEST_F(WorldTextTest, AnImportFromAFolderThatCannotBeListedSaysSo) {

@@ -105,6 +105,11 @@ std::vector<RefusalCase> refusal_cases() {
            "in/w.yaml:5:18: unknown key \"grup\" in site_file.sites[0] (its keys are name, tail, "
            "stmp, group, objective_candidate, categories, cell_x, cell_y, offset_x, offset_y, "
            "aux_word, mark_bits, elements, kept_as_is)"),
+      // Text of the file in a message is escaped: the message stays one line.
+      edit("key_of_two_lines", "group: 1", "\"gr\\noup\": 1",
+           "in/w.yaml:5:18: unknown key \"gr\\noup\" in site_file.sites[0] (its keys are name, "
+           "tail, stmp, group, objective_candidate, categories, cell_x, cell_y, offset_x, "
+           "offset_y, aux_word, mark_bits, elements, kept_as_is)"),
       edit("key_twice", "group: 1", "group: 1, group: 2",
            "in/w.yaml:5:28: key \"group\" given twice in site_file.sites[0]"),
       edit("missing_key", "stmp: 40, ", "",
@@ -230,6 +235,9 @@ std::vector<RefusalCase> refusal_cases() {
       {"picture_cut_short", yaml, picture.substr(0, picture.size() / 2),
        "in/w-map.png: not a readable PNG: the file ends early"},
       too_large_case(),
+      {"picture_too_large", yaml, picture + std::string(kMapPictureLimit, '\0'),
+       "in/w-map.png: " + std::to_string(picture.size() + kMapPictureLimit) +
+           " bytes, more than a world can need (at most 8388608)"},
   };
 }
 

@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "missionkit/kit/kit_files.h"
+#include "missionkit/kit/words.h"
 #include "missionkit/worldtext/map_picture.h"
 #include "missionkit/worldtext/value_notes.h"
 #include "missionkit/worldtext/world_bytes.h"
@@ -72,12 +73,14 @@ std::optional<std::string> copy_problem(const std::string& name, const std::stri
   if (is_world_file(name, world_file_names(world)) ||
       is_world_file(name, world_file_names(from_world)) ||
       (name == kSavedMapName && yaml.has_saved_map)) {
-    return "copies names " + name + ", a file the YAML itself gives; it cannot be a copy too";
+    return printable("copies names " + name +
+                     ", a file the YAML itself gives; it cannot be a copy too");
   }
   if (name == kSavedMapName || is_campaign_file_of(name, from_world)) return std::nullopt;
-  return "copies names " + name + ", which is no file of world " + from_world +
-         " (a copy is one of its campaign files, " + campaign_file_name(from_world, "NAME") +
-         " or " + losses_file_name(from_world, "NAME") + ")";
+  return printable("copies names " + name + ", which is no file of world " + from_world +
+                   " (a copy is one of its campaign files, " +
+                   campaign_file_name(from_world, "NAME") + " or " +
+                   losses_file_name(from_world, "NAME") + ")");
 }
 
 // Which section of the YAML holds a file's fields.
@@ -157,7 +160,7 @@ Result<ExportedText> export_text(const WorldBytes& bytes, const std::string& lab
 
 Result<ImportedWorld> import_text(FileStore& store, const std::string& label,
                                   const std::string& yaml_name, const std::string& world) {
-  const std::string yaml_label = join_path(label, yaml_name);
+  const std::string yaml_label = printable(join_path(label, yaml_name));
   const Result<FileContent> yaml = store.read(yaml_name, kWorldYamlLimit);
   if (!yaml.ok()) return unreadable("import", yaml_label, yaml.status());
   if (std::optional<Failure> large = too_large(*yaml, kWorldYamlLimit, yaml_label)) return *large;
@@ -198,9 +201,9 @@ Result<ImportedWorld> import_text(FileStore& store, const std::string& label,
     }
     Result<FileContent> copy = store.read(name, kWholeFile);
     if (!copy.ok()) {
-      return work_failure(tree.value().where(node, "copies names " + join_path(label, name) +
-                                                       ", which cannot be read" +
-                                                       why_unreadable(copy.status())));
+      return work_failure(
+          tree.value().where(node, "copies names " + printable(join_path(label, name)) +
+                                       ", which cannot be read" + why_unreadable(copy.status())));
     }
     result.copies.emplace_back(name, std::move(copy->bytes));
   }
