@@ -68,6 +68,9 @@ bool write_png(png_structp png, png_infop info, png_bytep* rows, const png_color
 }
 
 constexpr int kRgbBytes = 3;
+// The most a chunk of text or a colour profile may take once inflated; one
+// beyond it is passed over with a warning, as it tells nothing of the map.
+constexpr size_t kChunkLimit = 1 << 20;
 
 // Reads the pixels as 8-bit RGB, whatever the picture's depth and colour
 // type, into rows of kMapSide * kRgbBytes bytes.
@@ -75,9 +78,9 @@ bool read_rgb(png_structp png, png_infop info, png_bytep* rows) {
   if (setjmp(png_jmpbuf(png))) return false;
   png_set_read_fn(png, png_get_error_ptr(png), read_bytes);
   // A picture whose header passed holds no larger image, and no chunk of
-  // text or profile inflates beyond the picture's own limit.
+  // text or profile inflates beyond its limit.
   png_set_user_limits(png, kMapSide, kMapSide);
-  png_set_chunk_malloc_max(png, kMapPictureLimit);
+  png_set_chunk_malloc_max(png, kChunkLimit);
   png_read_info(png, info);
   png_set_palette_to_rgb(png);
   png_set_strip_16(png);
