@@ -83,6 +83,11 @@ TEST(MapPicture, WhatCannotBeReadByColourIsRefusedWithTheReason) {
   EXPECT_EQ(refusal(huge),
             "map.png: the map picture must be 256 x 256 pixels; it is 60000 x 60000");
   EXPECT_EQ(refusal("GIF89a"), "map.png: not a PNG file");
+  // libpng would take the memory a chunk announces before reading it.
+  std::string announcing = map_picture(cells, "test").value();
+  announcing.insert(33, std::string("\x07\0\0\x0EtEXt", 8));  // 117 MB after the header
+  EXPECT_EQ(refusal(announcing),
+            "map.png: not a readable PNG: a chunk runs past the end of the file");
 }
 
 // A chunk of text that would inflate to 20 MB is passed over: reading the

@@ -233,7 +233,7 @@ std::vector<RefusalCase> refusal_cases() {
       {"a_million_levels", yaml + "copies: " + std::string(1000000, '['), picture,
        "in/w.yaml:9:40: nested 33 levels deep; a world file needs only a few"},
       {"picture_cut_short", yaml, picture.substr(0, picture.size() / 2),
-       "in/w-map.png: not a readable PNG: the file ends early"},
+       "in/w-map.png: not a readable PNG: a chunk runs past the end of the file"},
       too_large_case(),
       {"picture_too_large", yaml, picture + std::string(kMapPictureLimit, '\0'),
        "in/w-map.png: " + std::to_string(picture.size() + kMapPictureLimit) +

@@ -111,6 +111,26 @@ int nearest_byte(Rgb colour, const MapColours& palette) {
   return best;
 }
 
+uint32_t big_endian(const std::string& bytes, size_t at) {
+  const auto byte = [&bytes, at](size_t i) {
+    return static_cast<uint32_t>(static_cast<unsigned char>(bytes[at + i]));
+  };
+  return byte(0) << 24 | byte(1) << 16 | byte(2) << 8 | byte(3);
+}
+
+// Whether every chunk lies inside the file: libpng takes the memory a
+// chunk's length announces before it reads the chunk.
+bool chunks_inside(const std::string& bytes) {
+  constexpr size_t kChunkFrame = 12;  // length, type, CRC
+  for (size_t at = 8; at + kChunkFrame <= bytes.size();) {
+    const size_t length = big_endian(bytes, at);
+    if (length > bytes.size() - at - kChunkFrame) return false;
+    if (bytes.compare(at + 4, 4, "IEND") == 0) return true;
+    at += kChunkFrame + length;
+  }
+  return false;
+}
+
 // The shape the header gives, when it is not a map picture in colour; read
 // from the bytes themselves, before libpng inflates anything.
 std::string shape_problem(const std::string& bytes) {
@@ -118,10 +138,8 @@ std::string shape_problem(const std::string& bytes) {
   if (bytes.size() < kHeaderEnd || bytes.compare(12, 4, "IHDR") != 0) {
     return "its first chunk is not a PNG header";
   }
-  const auto at = [&bytes](size_t i) { return static_cast<unsigned char>(bytes[i]); };
-  const uint32_t width = static_cast<uint32_t>(at(16)) << 24 | at(17) << 16 | at(18) << 8 | at(19);
-  const uint32_t height = static_cast<uint32_t>(at(20)) << 24 | at(21) << 16 | at(22) << 8 | at(23);
-  const int type = at(25);
+  const uint32_t width = big_endian(bytes, 16), height = big_endian(bytes, 20);
+  const int type = static_cast<unsigned char>(bytes[25]);
   if (width != kMapSide || height != kMapSide) {
     return "the map picture must be 256 x 256 pixels; it is " + std::to_string(width) + " x " +
            std::to_string(height);
@@ -130,6 +148,7 @@ std::string shape_problem(const std::string& bytes) {
     return "a greyscale picture: the map's bytes are told apart by colour, which grey cannot "
            "hold; save it in colour (indexed, RGB or RGBA)";
   }
+  if (!chunks_inside(bytes)) return "not a readable PNG: a chunk runs past the end of the file";
   return "";
 }
 
