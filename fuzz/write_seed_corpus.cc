@@ -98,9 +98,9 @@ void write_text_seeds(const fs::path& corpus) {
   write_seed(corpus, "world_yaml", "saved-map-of-its-own", own.yaml + separator + own.picture);
   write_seed(corpus, "map_picture", "saved-map", own.saved_picture);
   // A chunk announcing 117 MB, which libpng once took before reading it.
-  write_seed(corpus, "map_picture", "regression-chunk-past-the-end",
-             same.picture.substr(0, 33) + std::string("\x07\0\0\x0EtEXt", 8) +
-                 same.picture.substr(33));
+  write_seed(
+      corpus, "map_picture", "regression-chunk-past-the-end",
+      same.picture.substr(0, 33) + std::string("\x07\0\0\x0EtEXt", 8) + same.picture.substr(33));
   // Once refused with a message of two lines, holding the key.
   write_seed(corpus, "world_yaml", "regression-key-of-two-lines",
              "site_file: {\"a\\nb\": 1}\n" + separator + same.picture);
