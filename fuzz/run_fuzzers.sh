@@ -11,10 +11,12 @@ seconds=${1:-600}
 shift || true
 declare -A max_len=([theatre_data]=4096 [world_map]=66000 [sites]=16384 [ranges]=66000
                     [real_mission_file]=8192 [balance_file]=4096 [campaign_file]=8192
-                    [losses_file]=4096 [whole_run]=12000)
+                    [losses_file]=4096 [whole_run]=12000 [world_yaml]=16384
+                    [map_picture]=4096)
 targets=("$@")
 [ ${#targets[@]} -gt 0 ] || targets=(theatre_data world_map sites ranges real_mission_file
-                                     balance_file campaign_file losses_file whole_run)
+                                     balance_file campaign_file losses_file whole_run world_yaml
+                                     map_picture)
 
 cmake -S . -B build/fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++-14 \
       -DMISSIONGEN_FUZZ=ON > /dev/null

@@ -10,6 +10,8 @@
 
 #include "base/memory_files.h"
 #include "driver/missiongen.h"
+#include "harness.h"
+#include "missionkit/worldtext/world_text_io.h"
 #include "support/sample_world.h"
 #include "support/world_files.h"
 #include "whole_run_input.h"
@@ -79,6 +81,31 @@ void write_reader_seeds(const fs::path& corpus) {
   write_seed(corpus, "campaign_file", "objective", std::string("\x06\x01\x00", 3) + campaign);
 }
 
+// The YAML and picture of the sample world as export writes them, once with
+// the saved map as the world's map and once with a saved map of its own.
+void write_text_seeds(const fs::path& corpus) {
+  const WorldFileSet files = sample_world("w", 4);
+  kit::WorldBytes bytes{files.at("w.dat"), files.at("w.wld"), files.at("w.mis"),
+                        files.at("w.rng"), files.at("w.rel"), files.at("balance.cmp"),
+                        files.at("w.wld")};
+  const std::string separator(harness::kPartSeparator);
+  const kit::ExportedText same = kit::export_text(bytes, "in", "w", "seed", {}).value();
+  write_seed(corpus, "world_yaml", "sample", same.yaml + separator + same.picture);
+  write_seed(corpus, "map_picture", "sample", same.picture);
+  (*bytes.saved_map)[0] = '\x03';
+  const kit::ExportedText own = kit::export_text(bytes, "in", "w", "seed", {}).value();
+  // The YAML's saved map names a picture the input does not give.
+  write_seed(corpus, "world_yaml", "saved-map-of-its-own", own.yaml + separator + own.picture);
+  write_seed(corpus, "map_picture", "saved-map", own.saved_picture);
+  // A chunk announcing 117 MB, which libpng once took before reading it.
+  write_seed(
+      corpus, "map_picture", "regression-chunk-past-the-end",
+      same.picture.substr(0, 33) + std::string("\x07\0\0\x0EtEXt", 8) + same.picture.substr(33));
+  // Once refused with a message of two lines, holding the key.
+  write_seed(corpus, "world_yaml", "regression-key-of-two-lines",
+             "site_file: {\"a\\nb\": 1}\n" + separator + same.picture);
+}
+
 }  // namespace
 
 }  // namespace mg
@@ -92,5 +119,6 @@ int main(int argc, char** argv) {
   mg::write_reader_seeds(corpus);
   mg::write_whole_run_seeds(corpus);
   mg::write_regression_seeds(corpus);
+  mg::write_text_seeds(corpus);
   return 0;
 }

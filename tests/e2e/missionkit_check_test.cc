@@ -173,6 +173,28 @@ const Verdict kVerdicts[] = {
       "mode   objective mission of dsc1.cmp: completes on 256 of 256 seeds", "ok     dsc1.cmp",
       "note   dsc1.exp: the count announces 0 records of 6 bytes, the file holds 6 bytes after "
       "it: the generator reads the announced records and nothing after them"}},
+    // The generator applies what is there, and its campaign modes are judged.
+    {"a losses file shorter than announced",
+     [](const TempDir& d) {
+       ASSERT_EQ(run_missiongen(d.path(), {"ds", "-2", "5", "c1"}).exit_code, 0);
+       d.write("dsc1.exp", std::string("\x03\0", 2) + std::string(6 + 6 + 4, '\0'));
+     },
+     0,
+     {"mode   campaign mission of dsc1.cmp: completes on 256 of 256 seeds",
+      "mode   objective mission of dsc1.cmp: completes on 256 of 256 seeds", "ok     dsc1.cmp",
+      "note   dsc1.exp: the count announces 3 records of 6 bytes, the file holds 16 bytes after "
+      "it: the generator applies the 2 whole records there and nothing else",
+      "ok     dsc1.exp"}},
+    {"an empty losses file",
+     [](const TempDir& d) {
+       ASSERT_EQ(run_missiongen(d.path(), {"ds", "-2", "5", "c1"}).exit_code, 0);
+       d.write("dsc1.exp", "");
+     },
+     0,
+     {"mode   campaign mission of dsc1.cmp: completes on 256 of 256 seeds",
+      "note   dsc1.exp: the file is too short to hold its record count: the generator reads it "
+      "as holding no records",
+      "ok     dsc1.exp"}},
 };
 
 class CheckVerdictTest : public ::testing::TestWithParam<Verdict> {

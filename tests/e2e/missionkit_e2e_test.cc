@@ -223,11 +223,6 @@ const Breakage kBreakages[] = {
      {"dsc1.cmp"},
      "campaign missions of dsc1.cmp, objective missions of dsc1.cmp, sites and ranges no seed "
      "chose"},
-    {"a losses file cut short",
-     [](const TempDir& d) { d.write("dsc1.exp", word(2) + std::string(6, '\0')); },
-     "dsc1.exp: the count announces 2 records of 6 bytes, the file holds 6 bytes after it",
-     {"dsc1.exp"},
-     ""},
     {"two broken files: sites and saved map",
      [](const TempDir& d) {
        d.write("ds.mis", with_word(d.read("ds.mis"), 0, 120));

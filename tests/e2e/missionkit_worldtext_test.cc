@@ -2,6 +2,7 @@
 // a refusal that leaves the folder untouched, and the command lines refused.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -23,16 +24,16 @@ class WorldTextTest : public ::testing::Test {
     dir_.make_directory("w");
     const RunResult made = run_missionkit(dir_.file("w"), {"sample-world", ".", "--seed", "9"});
     ASSERT_EQ(made.exit_code, 0) << made.console;
-    const RunResult exported =
-        run_missionkit(dir_.path(), {"export", "w", "ds", "text", "--copies"});
+    const RunResult exported = run_missionkit(dir_.path(), {"export", "w", "ds", "text"});
     ASSERT_EQ(exported.exit_code, 0) << exported.console;
   }
   TempDir dir_;
 };
 
 TEST_F(WorldTextTest, ImportIntoANewFolderGivesEveryFileBack) {
-  EXPECT_TRUE(dir_.exists("text/ds.yaml") && dir_.exists("text/ds-map.png") &&
-              dir_.exists("text/ds.sav"));
+  // ds.sav is the world's map, so the YAML says so and no copy is made.
+  EXPECT_TRUE(dir_.exists("text/ds.yaml") && dir_.exists("text/ds-map.png"));
+  EXPECT_FALSE(dir_.exists("text/ds.sav"));
   const RunResult imported = run_missionkit(dir_.path(), {"import", "text", "new/world"});
   ASSERT_EQ(imported.exit_code, 0) << imported.console;
   EXPECT_EQ(imported.console, "world ds imported from text/ds.yaml into new/world: 7 files\n");
@@ -129,6 +130,31 @@ TEST_F(WorldTextTest, AnImportWithATargetThatCannotBeWrittenWritesNothing) {
       EXPECT_FALSE(dir_.exists(std::string("target/") + name)) << name;
     }
   }
+}
+
+// Import reads no link, so no file from outside the folder enters a world.
+TEST_F(WorldTextTest, AnImportRefusesALinkInItsFolder) {
+  dir_.write("elsewhere.png", dir_.read("text/ds-map.png"));
+  dir_.remove("text/ds-map.png");
+  ASSERT_EQ(symlink("../elsewhere.png", dir_.file("text/ds-map.png").c_str()), 0);
+  const RunResult refused = run_missionkit(dir_.path(), {"import", "text", "target"});
+  EXPECT_EQ(refused.exit_code, 1);
+  EXPECT_NE(refused.console.find(": the map picture text/ds-map.png cannot be read (not a regular "
+                                 "file; a link is not followed)\n"),
+            std::string::npos)
+      << refused.console;
+  EXPECT_FALSE(dir_.exists("target"));
+}
+
+TEST_F(WorldTextTest, CopiesAreTheWorldsCampaignFilesCounted) {
+  ASSERT_EQ(run_missiongen(dir_.file("w"), {"ds", "-2", "5", "c1"}).exit_code, 0);
+  ASSERT_FALSE(dir_.exists("w/dsc1.exp"));
+  const RunResult exported =
+      run_missionkit(dir_.path(), {"export", "w", "ds", "copied", "--copies"});
+  ASSERT_EQ(exported.exit_code, 0) << exported.console;
+  EXPECT_EQ(exported.console, "world ds of w exported to copied: ds.yaml, ds-map.png and 1 copy\n");
+  EXPECT_EQ(dir_.read("copied/dsc1.cmp"), dir_.read("w/dsc1.cmp"));
+  EXPECT_FALSE(dir_.exists("copied/ds.sav"));
 }
 
 // A folder that cannot be listed is told of, not taken for one that holds

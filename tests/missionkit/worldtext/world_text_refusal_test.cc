@@ -4,10 +4,12 @@
 #include <gtest/gtest.h>
 #include <png.h>
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
 #include "missionkit/worldtext/map_picture.h"
+#include "missionkit/worldtext/world_yaml.h"
 #include "world_text_support.h"
 
 namespace mg {
@@ -79,6 +81,14 @@ struct RefusalCase {
   std::string line;  // the one line import refuses with
 };
 
+// A YAML past the limit, by a comment at its end.
+RefusalCase too_large_case() {
+  std::string yaml = std::string(kSoundYaml) + "#" + std::string(kWorldYamlLimit, ' ') + "\n";
+  return {"yaml_too_large", yaml, sound_picture(),
+          "in/w.yaml: " + std::to_string(yaml.size()) +
+              " bytes, more than the 16777216 a file of its kind can need; not read"};
+}
+
 std::vector<RefusalCase> refusal_cases() {
   const std::string yaml = kSoundYaml, picture = sound_picture();
   const std::string site = "    - {stmp: 40, group: 1}\n";
@@ -95,6 +105,11 @@ std::vector<RefusalCase> refusal_cases() {
            "in/w.yaml:5:18: unknown key \"grup\" in site_file.sites[0] (its keys are name, tail, "
            "stmp, group, objective_candidate, categories, cell_x, cell_y, offset_x, offset_y, "
            "aux_word, mark_bits, elements, kept_as_is)"),
+      // Text of the file in a message is escaped: the message stays one line.
+      edit("key_of_two_lines", "group: 1", "\"gr\\noup\": 1",
+           "in/w.yaml:5:18: unknown key \"gr\\noup\" in site_file.sites[0] (its keys are name, "
+           "tail, stmp, group, objective_candidate, categories, cell_x, cell_y, offset_x, "
+           "offset_y, aux_word, mark_bits, elements, kept_as_is)"),
       edit("key_twice", "group: 1", "group: 1, group: 2",
            "in/w.yaml:5:28: key \"group\" given twice in site_file.sites[0]"),
       edit("missing_key", "stmp: 40, ", "",
@@ -176,18 +191,56 @@ std::vector<RefusalCase> refusal_cases() {
       {"two_documents", yaml + "---\n" + yaml, picture,
        "in/w.yaml:9:1: a second document: a world file holds one"},
       {"copy_missing", yaml + "copies: [ds.sav]\n", picture,
-       "in/w.yaml:9:9: copies names in/ds.sav, which cannot be read"},
+       "in/w.yaml:9:10: copies names in/ds.sav, which cannot be read (No such file or directory)"},
       {"copy_of_a_world_file", yaml + "copies: [w.mis]\n", picture,
-       "in/w.yaml:9:9: copies names w.mis, a file the YAML itself gives; it cannot be a copy too"},
+       "in/w.yaml:9:10: copies names w.mis, a file the YAML itself gives; it cannot be a copy "
+       "too"},
+      {"copy_of_the_saved_map_it_gives",
+       yaml + "saved_map: {same_as_world_map: true}\ncopies: [ds.sav]\n", picture,
+       "in/w.yaml:10:10: copies names ds.sav, a file the YAML itself gives; it cannot be a copy "
+       "too"},
+      {"copy_of_no_world_file", yaml + "copies: [w.yaml]\n", picture,
+       "in/w.yaml:9:10: copies names w.yaml, which is no file of world w (a copy is one of its "
+       "campaign files, wNAME.cmp or wNAME.exp)"},
+      {"saved_map_without_picture", yaml + "saved_map: {}\n", picture,
+       "in/w.yaml:9:12: saved_map needs a picture, or same_as_world_map: true"},
+      {"picture_missing", yaml + "world_map:\n  picture: \"other.png\"\n", picture,
+       "in/w.yaml:10:12: the map picture in/other.png cannot be read (No such file or "
+       "directory)"},
+      {"colour_not_rgb", yaml + "world_map:\n  colours: {40: \"black\"}\n", picture,
+       "in/w.yaml:10:17: world_map.colours[40] must be a colour \"#rrggbb\", six hexadecimal "
+       "digits"},
+      {"two_codes_one_colour", yaml + "world_map:\n  colours: {40: \"#000001\", 41: \"#000001\"}\n",
+       picture,
+       "in/w.yaml:10:17: bytes 40 and 41 both have colour #000001, so a pixel of it could be "
+       "either; give them colours of their own"},
       {"picture_not_png", yaml, "GIF89a", "in/w-map.png: not a PNG file"},
-      {"picture_too_small", yaml, png_of(16, 16, PNG_FORMAT_GRAY),
-       "in/w-map.png: the map picture must be 256 x 256 pixels, 8 bits, indexed; it is 16 x 16 "
-       "pixels, 8 bits, not indexed"},
-      {"picture_not_indexed", yaml, png_of(256, 256, PNG_FORMAT_RGB),
-       "in/w-map.png: the map picture must be 256 x 256 pixels, 8 bits, indexed; it is 256 x 256 "
-       "pixels, 8 bits, not indexed"},
+      {"picture_too_small", yaml, png_of(16, 16, PNG_FORMAT_RGB),
+       "in/w-map.png: the map picture must be 256 x 256 pixels; it is 16 x 16"},
+      {"picture_greyscale", yaml, png_of(256, 256, PNG_FORMAT_GRAY),
+       "in/w-map.png: a greyscale picture: the map's bytes are told apart by colour, which grey "
+       "cannot hold; save it in colour (indexed, RGB or RGBA)"},
+      edit("tab", "  sites:\n", "  sites:\n\t",
+           "in/w.yaml:5:1: a tab: YAML indents and separates with spaces only"),
+      edit("quote_never_closed", "\"Depot\"", "\"Depot",
+           "in/w.yaml:5:34: this quote is never closed (a text in quotes ends at the same quote)"),
+      edit("byte_not_utf8", "\"Depot\"", "\"D\xE9pot\"",
+           "in/w.yaml:5:36: a byte that is not UTF-8: the file is UTF-8, and a byte beyond ASCII "
+           "is written \\xNN in a text in double quotes"),
+      edit("character_beyond_a_byte", "\"Depot\"", "\"D\u20ACpot\"",
+           "in/w.yaml:5:34: site_file.sites[0].name holds a character beyond \\xFF; each "
+           "character is one byte of the file, so write other bytes as \\xNN"),
+      {"nested_too_deep", yaml + "copies: " + std::string(40, '[') + std::string(40, ']') + "\n",
+       picture, "in/w.yaml:9:40: nested 33 levels deep; a world file needs only a few"},
+      // Refused as the 33rd level opens, before the parser's work grows.
+      {"a_million_levels", yaml + "copies: " + std::string(1000000, '['), picture,
+       "in/w.yaml:9:40: nested 33 levels deep; a world file needs only a few"},
       {"picture_cut_short", yaml, picture.substr(0, picture.size() / 2),
-       "in/w-map.png: not a readable PNG: the file ends early"},
+       "in/w-map.png: not a readable PNG: a chunk runs past the end of the file"},
+      too_large_case(),
+      {"picture_too_large", yaml, picture + std::string(kMapPictureLimit, '\0'),
+       "in/w-map.png: " + std::to_string(picture.size() + kMapPictureLimit) +
+           " bytes, more than the 8388608 a file of its kind can need; not read"},
   };
 }
 
@@ -230,6 +283,20 @@ TEST(Import, AcceptsTheMostMaskRowsTheFileHolds) {
   ASSERT_TRUE(imported.ok()) << imported.failure().message;
   // The count, 16 first and last rows, then 32 bytes a mask row.
   EXPECT_EQ(imported.value().bytes.ranges.size(), 2u + 16 * 2 + 2047 * 32);
+}
+
+// As the YAML's header says: \xNN is the byte, and so is a character
+// U+0080 to U+00FF however the file spells it.
+TEST(Import, ANameBeyondAsciiHoldsTheBytesItsCharactersStandFor) {
+  for (const std::string& name :
+       {std::string("\"D\\xE9p\\xF4t\""), std::string("\"D\u00E9p\u00F4t\""),
+        std::string("\"D\\u00E9p\\u00F4t\"")}) {
+    Result<ImportedWorld> imported =
+        import_yaml(replaced(kSoundYaml, "\"Depot\"", name), sound_picture());
+    ASSERT_TRUE(imported.ok()) << name << ": " << imported.failure().message;
+    EXPECT_EQ(imported.value().bytes.sites.substr(2 + offsetof(Site, tail), 5), "D\xE9p\xF4t")
+        << name;
+  }
 }
 
 // The formats hold these, and the generator uses them badly: accepted, with

@@ -25,6 +25,7 @@ WorldBytes world_bytes(const WorldFileSet& files, const std::string& world) {
   bytes.ranges = find(files, names.ranges).value_or("");
   bytes.real_missions = find(files, names.real_missions);
   bytes.balance = find(files, names.balance);
+  bytes.saved_map = find(files, kSavedMapName);
   return bytes;
 }
 
@@ -37,6 +38,9 @@ MemoryFiles exported_store(const WorldBytes& bytes, const std::string& world) {
   }
   store.write(yaml_file_name(world), text.value().yaml);
   store.write(picture_file_name(world), text.value().picture);
+  if (!text.value().saved_picture.empty()) {
+    store.write(saved_picture_file_name(world), text.value().saved_picture);
+  }
   return store;
 }
 

@@ -13,10 +13,10 @@ namespace mg {
 
 namespace kit {
 
-// The world's own files of the set; the others are left out.
+// The world's own files of the set and ds.sav; the others are left out.
 WorldBytes world_bytes(const WorldFileSet& files, const std::string& world);
 
-// The YAML and picture of the world, exported as export writes them, in a
+// The YAML and pictures of the world, exported as export writes them, in a
 // store of their own.
 MemoryFiles exported_store(const WorldBytes& bytes, const std::string& world);
 

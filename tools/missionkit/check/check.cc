@@ -61,23 +61,30 @@ void judge_file(CheckReport& report, const std::string& path, Check check) {
   if (report.breaks() > breaks) report.mark_broken(path);
 }
 
+// What the generator does with a losses file whose count disagrees with its
+// length: a file too short for the count holds no records, and the records
+// after the count are applied as far as they are there, so every campaign
+// run goes on.
+std::string losses_reading(const std::string& path) {
+  const Result<std::string> read = read_whole_file(path);
+  if (!read.ok()) return "";
+  const std::string& bytes = read.value();
+  uint16_t count = 0;
+  if (bytes.size() < sizeof count) return "the generator reads it as holding no records";
+  std::memcpy(&count, bytes.data(), sizeof count);
+  const size_t present = (bytes.size() - sizeof count) / sizeof(LossRecord);
+  if (present >= count) return "the generator reads the announced records and nothing after them";
+  return "the generator applies the " + std::to_string(present) +
+         (present == 1 ? " whole record" : " whole records") + " there and nothing else";
+}
+
 // A break the generator reads without harm, with what it does instead, or
 // nothing for a fault.
 std::string harmless(const std::string& path, const std::string& problem) {
   if (problem.find("is not the sum of the list counts") != std::string::npos) {
     return "the generator never reads entry_total back";
   }
-  if (has_suffix(path, kLossesExtension)) {
-    Result<std::string> read = read_whole_file(path);
-    uint16_t count = 0;
-    if (read.ok() && read.value().size() >= sizeof count) {
-      const std::string& bytes = read.value();
-      std::memcpy(&count, bytes.data(), sizeof count);
-      if (bytes.size() > sizeof count + sizeof(LossRecord) * count) {
-        return "the generator reads the announced records and nothing after them";
-      }
-    }
-  }
+  if (has_suffix(path, kLossesExtension)) return losses_reading(path);
   return "";
 }
 

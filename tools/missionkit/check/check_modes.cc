@@ -1,5 +1,7 @@
 #include <algorithm>
 #include <cstring>
+#include <functional>
+#include <numeric>
 
 #include "campaign/balance_file.h"
 #include "campaign/campaign_creation.h"
@@ -61,7 +63,7 @@ void check_saved_map(const LoadedWorld& loaded, CheckReport& report) {
   const std::string path = saved_map_path(loaded);
   Result<std::string> read = read_whole_file(path);
   if (!read.ok()) {
-    report.fault(path + ": cannot be read: every historical run ends with \"Could not " +
+    report.fault(read.failure().message + ": every historical run ends with \"Could not " +
                  kSavedMapName + "\"");
     return;
   }
@@ -75,6 +77,19 @@ void check_saved_map(const LoadedWorld& loaded, CheckReport& report) {
             (flies_on_saved_map(loaded)
                  ? std::string(", restored over ") + kRestoredMapName + " by every historical run"
                  : ""));
+  // A world may mean its historical runs to fly on another map; said, as
+  // the map the other modes fly on is then lost to the first of them.
+  if (!flies_on_saved_map(loaded) || report.is_broken(loaded.path(kWorldMapExtension))) return;
+  const auto& cells = loaded.state.map.cells;
+  const long differing = static_cast<long>(std::inner_product(
+      cells.begin(), cells.end(), saved.begin(), 0L, std::plus<>(),
+      [](uint8_t cell, char byte) { return cell != static_cast<uint8_t>(byte); }));
+  if (differing > 0) {
+    report.note(path + ": " + std::to_string(differing) +
+                (differing == 1 ? " cell differs from " : " cells differ from ") +
+                kRestoredMapName + "; every historical run replaces " + kRestoredMapName +
+                " with the saved map");
+  }
 }
 
 void check_real_mission_file(const LoadedWorld& loaded, CheckReport& report) {

@@ -84,7 +84,7 @@ const std::vector<VerbSpec> kVerbs = {
      "DIR WORLD OUTDIR",
      3,
      3,
-     {{"copies", 0, nullptr, "copy ds.sav and WORLD's campaign and losses files too"}},
+     {{"copies", 0, nullptr, "copy WORLD's campaign and losses files too"}},
      "write WORLD as YAML and a map picture into OUTDIR",
      run_export},
     {"import",

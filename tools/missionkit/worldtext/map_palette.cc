@@ -1,5 +1,6 @@
 #include "missionkit/worldtext/map_palette.h"
 
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 
@@ -63,7 +64,7 @@ Rgb tile_code_colour(int code) {
 
 }  // namespace
 
-std::array<Rgb, 256> map_palette() {
+MapColours map_palette() {
   std::array<Rgb, 256> palette;
   for (int value = 0; value < 256; ++value) {
     const uint8_t byte = static_cast<uint8_t>(value);
@@ -77,6 +78,18 @@ std::string colour_text(Rgb colour) {
   char text[8];
   std::snprintf(text, sizeof text, "#%02x%02x%02x", colour.red, colour.green, colour.blue);
   return text;
+}
+
+std::optional<Rgb> colour_from_text(const std::string& text) {
+  if (text.size() != 7 || text[0] != '#') return std::nullopt;
+  uint8_t channels[3] = {};
+  for (size_t i = 1; i < text.size(); ++i) {
+    const char c = static_cast<char>(std::tolower(static_cast<unsigned char>(text[i])));
+    const int digit = c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1;
+    if (digit < 0) return std::nullopt;
+    channels[(i - 1) / 2] = static_cast<uint8_t>(channels[(i - 1) / 2] * 16 + digit);
+  }
+  return Rgb{channels[0], channels[1], channels[2]};
 }
 
 }  // namespace kit

@@ -1,11 +1,13 @@
 // The colours of the map picture: terrain as render draws it, and each tile
 // code in a strong colour of its own, so an image editor's colour picker
-// tells the codes apart. The palette is the same for every world; only the
-// palette index of a pixel, the map byte, has a meaning.
+// tells the codes apart. The palette is the same for every world; a world's
+// YAML may give some bytes other colours, to read a picture an editor saved
+// with colours of its own.
 #pragma once
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace mg {
@@ -21,10 +23,13 @@ struct Rgb {
 };
 
 // Entry b is the colour of map byte b.
-std::array<Rgb, 256> map_palette();
+using MapColours = std::array<Rgb, 256>;
+MapColours map_palette();
 
 // "#rrggbb".
 std::string colour_text(Rgb colour);
+// The colour of "#rrggbb" (either case of hexadecimal digit), or nothing.
+std::optional<Rgb> colour_from_text(const std::string& text);
 
 }  // namespace kit
 

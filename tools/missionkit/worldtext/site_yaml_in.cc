@@ -71,10 +71,6 @@ Site read_site(YamlReader& in, int node, const std::string& what) {
     if (text.size() > sizeof site.tail) {
       in.fail(name,
               what + ".name is " + std::to_string(text.size()) + " characters; the tail holds 64");
-    } else if (std::any_of(text.begin(), text.end(), [](char c) { return c < 0x20 || c > 0x7E; })) {
-      in.fail(name, what +
-                        ".name holds a character that is not printable ASCII; give such a tail as "
-                        "tail: bytes");
     }
     std::memcpy(site.tail, text.data(), std::min(text.size(), sizeof site.tail));
   }

@@ -83,9 +83,10 @@ void write_sites(const WorldText& world, const WorldFileNames& names, YamlText& 
   out.line(0, "site_file:", names.sites);
   out.comment(2, "At most 100 sites; import sorts them by stmp, keeping the order of sites that");
   out.comment(2, "share one, as the draws depend on it.");
-  out.comment(2, "  name: the 64-byte tail as text (or tail: its 64 bytes); stmp: the tile");
-  out.comment(2, "  code, 0 to 255, on the map when 32 to 127; group: 0 to 255, the row of");
-  out.comment(2, "  group_table when 1 to 6; objective_candidate: bit 15 of kind_bits;");
+  out.comment(2, "  name: the 64-byte tail as text, zeros after it (or tail: its 64 bytes);");
+  out.comment(2, "  stmp: the tile code, 0 to 255, on the map when 32 to 127; group: 0 to");
+  out.comment(2, "  255, the row of group_table when 1 to 6; objective_candidate: bit 15 of");
+  out.comment(2, "  kind_bits;");
   out.comment(2, "  categories: its bits 0 to 14, the highest naming the campaign list;");
   out.comment(2, "  cell_x, cell_y: 0 to 255, where the site was last placed; offset_x,");
   out.comment(2, "  offset_y: fine units inside the cell, 0 to 4095; aux_word: -32768 to");

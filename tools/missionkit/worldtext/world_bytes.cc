@@ -198,6 +198,7 @@ Result<WorldText> decode_world(const WorldBytes& bytes, const WorldFileNames& na
   world.ranges = decode_ranges(bytes.ranges);
   if (bytes.real_missions) world.real_missions = decode_real_missions(*bytes.real_missions);
   if (bytes.balance) world.balance = BalanceText{*bytes.balance};
+  if (bytes.saved_map) world.saved_map = decode_map(*bytes.saved_map);
   return world;
 }
 
@@ -267,6 +268,7 @@ WorldBytes encode_world(const WorldText& world) {
   bytes.ranges = range_file_bytes(world.ranges);
   if (world.real_missions) bytes.real_missions = real_mission_bytes(*world.real_missions);
   if (world.balance) bytes.balance = world.balance->bytes;
+  if (world.saved_map) bytes.saved_map = map_bytes(*world.saved_map);
   return bytes;
 }
 

@@ -35,14 +35,15 @@ inline WorldFileNames world_file_names(const std::string& world) {
           range_file_name(world), real_mission_file_name(world)};
 }
 
-// Whether name is one of the world's campaign or losses files,
-// <world><campaign>.cmp or .exp (balance.cmp, shared by every world, is
-// none).
+// Whether the name is that of one of the world's campaign files,
+// <world><campaign>.cmp or its losses file <world><campaign>.exp
+// (balance.cmp, shared by every world, is none).
 inline bool is_campaign_file_of(const std::string& name, const std::string& world) {
-  const size_t extension = std::string_view(kCampaignExtension).size();
-  return name != kBalanceFileName && name.size() > world.size() + extension &&
-         name.starts_with(world) &&
-         (name.ends_with(kCampaignExtension) || name.ends_with(kLossesExtension));
+  constexpr size_t kExtension = 4;  // ".cmp", ".exp"
+  if (name == kBalanceFileName) return false;
+  if (name.rfind(world, 0) != 0 || name.size() <= world.size() + kExtension) return false;
+  const std::string campaign = name.substr(world.size(), name.size() - world.size() - kExtension);
+  return name == campaign_file_name(world, campaign) || name == losses_file_name(world, campaign);
 }
 
 // What export writes beside each other in its folder.
@@ -51,6 +52,10 @@ inline std::string yaml_file_name(const std::string& world) {
 }
 inline std::string picture_file_name(const std::string& world) {
   return world + "-map.png";
+}
+// The picture of ds.sav, when it is not the world's map.
+inline std::string saved_picture_file_name(const std::string& world) {
+  return world + "-saved-map.png";
 }
 
 }  // namespace kit

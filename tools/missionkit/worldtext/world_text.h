@@ -81,6 +81,9 @@ struct WorldText {
   RangesText ranges;
   std::optional<RealMissionsText> real_missions;
   std::optional<BalanceText> balance;
+  // ds.sav, which every historical run copies over ds.wld; it has the
+  // layout of a map.
+  std::optional<MapText> saved_map;
 };
 
 // The bytes of each file, as the generator reads them.
@@ -91,6 +94,9 @@ struct WorldBytes {
   std::string ranges;
   std::optional<std::string> real_missions;
   std::optional<std::string> balance;
+  std::optional<std::string> saved_map;
+
+  bool operator==(const WorldBytes&) const = default;
 };
 
 // The sum of the group sizes, which record_total equals in a well-formed file.

@@ -6,6 +6,7 @@
 
 #include "missionkit/kit/kit_files.h"
 #include "missionkit/kit/read_limits.h"
+#include "missionkit/kit/words.h"
 #include "missionkit/worldtext/map_picture.h"
 #include "missionkit/worldtext/value_notes.h"
 #include "missionkit/worldtext/world_bytes.h"
@@ -29,12 +30,49 @@ bool is_world_file(const std::string& name, const WorldFileNames& names) {
                      [&name](const std::string* file) { return *file == name; });
 }
 
-// A file the store could not read, in one line: the system's reason where
-// there is one.
-Failure unreadable(const std::string& verb, const std::string& path, const Status& status) {
+// Why the store could not read a file, as " (reason)": the system's
+// reason where there is one.
+std::string why_unreadable(const Status& status) {
+  if (status.code() == Code::kRefused) return " (not a regular file; a link is not followed)";
   const int error = status.failure().os_error;
+  return error == 0 ? "" : std::string(" (") + std::strerror(error) + ")";
+}
+
+// A file the store could not read, in one line.
+Failure unreadable(const std::string& verb, const std::string& path, const Status& status) {
   return work_failure("missionkit: " + verb + ": " + path + ": cannot be read" +
-                      (error == 0 ? "" : std::string(" (") + std::strerror(error) + ")"));
+                      why_unreadable(status));
+}
+
+// The cells of the picture named at the node, read by the YAML's colours.
+Result<std::vector<uint8_t>> picture_cells(FileStore& store, const std::string& label,
+                                           const std::string& name, const YamlTree& tree, int node,
+                                           const MapColours& colours) {
+  const std::string path = join_path(label, name);
+  const Result<FileContent> picture = store.read(name, kMapPictureLimit);
+  if (!picture.ok()) {
+    return work_failure(tree.where(
+        node, "the map picture " + path + " cannot be read" + why_unreadable(picture.status())));
+  }
+  if (picture->size > kMapPictureLimit) return too_large(path, picture->size, kMapPictureLimit);
+  return read_map_picture(picture->bytes, path, colours);
+}
+
+// The copies a YAML may name: the campaign files of the world it came from,
+// and ds.sav from an export made before the YAML gave it.
+std::optional<std::string> copy_problem(const std::string& name, const std::string& from_world,
+                                        const std::string& world, const ImportedYaml& yaml) {
+  if (is_world_file(name, world_file_names(world)) ||
+      is_world_file(name, world_file_names(from_world)) ||
+      (name == kSavedMapName && yaml.has_saved_map)) {
+    return printable("copies names " + name +
+                     ", a file the YAML itself gives; it cannot be a copy too");
+  }
+  if (name == kSavedMapName || is_campaign_file_of(name, from_world)) return std::nullopt;
+  return printable("copies names " + name + ", which is no file of world " + from_world +
+                   " (a copy is one of its campaign files, " +
+                   campaign_file_name(from_world, "NAME") + " or " +
+                   losses_file_name(from_world, "NAME") + ")");
 }
 
 // Which section of the YAML holds a file's fields.
@@ -82,6 +120,7 @@ Result<WorldBytes> read_world_bytes(FileStore& store, const std::string& label,
                                    std::pair{&names.balance, &bytes.balance}}) {
     MG_ASSIGN_OR_RETURN(*into, read_if_there(store, "export", label, *name));
   }
+  MG_ASSIGN_OR_RETURN(bytes.saved_map, read_if_there(store, "export", label, kSavedMapName));
   return bytes;
 }
 
@@ -93,17 +132,29 @@ Result<ExportedText> export_text(const WorldBytes& bytes, const std::string& lab
     return work_failure("missionkit: export: " + decoded.failure().message +
                         " (the generator refuses it, so it is not exported)");
   }
-  Result<std::string> picture = map_picture(decoded.value().map.cells, program);
+  const WorldText& text = decoded.value();
+  Result<std::string> picture = map_picture(text.map.cells, program);
   if (!picture.ok()) return work_failure("missionkit: export: " + picture.failure().message);
-  const WorldYamlFrame frame{world, program, picture_file_name(world), copies};
-  return ExportedText{world_yaml(decoded.value(), frame), std::move(picture.value())};
+  ExportedText exported;
+  exported.picture = std::move(picture.value());
+  WorldYamlFrame frame{world, program, picture_file_name(world), "", copies};
+  // A saved map that is the world's map is said so; another gets a picture.
+  if (bytes.saved_map && *bytes.saved_map != bytes.map) {
+    Result<std::string> saved = map_picture(text.saved_map->cells, program);
+    if (!saved.ok()) return work_failure("missionkit: export: " + saved.failure().message);
+    frame.saved_picture = saved_picture_file_name(world);
+    exported.saved_picture = std::move(saved.value());
+  }
+  exported.yaml = world_yaml(text, frame);
+  return exported;
 }
 
 Result<ImportedWorld> import_text(FileStore& store, const std::string& label,
                                   const std::string& yaml_name, const std::string& world) {
-  const std::string yaml_label = join_path(label, yaml_name);
-  const Result<FileContent> yaml = store.read(yaml_name, kWholeFile);
+  const std::string yaml_label = printable(join_path(label, yaml_name));
+  const Result<FileContent> yaml = store.read(yaml_name, kWorldYamlLimit);
   if (!yaml.ok()) return unreadable("import", yaml_label, yaml.status());
+  if (yaml->size > kWorldYamlLimit) return too_large(yaml_label, yaml->size, kWorldYamlLimit);
   Result<YamlTree> tree = YamlTree::parse(yaml->bytes, yaml_label);
   if (!tree.ok()) return tree.failure();
   YamlReader reader(tree.value());
@@ -111,15 +162,18 @@ Result<ImportedWorld> import_text(FileStore& store, const std::string& label,
   ImportedYaml imported = read_world_yaml(reader, picture_file_name(from_world));
   if (reader.failed()) return reader.failure();
 
-  const std::string picture_label = join_path(label, imported.picture);
-  const Result<FileContent> picture = store.read(imported.picture, kWholeFile);
-  if (!picture.ok()) {
-    return work_failure(tree.value().where(imported.map_node,
-                                           "the map picture " + picture_label + " cannot be read"));
+  MG_ASSIGN_OR_RETURN(imported.world.map.cells,
+                      picture_cells(store, label, imported.picture, tree.value(), imported.map_node,
+                                    imported.colours));
+  if (imported.has_saved_map) {
+    if (imported.saved_picture.empty()) {
+      imported.world.saved_map = imported.world.map;
+    } else {
+      MG_ASSIGN_OR_RETURN(imported.world.saved_map->cells,
+                          picture_cells(store, label, imported.saved_picture, tree.value(),
+                                        imported.saved_map_node, imported.colours));
+    }
   }
-  Result<std::vector<uint8_t>> cells = read_map_picture(picture->bytes, picture_label);
-  if (!cells.ok()) return cells.failure();
-  imported.world.map.cells = std::move(cells.value());
 
   ImportedWorld result;
   result.bytes = encode_world(imported.world);
@@ -129,17 +183,18 @@ Result<ImportedWorld> import_text(FileStore& store, const std::string& label,
         tree.value().where(section_of(problem->file, names, imported),
                            problem->problem + " (the generator would refuse the file)"));
   }
-  for (const std::string& name : imported.copies) {
-    if (is_world_file(name, names) || is_world_file(name, world_file_names(from_world))) {
-      return work_failure(tree.value().where(
-          imported.copies_node,
-          "copies names " + name + ", a file the YAML itself gives; it cannot be a copy too"));
+  for (size_t i = 0; i < imported.copies.size(); ++i) {
+    const std::string& name = imported.copies[i];
+    const int node = imported.copy_nodes[i];
+    if (const std::optional<std::string> problem =
+            copy_problem(name, from_world, world, imported)) {
+      return work_failure(tree.value().where(node, *problem));
     }
     Result<FileContent> copy = store.read(name, kWholeFile);
     if (!copy.ok()) {
       return work_failure(
-          tree.value().where(imported.copies_node,
-                             "copies names " + join_path(label, name) + ", which cannot be read"));
+          tree.value().where(node, "copies names " + printable(join_path(label, name)) +
+                                       ", which cannot be read" + why_unreadable(copy.status())));
     }
     result.copies.emplace_back(name, std::move(copy->bytes));
   }
@@ -158,6 +213,7 @@ std::vector<NamedFile> files_to_write(const ImportedWorld& imported, const std::
   files.emplace_back(names.ranges, bytes.ranges);
   if (bytes.real_missions) files.emplace_back(names.real_missions, *bytes.real_missions);
   if (bytes.balance) files.emplace_back(names.balance, *bytes.balance);
+  if (bytes.saved_map) files.emplace_back(kSavedMapName, *bytes.saved_map);
   for (const auto& [name, content] : imported.copies) {
     const bool named_for_world = name.rfind(from_world, 0) == 0 && name != kSavedMapName;
     files.emplace_back(named_for_world ? world + name.substr(from_world.size()) : name, content);

@@ -19,23 +19,27 @@ namespace kit {
 
 using NamedFile = std::pair<std::string, std::string>;  // name, bytes
 
-// The world's files in store; label is how problems name the directory.
-// The map, site and range files must be there, the others may be missing.
+// The world's files in store, ds.sav with them; label is how problems name
+// the directory. The map, site and range files must be there, the others
+// may be missing.
 Result<WorldBytes> read_world_bytes(FileStore& store, const std::string& label,
                                     const std::string& world);
 
 // The file's bytes, nothing when it is not there, or why it could not be
-// read ("missionkit: VERB: LABEL/NAME: cannot be read (reason)").
+// read ("missionkit: VERB: LABEL/NAME: cannot be read (reason)") or is
+// larger than a file of its kind can need (kit/read_limits.h).
 Result<std::optional<std::string>> read_if_there(FileStore& store, const std::string& verb,
                                                  const std::string& label, const std::string& name);
 
 struct ExportedText {
   std::string yaml;
   std::string picture;
+  std::string saved_picture;  // when ds.sav is there and not the world's map
 };
 
-// The YAML and map picture of files the generator's readers accept. copies
-// names the files export puts beside them as they are.
+// The YAML and map picture (and the picture of a ds.sav that is not the
+// map) of files the generator's readers accept. copies names the files
+// export puts beside them as they are.
 Result<ExportedText> export_text(const WorldBytes& bytes, const std::string& label,
                                  const std::string& world, const std::string& program,
                                  const std::vector<std::string>& copies);
@@ -47,14 +51,15 @@ struct ImportedWorld {
   std::vector<std::string> notes;
 };
 
-// The files of the YAML named yaml_name in store and the picture beside it,
-// for the world named world; the first thing they cannot hold fails with
-// one line naming where it stands, exit code 1.
+// The files of the YAML named yaml_name in store and the pictures beside
+// it, for the world named world; a YAML or picture larger than a world can
+// need, and the first thing they cannot hold, fail with one line naming
+// where it stands, exit code 1.
 Result<ImportedWorld> import_text(FileStore& store, const std::string& label,
                                   const std::string& yaml_name, const std::string& world);
 
-// The files an import writes, named for the world: its own files, then the
-// copies (a copy named for the world the YAML came from takes the new name).
+// The files an import writes, named for the world: its own files and
+// ds.sav, then the copies (a copy named for the world the YAML came from takes the new name).
 std::vector<NamedFile> files_to_write(const ImportedWorld& imported, const std::string& from_world,
                                       const std::string& world);
 

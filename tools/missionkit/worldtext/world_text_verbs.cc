@@ -1,6 +1,7 @@
 #include "missionkit/worldtext/world_text_verbs.h"
 
 #include <dirent.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -60,13 +61,29 @@ Result<std::vector<std::string>> names_in(const std::string& dir, const std::str
   return names;
 }
 
-// ds.sav and the world's campaign and losses files, which are copies or the
-// state of runs.
+// The world's campaign and losses files, which are the state of runs.
 Result<std::vector<std::string>> copy_names(const std::string& dir, const std::string& world) {
-  return names_in(dir, "export", [&world](const std::string& name) {
-    return name == kSavedMapName || is_campaign_file_of(name, world);
-  });
+  return names_in(dir, "export",
+                  [&world](const std::string& name) { return is_campaign_file_of(name, world); });
 }
+
+// INDIR's files as import reads them: a symbolic link is refused, as the
+// store refuses one in place of a file it writes, so that no file from
+// outside the folder is taken into a world.
+class FilesWithoutLinks : public DirectoryFiles {
+ public:
+  explicit FilesWithoutLinks(const std::string& dir) : DirectoryFiles(dir), dir_(dir) {}
+  Result<FileContent> read(const std::string& name, size_t limit) override {
+    struct stat info {};
+    if (lstat(join_path(dir_, name).c_str(), &info) == 0 && S_ISLNK(info.st_mode)) {
+      return Failure::of_file(Code::kRefused, name);
+    }
+    return DirectoryFiles::read(name, limit);
+  }
+
+ private:
+  std::string dir_;
+};
 
 // Why a directory could not be held, in one line.
 Failure not_held(const std::string& dir, const Status& held) {
@@ -174,6 +191,7 @@ Status export_world(const Arguments& args) {
   }
   if (!is_world_name(world)) return trouble("export: " + world + " is not a world name");
   std::vector<NamedFile> files;
+  std::vector<std::string> text_files;  // the pictures beside the YAML
   std::vector<std::string> copies;
   if (args.has("copies")) {
     MG_ASSIGN_OR_RETURN(copies, copy_names(dir, world));
@@ -201,12 +219,19 @@ Status export_world(const Arguments& args) {
     if (!text.ok()) return text.failure();
     files.emplace_back(yaml_file_name(world), std::move(text.value().yaml));
     files.emplace_back(picture_file_name(world), std::move(text.value().picture));
+    text_files.push_back(picture_file_name(world));
+    if (!text.value().saved_picture.empty()) {
+      files.emplace_back(saved_picture_file_name(world), std::move(text.value().saved_picture));
+      text_files.push_back(saved_picture_file_name(world));
+    }
   }
   MG_RETURN_IF_FAILED(write_files(out, files, "").status());
-  std::printf(
-      "world %s of %s exported to %s: %s, %s%s\n", world.c_str(), dir.c_str(), out.c_str(),
-      yaml_file_name(world).c_str(), picture_file_name(world).c_str(),
-      files.size() > 2 ? (" and " + std::to_string(files.size() - 2) + " copies").c_str() : "");
+  std::string written = yaml_file_name(world);
+  for (const std::string& name : text_files) written += ", " + name;
+  const size_t copied = files.size() - 1 - text_files.size();
+  if (copied > 0) written += " and " + std::to_string(copied) + (copied == 1 ? " copy" : " copies");
+  std::printf("world %s of %s exported to %s: %s\n", world.c_str(), dir.c_str(), out.c_str(),
+              written.c_str());
   return {};
 }
 
@@ -239,7 +264,7 @@ Status import_world(const Arguments& args) {
   const std::string from_world = yaml.value().substr(0, yaml.value().size() - 5);
   const std::string world = name.empty() ? from_world : name;
   if (!is_world_name(world)) return trouble("import: " + world + " is not a world name");
-  DirectoryFiles store(in);
+  FilesWithoutLinks store(in);
   Result<ImportedWorld> imported = import_text(store, in, yaml.value(), world);
   if (!imported.ok()) return imported.failure();
   for (const std::string& note : imported.value().notes) std::fprintf(stderr, "%s\n", note.c_str());

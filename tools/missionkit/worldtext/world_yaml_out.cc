@@ -13,8 +13,10 @@ void write_header(const WorldYamlFrame& frame, YamlText& out) {
   out.comment(0, "Edit it and the map picture, then write the world's files back with");
   out.comment(0, "  missionkit import THIS_FOLDER WORLD_FOLDER [--name WORLD]");
   out.comment(0, "Numbers are decimal, or hexadecimal after 0x. Byte strings are hexadecimal");
-  out.comment(0, "pairs, blanks and line breaks between them not counting. Texts are quoted;");
-  out.comment(0, "each character is one byte of the file (\\xNN for bytes beyond ASCII).");
+  out.comment(0, "pairs, blanks and line breaks between them not counting. Texts are in double");
+  out.comment(0, "quotes; each character is one byte of the file: write a byte beyond ASCII as");
+  out.comment(0, "\\xNN (a character U+0080 to U+00FF stands for the byte of its number, and");
+  out.comment(0, "one beyond is refused). The file itself is UTF-8, indented with spaces.");
   out.comment(0, "kept_as_is holds what the generator passes over, so nothing is lost; change");
   out.comment(0, "it only to change those bytes. Unknown keys are refused.");
   out.blank();
@@ -97,6 +99,7 @@ std::string world_yaml(const WorldText& world, const WorldYamlFrame& frame) {
   write_ranges(world, names, out);
   if (world.real_missions) write_real_missions(*world.real_missions, names, out);
   if (world.balance) write_balance(*world.balance, out);
+  write_saved_map(world, frame, out);
   if (!frame.copies.empty()) {
     std::string list;
     for (const std::string& name : frame.copies)

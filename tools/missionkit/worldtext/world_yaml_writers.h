@@ -16,6 +16,8 @@ namespace kit {
 void write_theatre(const TheatreText& theatre, const WorldText& world, const WorldFileNames& names,
                    YamlText& out);
 void write_map(const WorldText& world, const WorldYamlFrame& frame, YamlText& out);
+// ds.sav: the world map's bytes, or its own picture (frame.saved_picture).
+void write_saved_map(const WorldText& world, const WorldYamlFrame& frame, YamlText& out);
 void write_sites(const WorldText& world, const WorldFileNames& names, YamlText& out);
 void write_ranges(const WorldText& world, const WorldFileNames& names, YamlText& out);
 

@@ -3,6 +3,8 @@
 #include <cerrno>
 #include <cstdlib>
 
+#include "missionkit/worldtext/yaml_writer.h"
+
 namespace mg {
 
 namespace kit {
@@ -40,6 +42,13 @@ std::optional<long long> parse_number(const std::string& text) {
   return negative ? -value : value;
 }
 
+// Text of the file in a message, quoted: escaped, so that the message stays
+// one line, and cut short, so that it stays readable.
+std::string shown(const std::string& text) {
+  constexpr size_t kShown = 40;
+  return text.size() <= kShown ? yaml_quoted(text) : yaml_quoted(text.substr(0, kShown)) + "...";
+}
+
 }  // namespace
 
 int YamlMapping::get(const std::string& key) const {
@@ -73,11 +82,11 @@ YamlMapping YamlReader::mapping(int node, std::initializer_list<const char*> key
     if (!known) {
       std::string list;
       for (const char* allowed : keys) list += std::string(list.empty() ? "" : ", ") + allowed;
-      fail(key, "unknown key \"" + name.text + "\" in " + what + " (its keys are " + list + ")");
+      fail(key, "unknown key " + shown(name.text) + " in " + what + " (its keys are " + list + ")");
       continue;
     }
     if (mapping.has(name.text)) {
-      fail(key, "key \"" + name.text + "\" given twice in " + what);
+      fail(key, "key " + shown(name.text) + " given twice in " + what);
       continue;
     }
     mapping.values_.emplace_back(name.text, value);
@@ -116,7 +125,7 @@ long YamlReader::number(int node, long low, long high, const std::string& what) 
   if (at == nullptr) return 0;
   const std::optional<long long> value = parse_number(at->text);
   if (!value) {
-    fail(node, what + " must be a whole number, not \"" + at->text + "\"");
+    fail(node, what + " must be a whole number, not " + shown(at->text));
     return 0;
   }
   if (*value < low || *value > high) {
@@ -131,7 +140,7 @@ bool YamlReader::boolean(int node, const std::string& what) {
   const YamlNode* at = scalar(node, what);
   if (at == nullptr) return false;
   if (at->text == "true") return true;
-  if (at->text != "false") fail(node, what + " must be true or false, not \"" + at->text + "\"");
+  if (at->text != "false") fail(node, what + " must be true or false, not " + shown(at->text));
   return false;
 }
 
@@ -144,8 +153,8 @@ std::string YamlReader::hex_bytes(int node, const std::string& what) {
     if (is_blank(c)) continue;
     const int digit = hex_digit(c);
     if (digit < 0) {
-      fail(node, what + " must be hexadecimal digits, two a byte; it holds \"" + std::string(1, c) +
-                     "\"");
+      fail(node,
+           what + " must be hexadecimal digits, two a byte; it holds " + shown(std::string(1, c)));
       return {};
     }
     if (high < 0) {

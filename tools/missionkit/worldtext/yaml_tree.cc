@@ -2,6 +2,7 @@
 
 #include <yaml.h>
 
+#include <algorithm>
 #include <memory>
 
 namespace mg {
@@ -23,8 +24,74 @@ struct EventHandle {
   ~EventHandle() { yaml_event_delete(&event); }
 };
 
+// A world file is about six levels deep; the limit is met as the events
+// arrive, before the parser's own work grows with the depth.
+constexpr size_t kMaxNesting = 32;
+// The most values a world's YAML holds is under a million (a range file of
+// 2047 rows of alternating cells); the limit bounds the tree's memory.
+constexpr size_t kMaxNodes = size_t{1} << 21;
+
 std::string position(const std::string& file, const yaml_mark_t& mark) {
   return file + ":" + std::to_string(mark.line + 1) + ":" + std::to_string(mark.column + 1);
+}
+
+Failure refusal(const std::string& file, const yaml_mark_t& mark, const std::string& what) {
+  return Failure{position(file, mark) + ": " + what, KeyWait::kNo, 1};
+}
+
+// The byte the mark stands on: its column counts characters.
+size_t byte_at(const std::string& text, const yaml_mark_t& mark) {
+  size_t at = 0;
+  for (size_t line = 0; line < mark.line && at < text.size(); ++at) {
+    if (text[at] == '\n') ++line;
+  }
+  for (size_t column = 0; column < mark.column && at < text.size(); ++column) {
+    do {
+      ++at;
+    } while (at < text.size() && (static_cast<unsigned char>(text[at]) & 0xC0) == 0x80);
+  }
+  return at;
+}
+
+// The parser's problem in one line; where its own words do not say what is
+// wrong, the line says it: a tab, a quote never closed, a byte not UTF-8.
+Failure parse_problem(const std::string& file, const std::string& text,
+                      const yaml_parser_t& parser) {
+  const std::string context = parser.context ? parser.context : "";
+  if (context.find("quoted scalar") != std::string::npos) {
+    return refusal(file, parser.context_mark,
+                   "this quote is never closed (a text in quotes ends at the same quote)");
+  }
+  const size_t at = byte_at(text, parser.problem_mark);
+  if (parser.error == YAML_READER_ERROR) {
+    // The reader gives only an offset, of the byte that ended a sequence
+    // early when it began well: the line points at the sequence's start.
+    const auto byte = [&text](size_t i) { return static_cast<unsigned char>(text[i]); };
+    size_t start = std::min(parser.problem_offset, text.size());
+    for (int back = 0; back < 3 && start > 0 && start < text.size() &&
+                       (byte(start) & 0xC0) != 0xC0 && byte(start - 1) >= 0x80;
+         ++back) {
+      --start;
+    }
+    yaml_mark_t mark{};
+    for (size_t i = 0; i < start; ++i) {
+      if (text[i] == '\n') {
+        ++mark.line;
+        mark.column = 0;
+      } else if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) {
+        ++mark.column;
+      }
+    }
+    return refusal(file, mark,
+                   "a byte that is not UTF-8: the file is UTF-8, and a byte beyond ASCII is "
+                   "written \\xNN in a text in double quotes");
+  }
+  if (at < text.size() && text[at] == '\t') {
+    return refusal(file, parser.problem_mark, "a tab: YAML indents and separates with spaces only");
+  }
+  return refusal(file, parser.problem_mark,
+                 std::string(parser.problem ? parser.problem : "not YAML") +
+                     (context.empty() ? "" : " " + context));
 }
 
 }  // namespace
@@ -48,11 +115,7 @@ Result<YamlTree> YamlTree::parse(const std::string& text, const std::string& fil
   for (;;) {
     EventHandle event;
     if (!yaml_parser_parse(&handle.parser, &event.event)) {
-      const yaml_parser_t& parser = handle.parser;
-      return Failure{position(file, parser.problem_mark) + ": " +
-                         (parser.problem ? parser.problem : "not YAML") +
-                         (parser.context ? std::string(" ") + parser.context : ""),
-                     KeyWait::kNo, 1};
+      return parse_problem(file, text, handle.parser);
     }
     const yaml_event_t& e = event.event;
     const yaml_mark_t& mark = e.start_mark;
@@ -83,6 +146,11 @@ Result<YamlTree> YamlTree::parse(const std::string& text, const std::string& fil
     } else {
       added.kind = e.type == YAML_SEQUENCE_START_EVENT ? YamlNode::kSequence : YamlNode::kMapping;
     }
+    if (tree.nodes_.size() == kMaxNodes) {
+      return refusal(
+          file, mark,
+          "more than " + std::to_string(kMaxNodes) + " values; a world file holds fewer");
+    }
     const int index = static_cast<int>(tree.nodes_.size());
     tree.nodes_.push_back(std::move(added));
     if (!open.empty()) {
@@ -97,6 +165,11 @@ Result<YamlTree> YamlTree::parse(const std::string& text, const std::string& fil
       }
     }
     if (e.type != YAML_SCALAR_EVENT) {
+      if (open.size() == kMaxNesting) {
+        return refusal(file, mark,
+                       "nested " + std::to_string(kMaxNesting + 1) +
+                           " levels deep; a world file needs only a few");
+      }
       open.push_back(index);
       keys.push_back(-1);
     }
