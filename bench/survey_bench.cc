@@ -117,7 +117,9 @@ struct SizedWorld {
 
 // The world named in the directory, read as a survey reads it, with its size.
 SizedWorld sized(const TempDir& dir, const std::string& name) {
-  SizedWorld sized{kit::load_survey_files(dir.path(), name, "")};
+  Result<kit::SurveyFiles> files = kit::load_survey_files(dir.path(), name, "");
+  if (!files.ok()) throw std::runtime_error(files.failure().message);
+  SizedWorld sized{std::move(files.value())};
   const std::unique_ptr<RunState> loaded = load_world_files(dir, name);
   if (!loaded) throw std::runtime_error("a bench world does not load");
   sized.sites = loaded->sites.count;

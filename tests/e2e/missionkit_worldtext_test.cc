@@ -85,8 +85,8 @@ TEST_F(WorldTextTest, ImportWithoutANameTakesTheOneYamlOnly) {
 }
 
 // An import replaces the world: the old world's files the YAML does not give
-// go with the same change (here the saved map, as the export had no
-// copies, and a campaign with its losses); another world's files, and
+// go with the same change (here a campaign with its losses), and those it
+// gives are replaced (the saved map among them); another world's files, and
 // files no world has, stay.
 TEST_F(WorldTextTest, AnImportReplacesTheWorldAndOnlyIt) {
   ASSERT_EQ(run_missionkit(dir_.path(), {"export", "w", "ds", "plain"}).exit_code, 0);
@@ -99,12 +99,13 @@ TEST_F(WorldTextTest, AnImportReplacesTheWorldAndOnlyIt) {
   const RunResult imported = run_missionkit(dir_.path(), {"import", "plain", "target"});
   ASSERT_EQ(imported.exit_code, 0) << imported.console;
   EXPECT_EQ(imported.console,
-            "world ds imported from plain/ds.yaml into target: 6 files, 3 of the world's old "
+            "world ds imported from plain/ds.yaml into target: 7 files, 2 of the world's old "
             "files removed\n");
-  for (const char* name : {"ds.sav", "dsold.cmp", "dsold.exp"}) {
+  for (const char* name : {"dsold.cmp", "dsold.exp"}) {
     EXPECT_FALSE(dir_.exists(std::string("target/") + name)) << name;
   }
   EXPECT_EQ(dir_.read("target/ds.dat"), dir_.read("w/ds.dat"));
+  EXPECT_EQ(dir_.read("target/ds.sav"), dir_.read("w/ds.sav"));
   for (const std::string& name : kept) EXPECT_EQ(dir_.read("target/" + name), "kept " + name);
 }
 
