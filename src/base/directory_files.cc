@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <chrono>
 #include <optional>
@@ -292,11 +293,17 @@ Result<std::unique_ptr<OutputFile>> DirectoryFiles::create(const std::string& na
       [this, syncs_before] { return sync_directory_unless_synced_since(syncs_before); }));
 }
 
+// From the system's entropy in one call; std::random_device, which probes
+// the processor first, only where that call fails.
 std::string DirectoryFiles::temporary_tag() const {
   static constexpr char kAlphabet[] = "abcdefghijklmnopqrstuvwxyz0123456789";
-  std::random_device device;
-  std::string tag(6, ' ');
-  for (char& c : tag) c = kAlphabet[device() % (sizeof kAlphabet - 1)];
+  std::array<unsigned char, 6> bytes{};
+  if (getentropy(bytes.data(), bytes.size()) != 0) {
+    std::random_device device;
+    for (unsigned char& byte : bytes) byte = static_cast<unsigned char>(device());
+  }
+  std::string tag(bytes.size(), ' ');
+  for (size_t i = 0; i < bytes.size(); ++i) tag[i] = kAlphabet[bytes[i] % (sizeof kAlphabet - 1)];
   return tag;
 }
 

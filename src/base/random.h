@@ -21,6 +21,19 @@ class Random {
     ++draws_;
     return static_cast<int>((state_ >> 16) & 0x7FFF);
   }
+  // Two draws, the first and the second, as two calls of draw() give them.
+  // The state after both comes from the state before in one step of its
+  // own, so that the next pair need not wait for the first draw.
+  struct Pair {
+    int first;
+    int second;
+  };
+  Pair draw_pair() {
+    const uint32_t first = step(state_);
+    state_ = state_ * kPairMultiplier + kPairIncrement;
+    draws_ += 2;
+    return {static_cast<int>((first >> 16) & 0x7FFF), static_cast<int>((state_ >> 16) & 0x7FFF)};
+  }
   uint32_t state() const { return state_; }
   uint64_t draws() const { return draws_; }
 
@@ -32,6 +45,9 @@ class Random {
   }
 
   static constexpr uint32_t step(uint32_t state) { return state * kMultiplier + kIncrement; }
+  // Two steps as one: step(step(s)) == s * kPairMultiplier + kPairIncrement.
+  static constexpr uint32_t kPairMultiplier = kMultiplier * kMultiplier;
+  static constexpr uint32_t kPairIncrement = kIncrement * kMultiplier + kIncrement;
   static constexpr uint32_t advanced(uint32_t state, uint64_t draws) {
     uint32_t multiplier = kMultiplier;  // of 2^j steps
     uint32_t increment = kIncrement;

@@ -179,12 +179,17 @@ void sort_places(std::vector<uint32_t>& places) {
 
 }  // namespace
 
+// A copy of the source keeps its state in registers: the masks' bytes, as
+// bytes, could alias the source's own.
 uint16_t draw_cell_plainly(const RangeCells& range, Random& rng) {
+  Random source = rng;
   for (;;) {
-    const int x = rng.draw() & 0xFF;
-    const int y = rng.draw() & 0xFF;
-    const uint16_t cell = cell_number(x, y);
-    if (range.test(cell)) return cell;
+    const auto [column, row] = source.draw_pair();
+    const uint16_t cell = cell_number(column & 0xFF, row & 0xFF);
+    if (range.test(cell)) {
+      rng = source;
+      return cell;
+    }
   }
 }
 

@@ -15,10 +15,15 @@ struct RangeCells {
   uint8_t rows_after_first = 0;
   const uint8_t* masks = nullptr;
 
+  // Without a branch on the row, which random cells would mispredict half
+  // the time: a row outside is read as the last row, and its bit ignored.
   bool test(uint16_t cell) const {
     const unsigned row = (cell >> 8) - first_row;  // rows above the first wrap past the last
-    if (row > rows_after_first) return false;
-    return (masks[row * kMaskBytes + ((cell & 0xFF) >> 3)] & (0x80 >> (cell & 7))) != 0;
+    const bool inside = row <= rows_after_first;
+    const unsigned read_row = inside ? row : rows_after_first;
+    const bool set =
+        (masks[read_row * kMaskBytes + ((cell & 0xFF) >> 3)] & (0x80 >> (cell & 7))) != 0;
+    return inside & set;
   }
 };
 

@@ -10,6 +10,34 @@ TEST(Random, SeededWithOneGivesTheKnownFirstDraws) {
   for (int expected : {41, 18467, 6334, 26500, 19169}) EXPECT_EQ(random.draw(), expected);
 }
 
+// Pairs give the same draws as single draws, from the known seed and from
+// states where the two steps' sum wraps.
+TEST(Random, DrawPairGivesTwoSingleDraws) {
+  Random paired;
+  paired.seed(1);
+  const Random::Pair first = paired.draw_pair();
+  EXPECT_EQ(first.first, 41);
+  EXPECT_EQ(first.second, 18467);
+  const Random::Pair next = paired.draw_pair();
+  EXPECT_EQ(next.first, 6334);
+  EXPECT_EQ(next.second, 26500);
+  EXPECT_EQ(paired.draws(), 4u);
+  for (const uint32_t state : {0u, 0xFFFFFFFFu, 0x80000000u, 0x7FFF1234u}) {
+    Random single;
+    single.advance(Random::draws_between(single.state(), state, 32));
+    Random pairs = single;
+    for (int i = 0; i < 5; ++i) {
+      const int a = single.draw();
+      const int b = single.draw();
+      const Random::Pair pair = pairs.draw_pair();
+      EXPECT_EQ(pair.first, a) << state;
+      EXPECT_EQ(pair.second, b) << state;
+    }
+    EXPECT_EQ(pairs.state(), single.state());
+    EXPECT_EQ(pairs.draws(), single.draws());
+  }
+}
+
 // Unseeded, the source draws as if seeded with 1; seed 65535 is the state
 // 65535 (17440 first), not the sign-extended 0xFFFFFFFF (35 first).
 TEST(Random, StartsAsSeededWithOneAndSeedsZeroExtended) {
