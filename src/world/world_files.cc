@@ -128,6 +128,16 @@ Result<std::unique_ptr<OutputFile>> create_run_log(FileStore& files,
   return run_log;
 }
 
+WorldFileReads read_each_world_file(FileStore& files, const std::vector<std::string>& names,
+                                    RunState& state) {
+  WorldFileReads reads;
+  reads.theatre = read_theatre_data(files, names.at(0), state.theatre, &reads.framing);
+  reads.map = read_world_map(files, names.at(1), state.map);
+  reads.sites = read_site_file(files, names.at(2), state.sites);
+  reads.ranges = read_range_file(files, names.at(3), state.ranges);
+  return reads;
+}
+
 Result<std::unique_ptr<OutputFile>> load_world(FileStore& files, const std::string& world_name,
                                                RunState& state) {
   MG_RETURN_IF_FAILED(load_theatre_data(files, world_name, state.theatre));

@@ -12,6 +12,7 @@
 #include "base/file_store.h"
 #include "base/status.h"
 #include "model/run_state.h"
+#include "world/theatre_file.h"
 
 namespace mg {
 
@@ -111,6 +112,23 @@ Failure run_log_failure(const Failure& cause);
 
 // The run log created (emptied) as loading creates it, or its failure.
 Result<std::unique_ptr<OutputFile>> create_run_log(FileStore& files, const std::string& world_name);
+
+// What reading each of a world's four files gave.
+struct WorldFileReads {
+  Status theatre;
+  TheatreDataFraming framing;
+  Status map;
+  Status sites;
+  Status ranges;
+};
+
+// Reads all four of a world's files with the run's readers, in the order a
+// run loads them, into the theatre, map, sites and ranges of the state. A
+// run stops at the first that fails; this reads every one, so that each can
+// be judged. names holds the store's names of the four files, in the order
+// of world_file_names.
+WorldFileReads read_each_world_file(FileStore& files, const std::vector<std::string>& names,
+                                    RunState& state);
 
 // Loads the theatre data, the world map and the site file, opens the run log
 // empty, then loads the range file: the order of a run, and so of its

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "base/memory_files.h"
+#include "support/world_files.h"
 
 namespace mg {
 
@@ -94,6 +95,23 @@ TEST(RestoreSavedMapTest, CopiesTheSavedMapOrNamesTheMissingOne) {
 TEST(FliesOnSavedMapTest, OnlyTheWorldWhoseMapTheRestoreReplaces) {
   EXPECT_TRUE(flies_on_saved_map("ds"));
   EXPECT_FALSE(flies_on_saved_map("w"));
+}
+
+TEST(ReadEachWorldFileTest, ReadsEveryFilePastOneThatFails) {
+  // A theatre whose map point count (-1) is outside the table, no map, and
+  // two sites after them.
+  MemoryFiles files(MemoryFiles::Contents{
+      {"w.dat", with_word(theatre_file({}), 0, -1)},
+      {"w.mis", site_file({make_site(40, 1), make_site(41, 1)})},
+  });
+  RunState state;
+  const WorldFileReads reads =
+      read_each_world_file(files, {"w.dat", "w.wld", "w.mis", "w.rng"}, state);
+  EXPECT_EQ(reads.theatre.code(), Code::kBadData);
+  EXPECT_EQ(reads.map.code(), Code::kNotFound);
+  EXPECT_TRUE(reads.sites.ok());
+  EXPECT_EQ(state.sites.count, 2);
+  EXPECT_EQ(reads.ranges.code(), Code::kNotFound);
 }
 
 }  // namespace

@@ -1,10 +1,10 @@
 #include "missionkit/kit/world_load.h"
 
+#include <utility>
+#include <vector>
+
 #include "missionkit/kit/kit_files.h"
-#include "world/range_file.h"
-#include "world/site_file.h"
 #include "world/world_files.h"
-#include "world/world_map_file.h"
 
 namespace mg {
 
@@ -39,14 +39,17 @@ LoadedWorld read_world(FileStore& files, const std::string& dir, const std::stri
   LoadedWorld loaded;
   loaded.dir = dir;
   loaded.name = name;
-  RunState& state = loaded.state;
-  loaded.theatre = read_theatre_data(files, loaded.theatre_path(), state.theatre, &loaded.framing);
-  loaded.map = read_world_map(files, loaded.map_path(), state.map);
+  std::vector<std::string> paths;
+  for (const std::string& file : world_file_names(name)) paths.push_back(join_path(dir, file));
+  WorldFileReads reads = read_each_world_file(files, paths, loaded.state);
+  loaded.theatre = std::move(reads.theatre);
+  loaded.framing = reads.framing;
+  loaded.map = std::move(reads.map);
+  loaded.sites = std::move(reads.sites);
+  loaded.ranges = std::move(reads.ranges);
   if (const Result<FileContent> file = files.read(loaded.map_path(), 0)) {
     loaded.map_size = static_cast<long>(file->size);
   }
-  loaded.sites = read_site_file(files, loaded.sites_path(), state.sites);
-  loaded.ranges = read_range_file(files, loaded.ranges_path(), state.ranges);
   return loaded;
 }
 
