@@ -124,7 +124,15 @@ void copy_mission(const mg::MissionFile& mission, mg_mission& out) {
 
 }  // namespace
 
+#define MG_TEXT_OF(number) #number
+#define MG_VERSION_TEXT(major, minor, patch) \
+  MG_TEXT_OF(major) "." MG_TEXT_OF(minor) "." MG_TEXT_OF(patch)
+
 extern "C" {
+
+const char* mg_version(void) {
+  return MG_VERSION_TEXT(MG_VERSION_MAJOR, MG_VERSION_MINOR, MG_VERSION_PATCH);
+}
 
 const char* mg_last_error(void) {
   return last_error.c_str();

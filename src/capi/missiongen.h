@@ -40,6 +40,18 @@ typedef enum mg_status {
    next calls such a function. */
 MG_API const char* mg_last_error(void);
 
+/* The version of the library these declarations come from: its major
+   number changes with a change a program built on an older one cannot
+   survive, its minor number with additions, its patch number with mends. */
+#define MG_VERSION_MAJOR 1
+#define MG_VERSION_MINOR 0
+#define MG_VERSION_PATCH 0
+
+/* "MAJOR.MINOR.PATCH" of the library the program runs with, which may be
+   newer than the one it was built with; the text is the library's own and
+   stays valid. */
+MG_API const char* mg_version(void);
+
 /* Frees what the functions below hand over to be freed with it; null is
    ignored. */
 MG_API void mg_free(void* pointer);

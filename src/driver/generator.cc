@@ -41,9 +41,6 @@ struct SharedWorld {
 
 namespace {
 
-// A composed file name holds at most 63 characters.
-constexpr size_t kMaxFileName = 63;
-
 Failure improper_invocation() {
   return {"Improper invocation", KeyWait::kNo, 1};
 }
@@ -63,30 +60,21 @@ Result<Invocation> parse_invocation(const std::vector<std::string>& arguments) {
   Invocation invocation{arguments[0], static_cast<int16_t>(parse_numeric_argument(arguments[1])),
                         parse_numeric_argument(arguments[2]),
                         arguments.size() >= 4 ? arguments[3] : ""};
-  if (invocation.world_name.size() + 4 > kMaxFileName) return improper_invocation();
-  if (!is_file_name_part(invocation.world_name)) return improper_name(invocation.world_name);
+  const NameFault world = world_name_fault(invocation.world_name);
+  if (world == NameFault::kTooLong) return improper_invocation();
+  if (world == NameFault::kNotAFileName) return improper_name(invocation.world_name);
   if (is_campaign_mode(invocation.mode)) {
     if (arguments.size() < 4) return improper_invocation();
-    if (!is_file_name_part(invocation.campaign_name)) {
-      return improper_name(invocation.campaign_name);
-    }
-    if (invocation.world_name.size() + invocation.campaign_name.size() + 4 > kMaxFileName) {
-      return improper_invocation();
+    switch (campaign_name_fault(invocation.world_name, invocation.campaign_name)) {
+      case NameFault::kNotAFileName:
+        return improper_name(invocation.campaign_name);
+      case NameFault::kTooLong:
+        return improper_invocation();
+      case NameFault::kNone:
+        break;
     }
   }
   return invocation;
-}
-
-// Mode -5 flies on the saved map: ds.sav is copied over ds.wld, whole or not
-// at all and in bounded chunks, before any world file is read.
-Status restore_saved_map(FileStore& files) {
-  const Status copied = files.copy(kSavedMapName, kRestoredMapName);
-  if (copied.ok()) return {};
-  const Failure& cause = copied.failure();
-  return cause.ends_run(std::string("Could not ") +
-                            (cause.file == kSavedMapName ? kSavedMapName : kRestoredMapName) +
-                            ":EXITING\r\n",
-                        KeyWait::kNo, 1);
 }
 
 // The directory cannot be read or has gone, or another run held it for

@@ -42,26 +42,26 @@ struct RunState;
 // For the free mode, the nearby landings of the ranges walked are walked once
 // for all its runs, on this many threads (0 for one per processor): for so
 // many runs that they repay it (free/walk_choice.h).
-std::shared_ptr<const SharedWorld> load_world_once(const std::vector<std::string>& arguments,
-                                                   FileStore& files,
-                                                   std::bitset<kMaxRanges> walked = {},
-                                                   unsigned threads = 0);
+MG_API std::shared_ptr<const SharedWorld> load_world_once(const std::vector<std::string>& arguments,
+                                                          FileStore& files,
+                                                          std::bitset<kMaxRanges> walked = {},
+                                                          unsigned threads = 0);
 
 // The ranges of a world loaded for the free mode whose nearby landings repay
 // their walk for runs_left more runs on this many threads, judged from what
 // the nearby searches of runs_sampled runs over it made, by range; none for
 // another mode.
-std::bitset<kMaxRanges> ranges_worth_walking(const SharedWorld& world,
-                                             const std::vector<RangeSearches>& sampled,
-                                             uint64_t runs_sampled, uint64_t runs_left,
-                                             unsigned threads);
+MG_API std::bitset<kMaxRanges> ranges_worth_walking(const SharedWorld& world,
+                                                    const std::vector<RangeSearches>& sampled,
+                                                    uint64_t runs_sampled, uint64_t runs_left,
+                                                    unsigned threads);
 
 // Runs over one loaded world, one at a time: each is the run of
 // run_generator over a store that also holds the world's files as they were
 // loaded, but it reads none of them and resets only the tables a run writes
 // (sites, theatre, campaign, random source). A run of another world loads
 // its own. The loaded world is shared, unchanged, by any number of these.
-class WorldRuns {
+class MG_API WorldRuns {
  public:
   explicit WorldRuns(std::shared_ptr<const SharedWorld> world);
   ~WorldRuns();

@@ -28,6 +28,14 @@ namespace mg {
 
 namespace {
 
+// The build's project version, from the build, not from the header.
+TEST(CVersion, IsTheProjectsInTheMacrosAndAtRunTime) {
+  EXPECT_STREQ(mg_version(), PROJECT_VERSION);
+  EXPECT_EQ(std::to_string(MG_VERSION_MAJOR) + "." + std::to_string(MG_VERSION_MINOR) + "." +
+                std::to_string(MG_VERSION_PATCH),
+            PROJECT_VERSION);
+}
+
 TEST(CFileSets, HoldWhatIsWrittenByteForByte) {
   CFileSet set;
   const std::string binary("a\0b\xff\r\n", 6);

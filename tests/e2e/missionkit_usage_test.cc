@@ -171,11 +171,16 @@ const Refusal kRefusals[] = {
      {"sample-world", "w", "--colour", "red"},
      2,
      "missionkit: sample-world: unknown option --colour"},
-    {"name_with_blank",
-     {"sample-world", "w", "--name", "a b"},
+    {"name_with_slash",
+     {"sample-world", "w", "--name", "a/b"},
      2,
-     "missionkit: sample-world: the world name must be 1 to 40 characters without blanks or "
-     "slashes"},
+     "missionkit: sample-world: the world name must be 1 to 59 characters, without a slash or "
+     "NUL, and not . or .."},
+    {"check_name_dot_dot",
+     {"check", ".", ".."},
+     2,
+     "missionkit: check: the world name must be 1 to 59 characters, without a slash or NUL, and "
+     "not . or .."},
     {"explain_too_few",
      {"explain", ".", "ds", "-1"},
      2,

@@ -1,7 +1,10 @@
 // cxx_consumer DIR WORLD MODE SEED [CAMPAIGN]: one run in DIR through the
-// installed C++ API, like `missiongen` started in DIR; then the primary of
-// the mission it wrote, and how many passes the observer heard.
+// installed C++ API, like `missiongen` started in DIR: its world loaded once
+// and run over (load_world_once, WorldRuns), or run whole when it ends before
+// its world is loaded; then the primary of the mission it wrote, and how
+// many passes the observer heard.
 #include <cstdio>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -27,8 +30,10 @@ int main(int argc, char** argv) {
   }
   mg::DirectoryFiles files(argv[1]);
   PassCounter observer;
-  const mg::RunOutcome outcome =
-      mg::run_generator(std::vector<std::string>(argv + 2, argv + argc), files, &observer);
+  const std::vector<std::string> arguments(argv + 2, argv + argc);
+  const std::shared_ptr<const mg::SharedWorld> world = mg::load_world_once(arguments, files);
+  const mg::RunOutcome outcome = world ? mg::WorldRuns(world).run(arguments, files, &observer)
+                                       : mg::run_generator(arguments, files, &observer);
   std::fwrite(outcome.console.data(), 1, outcome.console.size(), stderr);
   const mg::Result<mg::FileContent> written = files.read("missions.qvr", mg::kWholeFile);
   if (outcome.exit_code == 0 && written.ok()) {

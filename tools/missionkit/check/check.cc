@@ -26,18 +26,14 @@ bool has_suffix(const std::string& name, const std::string& suffix) {
          name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0;
 }
 
-// <world><campaign>.cmp and .exp of the directory, sorted; balance.cmp is no
-// campaign.
+// The campaign files of the world in the directory, sorted.
 std::vector<std::string> campaign_file_names(const LoadedWorld& loaded) {
   std::vector<std::string> names;
   DIR* dir = opendir(loaded.dir.empty() ? "." : loaded.dir.c_str());
   if (dir == nullptr) return names;
   while (const dirent* entry = readdir(dir)) {
     const std::string name = entry->d_name;
-    if (name.rfind(loaded.name, 0) != 0 || name == kBalanceFileName) continue;
-    if (name.size() <= loaded.name.size() + 4) continue;
-    if (has_suffix(name, kCampaignExtension) || has_suffix(name, kLossesExtension))
-      names.push_back(name);
+    if (campaign_of_file(loaded.name, name)) names.push_back(name);
   }
   closedir(dir);
   std::sort(names.begin(), names.end());
@@ -113,11 +109,6 @@ void report_problems(const std::string& path, Result<Node> decoded, CheckReport&
   report.ok(path);
 }
 
-// The campaign named by a campaign file's name.
-std::string campaign_name(const LoadedWorld& loaded, const std::string& file) {
-  return file.substr(loaded.name.size(), file.size() - loaded.name.size() - 4);
-}
-
 // Every mode check runs: -1, -2 and -5, then -3 and -4 of each campaign file.
 std::vector<ModeRun> world_modes(const LoadedWorld& loaded) {
   const std::vector<std::string> world = world_file_paths(loaded);
@@ -130,11 +121,11 @@ std::vector<ModeRun> world_modes(const LoadedWorld& loaded) {
       {"new campaign", "new campaigns", kModeNewCampaign, kCheckCampaign,
        with({join_path(loaded.dir, kBalanceFileName)}), std::nullopt, ""},
       {"historical mission", "historical missions", kModeHistorical, "",
-       with({join_path(loaded.dir, kSavedMapName), loaded.path(kRealMissionExtension)}),
-       std::nullopt, ""}};
+       with({join_path(loaded.dir, kSavedMapName), loaded.real_missions_path()}), std::nullopt,
+       ""}};
   for (const std::string& name : campaign_file_names(loaded)) {
     if (!has_suffix(name, kCampaignExtension)) continue;
-    const std::string campaign = campaign_name(loaded, name);
+    const std::string campaign = *campaign_of_file(loaded.name, name);
     const std::vector<std::string> files =
         with({join_path(loaded.dir, name),
               join_path(loaded.dir, losses_file_name(loaded.name, campaign))});
@@ -156,12 +147,11 @@ void judge_world(const LoadedWorld& loaded, const std::vector<ModeRun>& modes,
     if (run.survey) surveys.push_back(&*run.survey);
   }
   const std::set<int> refused = refused_primaries(surveys);
-  judge_file(report, loaded.path(kTheatreExtension), [&] { check_theatre_file(loaded, report); });
-  judge_file(report, loaded.path(kWorldMapExtension),
-             [&] { check_world_map_file(loaded, report); });
-  judge_file(report, loaded.path(kSiteExtension),
+  judge_file(report, loaded.theatre_path(), [&] { check_theatre_file(loaded, report); });
+  judge_file(report, loaded.map_path(), [&] { check_world_map_file(loaded, report); });
+  judge_file(report, loaded.sites_path(),
              [&] { check_site_file(loaded, surveys.empty() ? nullptr : &refused, report); });
-  judge_file(report, loaded.path(kRangeExtension), [&] { check_range_file(loaded, report); });
+  judge_file(report, loaded.ranges_path(), [&] { check_range_file(loaded, report); });
   check_world_notes(loaded, report);
   check_free_mode(loaded, modes[0].result(), report);
   judge_file(report, join_path(loaded.dir, kBalanceFileName),
@@ -169,8 +159,7 @@ void judge_world(const LoadedWorld& loaded, const std::vector<ModeRun>& modes,
   check_campaign_mode(loaded, modes[1].result(), report);
   judge_file(report, join_path(loaded.dir, kSavedMapName),
              [&] { check_saved_map(loaded, report); });
-  judge_file(report, loaded.path(kRealMissionExtension),
-             [&] { check_real_mission_file(loaded, report); });
+  judge_file(report, loaded.real_missions_path(), [&] { check_real_mission_file(loaded, report); });
   check_historical_mode(loaded, modes[2].result(), report);
   std::vector<std::string> every_file;
   for (const ModeRun& run : modes) {
@@ -226,8 +215,11 @@ void CheckReport::note_not_judged() {
 }
 
 std::vector<std::string> world_file_paths(const LoadedWorld& loaded) {
-  return {loaded.path(kTheatreExtension), loaded.path(kWorldMapExtension),
-          loaded.path(kSiteExtension), loaded.path(kRangeExtension)};
+  std::vector<std::string> paths;
+  for (const std::string& name : world_file_names(loaded.name)) {
+    paths.push_back(join_path(loaded.dir, name));
+  }
+  return paths;
 }
 
 void check_campaign_files(const LoadedWorld& loaded, CheckReport& report) {
@@ -299,6 +291,7 @@ Result<int> run_check(const Arguments& arguments) {
     MG_ASSIGN_OR_RETURN(seeds, seed_span_argument("check", *span));
   }
   MG_RETURN_IF_FAILED(require_directory(positional[0]));
+  MG_RETURN_IF_FAILED(world_name_argument("check", positional[1]));
   // Judged while no run of the generator writes, so no file is seen half made.
   HeldFiles held(positional[0], Hold::kShared);
   MG_RETURN_IF_FAILED(held.status());

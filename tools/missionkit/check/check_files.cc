@@ -49,7 +49,7 @@ bool site_in_some_range(const Site& site, const RunState& state) {
 }
 
 void check_theatre_file(const LoadedWorld& loaded, CheckReport& report) {
-  const std::string path = loaded.path(kTheatreExtension);
+  const std::string path = loaded.theatre_path();
   if (loaded.theatre.cannot_open()) {
     report.note(path + ": missing: the theatre has no map points, so no range has a home base");
     return;
@@ -68,7 +68,7 @@ void check_theatre_file(const LoadedWorld& loaded, CheckReport& report) {
 }
 
 void check_world_map_file(const LoadedWorld& loaded, CheckReport& report) {
-  const std::string path = loaded.path(kWorldMapExtension);
+  const std::string path = loaded.map_path();
   if (reported_unreadable(loaded.map, path, "every run ends with \"Bad World Map Specified\"",
                           report)) {
     return;
@@ -83,7 +83,7 @@ void check_world_map_file(const LoadedWorld& loaded, CheckReport& report) {
 
 void check_site_file(const LoadedWorld& loaded, const std::set<int>* refused_primaries,
                      CheckReport& report) {
-  const std::string path = loaded.path(kSiteExtension);
+  const std::string path = loaded.sites_path();
   if (reported_unreadable(loaded.sites, path, "every run ends with \"Bad World Specified\"",
                           report)) {
     return;
@@ -91,8 +91,8 @@ void check_site_file(const LoadedWorld& loaded, const std::set<int>* refused_pri
   const SiteTable& sites = loaded.state.sites;
   const int faults = report.faults();
   // Which sites a draw can meet is known only from a sound map and ranges.
-  const bool ranges_known = !report.is_broken(loaded.path(kWorldMapExtension)) &&
-                            !report.is_broken(loaded.path(kRangeExtension));
+  const bool ranges_known =
+      !report.is_broken(loaded.map_path()) && !report.is_broken(loaded.ranges_path());
   std::vector<int> unmeasured;  // sites of a bad group, when no mode was run
   for (int16_t i = 0; i < sites.count; ++i) {
     const Site& site = sites[i];
@@ -139,7 +139,7 @@ void check_site_file(const LoadedWorld& loaded, const std::set<int>* refused_pri
 }
 
 void check_range_file(const LoadedWorld& loaded, CheckReport& report) {
-  const std::string path = loaded.path(kRangeExtension);
+  const std::string path = loaded.ranges_path();
   if (reported_unreadable(loaded.ranges, path, "every run ends with \"Bad Range File Specified\"",
                           report)) {
     return;
@@ -148,7 +148,7 @@ void check_range_file(const LoadedWorld& loaded, CheckReport& report) {
   const Theatre& theatre = loaded.state.theatre;
   if (theatre.map_point_count < ranges.count) {
     report.fault(path + ": " + std::to_string(ranges.count) + " ranges need as many home " +
-                 "bases, but " + loaded.path(kTheatreExtension) + " holds " +
+                 "bases, but " + loaded.theatre_path() + " holds " +
                  std::to_string(theatre.map_point_count) + " map points");
     return;
   }
@@ -173,8 +173,8 @@ void check_range_file(const LoadedWorld& loaded, CheckReport& report) {
 }
 
 void check_world_notes(const LoadedWorld& loaded, CheckReport& report) {
-  const std::string map = loaded.path(kWorldMapExtension);
-  if (!report.can_judge("tile codes no site has", {map, loaded.path(kSiteExtension)})) return;
+  const std::string map = loaded.map_path();
+  if (!report.can_judge("tile codes no site has", {map, loaded.sites_path()})) return;
   std::set<int> orphan_codes;
   for (uint8_t value : loaded.state.map.cells) {
     if (map_value(value) >= kFirstTileCode &&

@@ -36,11 +36,6 @@ std::string saved_map_path(const LoadedWorld& loaded) {
   return join_path(loaded.dir, kSavedMapName);
 }
 
-// The world whose map the mode -5 restore replaces.
-bool flies_on_saved_map(const LoadedWorld& loaded) {
-  return world_map_file_name(loaded.name) == kRestoredMapName;
-}
-
 }  // namespace
 
 void check_free_mode(const LoadedWorld& loaded, const SurveyResult* survey, CheckReport& report) {
@@ -68,18 +63,18 @@ void check_saved_map(const LoadedWorld& loaded, CheckReport& report) {
     return;
   }
   const std::string& saved = read.value();
-  if (flies_on_saved_map(loaded) && saved.size() != kMapCells) {
+  if (flies_on_saved_map(loaded.name) && saved.size() != kMapCells) {
     report.fault(path + ": a world map file is 65536 bytes, this one " +
                  std::to_string(saved.size()));
     return;
   }
   report.ok(path + ": " + std::to_string(saved.size()) + " bytes" +
-            (flies_on_saved_map(loaded)
+            (flies_on_saved_map(loaded.name)
                  ? std::string(", restored over ") + kRestoredMapName + " by every historical run"
                  : ""));
   // A world may mean its historical runs to fly on another map; said, as
   // the map the other modes fly on is then lost to the first of them.
-  if (!flies_on_saved_map(loaded) || report.is_broken(loaded.path(kWorldMapExtension))) return;
+  if (!flies_on_saved_map(loaded.name) || report.is_broken(loaded.map_path())) return;
   const auto& cells = loaded.state.map.cells;
   const long differing = static_cast<long>(std::inner_product(
       cells.begin(), cells.end(), saved.begin(), 0L, std::plus<>(),
@@ -93,7 +88,7 @@ void check_saved_map(const LoadedWorld& loaded, CheckReport& report) {
 }
 
 void check_real_mission_file(const LoadedWorld& loaded, CheckReport& report) {
-  const std::string path = loaded.path(kRealMissionExtension);
+  const std::string path = loaded.real_missions_path();
   PathFiles files;
   const Result<FileContent> file = files.read(path, kRealMissionFileLimit);
   if (!file) {
@@ -108,7 +103,7 @@ void check_real_mission_file(const LoadedWorld& loaded, CheckReport& report) {
   Theatre theatre = state.theatre;
   int16_t range_count = state.ranges.count;
   if (!report.can_judge("the ranges of real mission records",
-                        {loaded.path(kTheatreExtension), loaded.path(kRangeExtension)})) {
+                        {loaded.theatre_path(), loaded.ranges_path()})) {
     theatre.map_point_count = kMaxMapPoints;
     range_count = kMaxRanges;
   }
@@ -121,14 +116,13 @@ void check_real_mission_file(const LoadedWorld& loaded, CheckReport& report) {
   report.ok(path + ": " + std::to_string(mission.header.group_count) + " groups, " +
             std::to_string(mission.records.size()) + " records");
   const std::string map_path =
-      flies_on_saved_map(loaded) ? saved_map_path(loaded) : loaded.path(kWorldMapExtension);
-  if (!report.can_judge("real mission records without a site",
-                        {map_path, loaded.path(kSiteExtension)})) {
+      flies_on_saved_map(loaded.name) ? saved_map_path(loaded) : loaded.map_path();
+  if (!report.can_judge("real mission records without a site", {map_path, loaded.sites_path()})) {
     return;
   }
   // The map a historical run flies on: the saved one for a world it restores.
-  Result<std::string> saved =
-      flies_on_saved_map(loaded) ? read_whole_file(map_path) : Result<std::string>(std::string());
+  Result<std::string> saved = flies_on_saved_map(loaded.name) ? read_whole_file(map_path)
+                                                              : Result<std::string>(std::string());
   const uint8_t* map = saved.ok() && saved.value().size() == kMapCells
                            ? reinterpret_cast<const uint8_t*>(saved.value().data())
                            : state.map.cells.data();
@@ -145,7 +139,7 @@ void check_historical_mode(const LoadedWorld& loaded, const SurveyResult* survey
                            CheckReport& report) {
   std::vector<std::string> files = world_file_paths(loaded);
   files.push_back(saved_map_path(loaded));
-  files.push_back(loaded.path(kRealMissionExtension));
+  files.push_back(loaded.real_missions_path());
   if (report.can_judge("historical missions", files) && survey != nullptr) {
     report.mode("historical mission", *survey);
   }

@@ -80,7 +80,7 @@ void report_unused(const LoadedWorld& loaded, const std::vector<const SurveyResu
   }
   if (!unused.empty()) {
     std::string text =
-        loaded.path(kSiteExtension) + ": sites no seed of any mode chose: " + join_numbers(unused);
+        loaded.sites_path() + ": sites no seed of any mode chose: " + join_numbers(unused);
     if (!outside.empty()) {
       text += " (tile code in no range: " + join_numbers(outside) + ")";
     }
@@ -93,7 +93,7 @@ void report_unused(const LoadedWorld& loaded, const std::vector<const SurveyResu
     if (missions == 0) idle.push_back(r);
   }
   if (!idle.empty()) {
-    report.note(loaded.path(kRangeExtension) +
+    report.note(loaded.ranges_path() +
                 ": ranges no seed of any mode flew from: " + join_numbers(idle));
   }
 }

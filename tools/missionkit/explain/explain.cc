@@ -79,6 +79,7 @@ Result<int> run_explain(const Arguments& arguments) {
   const std::vector<std::string>& positional = arguments.operands;
   const std::string dir = positional[0];
   MG_RETURN_IF_FAILED(require_directory(dir));
+  MG_RETURN_IF_FAILED(world_name_argument("explain", positional[1]));
   // The files a run may use, read as a run reads them, while no run changes them.
   MG_ASSIGN_OR_RETURN(
       const SurveyFiles loaded,

@@ -66,6 +66,10 @@ Result<Arguments> read_arguments(const VerbSpec& verb, const std::vector<std::st
 // exit code 2.
 Failure usage_failure(std::string_view verb, const std::string& problem);
 
+// A world name operand: one that names a world's files (is_world_name), or
+// the usage failure that tells the rule.
+Status world_name_argument(std::string_view verb, const std::string& world_name);
+
 // The value of a numeric argument: the whole text is decimal digits, after
 // one minus sign only when low is negative, and the number lies from low to
 // high. Anything else (a plus sign, blanks, a letter, an empty text, a

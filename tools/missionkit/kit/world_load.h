@@ -27,8 +27,12 @@ struct LoadedWorld {
   // What the readers filled, from the empty state of a run.
   RunState state;
 
-  // DIR/<name><extension>, the extension one of world/world_files.h.
-  std::string path(const std::string& extension) const;
+  // DIR/ and the name world/world_files.h gives each file of the world.
+  std::string theatre_path() const;
+  std::string map_path() const;
+  std::string sites_path() const;
+  std::string ranges_path() const;
+  std::string real_missions_path() const;
 };
 
 LoadedWorld read_world(const std::string& dir, const std::string& name);

@@ -229,8 +229,7 @@ Result<std::string> draw_world(FileStore& files, const std::string& dir, const s
                                const std::string& campaign, std::vector<std::string>& warnings) {
   const LoadedWorld loaded = read_world(files, dir, world);
   if (!loaded.map.ok()) {
-    return work_failure(
-        cannot_read(loaded.path(kWorldMapExtension), loaded.map.failure().os_error));
+    return work_failure(cannot_read(loaded.map_path(), loaded.map.failure().os_error));
   }
   for (const Status* status : {&loaded.theatre, &loaded.sites, &loaded.ranges}) {
     if (status->code() == Code::kBadData) {
@@ -254,6 +253,7 @@ Result<std::string> draw_world(FileStore& files, const std::string& dir, const s
 Result<int> run_render(const Arguments& arguments) {
   const Options options = read_options(arguments);
   MG_RETURN_IF_FAILED(require_directory(options.dir));
+  MG_RETURN_IF_FAILED(world_name_argument("render", options.world_name));
   if (!options.campaign.empty()) {
     MG_RETURN_IF_FAILED(require_campaign(options.dir, options.world_name, options.campaign));
   }

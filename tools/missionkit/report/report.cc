@@ -61,9 +61,7 @@ Result<Options> read_options(const Arguments& arguments) {
   Options options;
   options.dir = arguments.operands[0];
   options.world = arguments.operands[1];
-  if (options.world.empty() || options.world.find('/') != std::string::npos) {
-    return usage_failure("report", "the world name must be a file name without a slash");
-  }
+  MG_RETURN_IF_FAILED(world_name_argument("report", options.world));
   options.output =
       arguments.value("output").value_or(join_path(options.dir, options.world + ".html"));
   if (const std::optional<std::string> span = arguments.value("seeds")) {
@@ -119,7 +117,7 @@ std::string hex32(uint32_t value) {
 std::string files_section(const Options& options, const WorldCheck& check) {
   std::set<std::string> names;
   for (const ModeRun& run : check.modes) {
-    for (const std::string& name : survey_file_names(options.world, run.campaign)) {
+    for (const std::string& name : names_a_run_may_touch(options.world, {run.campaign})) {
       names.insert(name);
     }
   }

@@ -16,23 +16,11 @@ namespace {
 // Short periods for the lists that hold many targets, long ones for the rare.
 constexpr std::array<int16_t, 11> kBalance = {2, 3, 2, 4, 3, 2, 3, 5, 4, 2, 3};
 
-// The generator composes names of at most 63 characters from the world name,
-// a campaign name and a four-character extension.
-constexpr size_t kMaxWorldName = 40;
-
 struct Options {
   std::string dir;
   std::string name = "ds";
   uint16_t seed = 1;
 };
-
-bool is_plain_name(const std::string& name) {
-  if (name.empty() || name.size() > kMaxWorldName) return false;
-  for (char c : name) {
-    if (c == '/' || c == '\0' || static_cast<unsigned char>(c) <= ' ') return false;
-  }
-  return true;
-}
 
 Result<Options> read_options(const Arguments& arguments) {
   Options options;
@@ -43,10 +31,7 @@ Result<Options> read_options(const Arguments& arguments) {
                         number_argument("sample-world", "--seed", *seed, 0, 65535));
     options.seed = static_cast<uint16_t>(value);
   }
-  if (!is_plain_name(options.name)) {
-    return usage_failure("sample-world",
-                         "the world name must be 1 to 40 characters without blanks or slashes");
-  }
+  MG_RETURN_IF_FAILED(world_name_argument("sample-world", options.name));
   return options;
 }
 

@@ -49,9 +49,7 @@ Result<Options> read_options(const Arguments& arguments) {
   }
   options.json = arguments.has("json");
   options.svg = arguments.value("svg").value_or("");
-  if (request.world.empty() || request.world.find('/') != std::string::npos) {
-    return usage_failure("survey", "the world name must be a file name without a slash");
-  }
+  MG_RETURN_IF_FAILED(world_name_argument("survey", request.world));
   if (is_campaign_mode(request.mode) && !request.campaign) {
     return usage_failure("survey", "mode " + std::to_string(request.mode) +
                                        " runs on a campaign: give its name with --campaign NAME");

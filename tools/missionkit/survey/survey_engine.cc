@@ -400,21 +400,6 @@ std::vector<std::string> SurveyRequest::arguments(uint16_t seed) const {
   return args;
 }
 
-std::vector<std::string> survey_file_names(const std::string& world,
-                                           const std::vector<std::string>& campaigns) {
-  std::vector<std::string> names = world_file_names(world);
-  names.insert(names.end(), {run_log_name(world), real_mission_file_name(world), kSavedMapName,
-                             kRestoredMapName, kBalanceFileName, kMissionFileName});
-  for (const std::string& campaign : campaigns) {
-    if (campaign.empty()) continue;
-    names.insert(names.end(),
-                 {campaign_file_name(world, campaign), losses_file_name(world, campaign)});
-  }
-  std::sort(names.begin(), names.end());
-  names.erase(std::unique(names.begin(), names.end()), names.end());
-  return names;
-}
-
 MemoryFiles memory_store(const SurveyFiles& files, MemoryFiles::Contents contents) {
   MemoryFiles store(std::move(contents));
   for (const std::string& name : files.directories) store.add_directory(name);
@@ -430,8 +415,8 @@ Result<SurveyFiles> load_survey_files(const std::string& dir, const std::string&
   DirectoryFiles directory(dir, console_lock_waiting("missionkit"));
   const HeldStore held(directory, Hold::kShared);
   if (!held.status().ok()) return files;
-  for (const std::string& name : survey_file_names(world, campaigns)) {
-    const std::string path = dir + "/" + name;
+  for (const std::string& name : names_a_run_may_touch(world, campaigns)) {
+    const std::string path = dir + "/" + name;  // as the user gave the directory, "./" kept
     if (is_directory_at(path)) {
       files.directories.insert(name);
       continue;

@@ -35,16 +35,6 @@ struct SurveyFiles {
   std::set<std::string> read_only;    // files this process may not write
 };
 
-// The names a run of the world may read or write: the world's files, its run
-// log and real mission file, ds.sav, ds.wld, balance.cmp, missions.qvr, and
-// the campaign and losses files of each campaign named.
-std::vector<std::string> survey_file_names(const std::string& world,
-                                           const std::vector<std::string>& campaigns);
-inline std::vector<std::string> survey_file_names(const std::string& world,
-                                                  const std::string& campaign) {
-  return survey_file_names(world, std::vector<std::string>{campaign});
-}
-
 // Those files of the directory, read once while holding the directory as a
 // run does, so no run of the generator changes them half-way. Pipes, devices
 // and sockets are left out, as a run takes them for missing files. A file

@@ -265,7 +265,10 @@ SurveyWorld load_survey_world(const SurveyFiles& files, const SurveyRequest& req
   MemoryFiles store(files.files);
   const std::string& name = request.world;
   if (request.mode == kModeHistorical && store.exists(kSavedMapName)) {
-    store.write(kRestoredMapName, store.content(kSavedMapName));
+    if (const Status restored = restore_saved_map(store); !restored.ok()) {
+      world.problem = restored.failure().message;
+      return world;
+    }
   }
   RunState& state = world.state;
   // The store is a copy, so the run log load_world opens in it goes with it.

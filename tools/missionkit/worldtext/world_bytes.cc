@@ -7,12 +7,14 @@
 #include "base/memory_files.h"
 #include "campaign/balance_file.h"
 #include "model/range_set.h"
+#include "model/run_state.h"
 #include "model/site_table.h"
 #include "model/theatre.h"
 #include "model/world_map.h"
 #include "world/range_file.h"
 #include "world/site_file.h"
 #include "world/theatre_file.h"
+#include "world/world_files.h"
 #include "world/world_map_file.h"
 
 namespace mg {
@@ -155,25 +157,24 @@ std::optional<ReaderProblem> reader_problem(const WorldBytes& bytes, const World
   files.write(names.map, bytes.map);
   files.write(names.sites, bytes.sites);
   files.write(names.ranges, bytes.ranges);
-  // Too big for the stack, some of them.
-  const auto theatre = std::make_unique<Theatre>();
-  const auto map = std::make_unique<WorldMap>();
-  const auto sites = std::make_unique<SiteTable>();
-  const auto ranges = std::make_unique<RangeSet>();
-  const std::pair<const std::string*, Status> loads[] = {
-      {&names.theatre, read_theatre_data(files, names.theatre, *theatre)},
-      {&names.map, read_world_map(files, names.map, *map)},
-      {&names.sites, read_site_file(files, names.sites, *sites)},
-      {&names.ranges, read_range_file(files, names.ranges, *ranges)},
+  // Too big for the stack.
+  const auto state = std::make_unique<RunState>();
+  const WorldFileReads reads =
+      read_each_world_file(files, {names.theatre, names.map, names.sites, names.ranges}, *state);
+  const std::pair<const std::string*, const Status*> loads[] = {
+      {&names.theatre, &reads.theatre},
+      {&names.map, &reads.map},
+      {&names.sites, &reads.sites},
+      {&names.ranges, &reads.ranges},
   };
   for (const auto& [name, status] : loads) {
-    if (status.code() == Code::kBadData) return ReaderProblem{*name, status.failure().message};
+    if (status->code() == Code::kBadData) return ReaderProblem{*name, status->failure().message};
   }
   if (bytes.real_missions) {
     RealMission mission{};
     const Status status = parse_real_mission_file(
         std::string_view(*bytes.real_missions).substr(0, kRealMissionFileLimit),
-        names.real_missions, ranges->count, *theatre, mission);
+        names.real_missions, state->ranges.count, state->theatre, mission);
     if (status.code() == Code::kBadData) {
       return ReaderProblem{names.real_missions, status.failure().message};
     }

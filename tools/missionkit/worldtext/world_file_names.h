@@ -35,17 +35,6 @@ inline WorldFileNames world_file_names(const std::string& world) {
           range_file_name(world), real_mission_file_name(world)};
 }
 
-// Whether the name is that of one of the world's campaign files,
-// <world><campaign>.cmp or its losses file <world><campaign>.exp
-// (balance.cmp, shared by every world, is none).
-inline bool is_campaign_file_of(const std::string& name, const std::string& world) {
-  constexpr size_t kExtension = 4;  // ".cmp", ".exp"
-  if (name == kBalanceFileName) return false;
-  if (name.rfind(world, 0) != 0 || name.size() <= world.size() + kExtension) return false;
-  const std::string campaign = name.substr(world.size(), name.size() - world.size() - kExtension);
-  return name == campaign_file_name(world, campaign) || name == losses_file_name(world, campaign);
-}
-
 // What export writes beside each other in its folder.
 inline std::string yaml_file_name(const std::string& world) {
   return world + ".yaml";

@@ -68,7 +68,7 @@ std::optional<std::string> copy_problem(const std::string& name, const std::stri
     return printable("copies names " + name +
                      ", a file the YAML itself gives; it cannot be a copy too");
   }
-  if (name == kSavedMapName || is_campaign_file_of(name, from_world)) return std::nullopt;
+  if (name == kSavedMapName || campaign_of_file(from_world, name).has_value()) return std::nullopt;
   return printable("copies names " + name + ", which is no file of world " + from_world +
                    " (a copy is one of its campaign files, " +
                    campaign_file_name(from_world, "NAME") + " or " +

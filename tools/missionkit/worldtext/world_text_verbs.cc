@@ -26,16 +26,17 @@ namespace kit {
 
 namespace {
 
-constexpr size_t kMaxWorldName = 40;  // as sample-world allows
-
 Failure trouble(const std::string& problem) {
   return Failure{"missionkit: " + problem, KeyWait::kNo, 1};
 }
 
-bool is_world_name(const std::string& name) {
-  return !name.empty() && name.size() <= kMaxWorldName &&
-         std::none_of(name.begin(), name.end(),
-                      [](char c) { return c == '/' || static_cast<unsigned char>(c) <= ' '; });
+// These verbs print their own failures; one that is not a FILE:LINE:COLUMN
+// line goes behind the program's name as main would print it.
+Status behind_program_name(Status status) {
+  if (status.ok()) return status;
+  Failure failure = status.failure();
+  failure.message = "missionkit: " + failure.message;
+  return failure;
 }
 
 bool has_suffix(const std::string& name, const std::string& suffix) {
@@ -63,8 +64,9 @@ Result<std::vector<std::string>> names_in(const std::string& dir, const std::str
 
 // The world's campaign and losses files, which are the state of runs.
 Result<std::vector<std::string>> copy_names(const std::string& dir, const std::string& world) {
-  return names_in(dir, "export",
-                  [&world](const std::string& name) { return is_campaign_file_of(name, world); });
+  return names_in(dir, "export", [&world](const std::string& name) {
+    return campaign_of_file(world, name).has_value();
+  });
 }
 
 // INDIR's files as import reads them: a symbolic link is refused, as the
@@ -133,7 +135,7 @@ std::vector<std::string> replaced_world_files(const std::vector<std::string>& li
     removed.push_back(kSavedMapName);
   }
   for (const std::string& name : names) {
-    if (is_campaign_file_of(name, world) && !claimed_by_longer_world(name, world, names)) {
+    if (campaign_of_file(world, name).has_value() && !claimed_by_longer_world(name, world, names)) {
       removed.push_back(name);
     }
   }
@@ -189,7 +191,7 @@ Status export_world(const Arguments& args) {
   if (const Status found = require_directory(dir); !found.ok()) {
     return trouble("export: " + found.failure().message);
   }
-  if (!is_world_name(world)) return trouble("export: " + world + " is not a world name");
+  MG_RETURN_IF_FAILED(behind_program_name(world_name_argument("export", world)));
   std::vector<NamedFile> files;
   std::vector<std::string> text_files;  // the pictures beside the YAML
   std::vector<std::string> copies;
@@ -263,7 +265,7 @@ Status import_world(const Arguments& args) {
   if (!yaml.ok()) return yaml.failure();
   const std::string from_world = yaml.value().substr(0, yaml.value().size() - 5);
   const std::string world = name.empty() ? from_world : name;
-  if (!is_world_name(world)) return trouble("import: " + world + " is not a world name");
+  MG_RETURN_IF_FAILED(behind_program_name(world_name_argument("import", world)));
   FilesWithoutLinks store(in);
   Result<ImportedWorld> imported = import_text(store, in, yaml.value(), world);
   if (!imported.ok()) return imported.failure();

@@ -1,0 +1,64 @@
+#include "missionkit/kit/kit_files.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <string>
+
+#include "base/memory_files.h"
+#include "support/world_files.h"
+
+namespace mg {
+
+namespace kit {
+
+namespace {
+
+// The reason is the one the store met, whatever errno holds afterwards.
+TEST(ReadFileIfThere, KeepsTheStoresReason) {
+  TempDir dir;
+  dir.make_directory("w.dat");
+  dir.write("w.wld", "map");
+  const struct {
+    std::string path;
+    std::string failure;  // empty: read, or missing
+  } cases[] = {
+      {dir.file("w.dat"), dir.file("w.dat") + ": cannot be read: Is a directory"},
+      {dir.file("w.wld"), ""},
+      {dir.file("w.mis"), ""},
+      {dir.file("w.wld/x"), ""},  // a part of the path that is no directory: missing
+  };
+  for (const auto& c : cases) {
+    errno = EPERM;
+    const Result<std::optional<std::string>> read = read_file_if_there(c.path);
+    if (c.failure.empty()) {
+      EXPECT_TRUE(read.ok()) << c.path;
+      continue;
+    }
+    ASSERT_FALSE(read.ok()) << c.path;
+    EXPECT_EQ(read.failure().message, c.failure);
+  }
+}
+
+// A store's failure is told with the store's own error, not with whatever
+// the operating system says of a file of that name.
+TEST(ReadFileIfThere, TellsTheErrorTheStoreMet) {
+  MemoryFiles files(MemoryFiles::Contents{{"w.dat", "theatre"}});
+  files.fail_operation(0, EIO);
+  const Result<std::optional<std::string>> read = read_file_if_there(files, "w.dat");
+  ASSERT_FALSE(read.ok());
+  EXPECT_EQ(read.failure().message, "w.dat: cannot be read: Input/output error");
+}
+
+TEST(ReadFileIfThere, GivesTheBytesOrNothing) {
+  TempDir dir;
+  dir.write("w.wld", "map");
+  EXPECT_EQ(read_file_if_there(dir.file("w.wld")).value(), std::optional<std::string>("map"));
+  EXPECT_EQ(read_file_if_there(dir.file("w.mis")).value(), std::nullopt);
+}
+
+}  // namespace
+
+}  // namespace kit
+
+}  // namespace mg
