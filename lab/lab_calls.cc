@@ -77,7 +77,7 @@ std::optional<std::string> campaign_of(const char* campaign) {
 // folder.
 mg::kit::SurveyFiles survey_files(const std::string& world, const std::string& campaign) {
   mg::kit::SurveyFiles files;
-  for (const std::string& name : mg::kit::survey_file_names(world, campaign)) {
+  for (const std::string& name : mg::names_a_run_may_touch(world, {campaign})) {
     const auto found = input.find(name);
     if (found != input.end()) files.files.insert(*found);
   }
