@@ -8,10 +8,10 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <chrono>
 #include <optional>
 #include <random>
-#include <thread>
+
+#include "base/lock_waiting.h"
 
 namespace mg {
 
@@ -22,8 +22,6 @@ constexpr size_t kReadChunk = 65536;
 constexpr size_t kCopyChunk = 16384;
 constexpr size_t kOutputBuffer = 65536;
 constexpr int kTemporaryNameTries = 100;
-constexpr auto kLockNoticeAfter = std::chrono::seconds(1);
-constexpr auto kLongestLockPause = std::chrono::milliseconds(16);
 
 // What an error of the operating system means for the file it concerns.
 Code code_of(int error) {
@@ -247,6 +245,11 @@ DirectoryFiles::~DirectoryFiles() {
   if (directory_ >= 0) ::close(directory_);
 }
 
+Status DirectoryFiles::opened() const {
+  if (directory_ < 0) return file_error(path_, open_error_);
+  return {};
+}
+
 Status DirectoryFiles::sync_directory() {
   MG_RETURN_IF_FAILED(sync(directory_, path_));
   ++directory_syncs_;
@@ -405,31 +408,18 @@ Status DirectoryFiles::remove(const std::string& name) {
   return sync_directory();
 }
 
-// Waits as long as another run holds the directory, unless a bound is set:
-// runs are short, and a run that dies lets go at once. The lock is tried
-// again after short, growing pauses, since flock itself cannot wait for a
-// bounded time.
+// flock itself cannot wait for a bounded time, so the lock is tried without
+// waiting, again and again.
 Status DirectoryFiles::lock(Hold how) {
-  if (directory_ < 0) return file_error(path_, open_error_);
+  MG_RETURN_IF_FAILED(opened());
   const int operation = how == Hold::kExclusive ? LOCK_EX : LOCK_SH;
-  const auto start = std::chrono::steady_clock::now();
-  bool noticed = false;
-  auto pause = std::chrono::milliseconds(1);
-  while (flock(directory_, operation | LOCK_NB) != 0) {
-    if (errno == EINTR) continue;
-    if (errno != EWOULDBLOCK) return io_error(path_);
-    const auto waited = std::chrono::steady_clock::now() - start;
-    if (!noticed && waited >= kLockNoticeAfter) {
-      noticed = true;
-      if (waiting_.notice) waiting_.notice();
+  return wait_for_lock(waiting_, path_, [this, operation]() -> Result<bool> {
+    while (flock(directory_, operation | LOCK_NB) != 0) {
+      if (errno == EWOULDBLOCK) return false;
+      if (errno != EINTR) return io_error(path_);
     }
-    if (waiting_.bound_seconds > 0 && waited >= std::chrono::seconds(waiting_.bound_seconds)) {
-      return Failure::of_file(Code::kBusy, path_);
-    }
-    std::this_thread::sleep_for(pause);
-    pause = std::min(pause * 2, kLongestLockPause);
-  }
-  return {};
+    return true;
+  });
 }
 
 void DirectoryFiles::unlock() {
