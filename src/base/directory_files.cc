@@ -6,11 +6,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <optional>
-#include <random>
 
+#include "base/disk_file_parts.h"
 #include "base/lock_waiting.h"
 
 namespace mg {
@@ -18,9 +17,7 @@ namespace mg {
 namespace {
 
 constexpr mode_t kNewFileMode = 0666;  // less the umask, as for any new file
-constexpr size_t kReadChunk = 65536;
 constexpr size_t kCopyChunk = 16384;
-constexpr size_t kOutputBuffer = 65536;
 constexpr int kTemporaryNameTries = 100;
 
 // What an error of the operating system means for the file it concerns.
@@ -106,25 +103,11 @@ Result<size_t> read_some(int fd, const std::string& name, char* into, size_t wan
 
 // Up to limit bytes from the start of a file of the given length.
 Result<FileContent> read_from_start(int fd, const std::string& name, size_t limit, uint64_t size) {
-  FileContent content;
-  content.size = size;
-  // The file's length and one byte more, so that the first read meets the
-  // end: a read that comes back short once the whole length is in has found
-  // it. A length of 0 tells nothing (some files report none), so such a file
-  // is read until a read gives nothing. Only a file that grows or shrinks
-  // meanwhile takes more chunks.
-  size_t chunk = size > 0 ? std::min<uint64_t>(size + 1, kReadChunk) : kReadChunk;
-  while (content.bytes.size() < limit) {
-    const size_t want = std::min(chunk, limit - content.bytes.size());
-    chunk = kReadChunk;
-    const size_t had = content.bytes.size();
-    content.bytes.resize(had + want);
-    MG_ASSIGN_OR_RETURN(const size_t got, read_some(fd, name, content.bytes.data() + had, want,
-                                                    static_cast<off_t>(had)));
-    content.bytes.resize(had + got);
-    if (got == 0 || (size > 0 && got < want && content.bytes.size() >= size)) break;
-  }
-  return content;
+  return read_in_chunks(
+      [fd, &name](char* into, size_t want, uint64_t offset) {
+        return read_some(fd, name, into, want, static_cast<off_t>(offset));
+      },
+      limit, size);
 }
 
 Status sync(int fd, const std::string& name) {
@@ -200,37 +183,22 @@ class DirectoryUpdatableFile : public UpdatableFile {
   std::string name_;
 };
 
-// Buffered, so that a run log of many short pieces costs few writes.
-class DirectoryOutputFile : public OutputFile {
+// The open file of an output file. keep_name makes the file's directory
+// entry durable: the file may have been made by this run.
+class DirectoryOutputSink {
  public:
-  // keep_name makes the file's directory entry durable.
-  DirectoryOutputFile(int fd, std::string name, std::function<Status()> keep_name)
+  DirectoryOutputSink(int fd, std::string name, std::function<Status()> keep_name)
       : fd_(fd), name_(std::move(name)), keep_name_(std::move(keep_name)) {}
-  ~DirectoryOutputFile() override { flush(); }
-  void append(std::string_view bytes) override {
-    buffer_.append(bytes);
-    if (buffer_.size() >= kOutputBuffer) flush();
-  }
-  // The file may have been made by this run, so its directory entry is
-  // made durable as well.
-  Status finish() override {
-    flush();
-    if (!failed_.ok()) return failed_;
+  Status write(std::string_view bytes) { return write_all(fd_.get(), name_, bytes); }
+  Status make_durable() {
     MG_RETURN_IF_FAILED(sync(fd_.get(), name_));
     return keep_name_();
   }
 
  private:
-  void flush() {
-    if (failed_.ok()) failed_ = write_all(fd_.get(), name_, buffer_);
-    buffer_.clear();
-  }
-
   FileDescriptor fd_;
   std::string name_;
   std::function<Status()> keep_name_;
-  std::string buffer_;
-  Status failed_;
 };
 
 }  // namespace
@@ -290,17 +258,13 @@ Result<std::unique_ptr<OutputFile>> DirectoryFiles::create(const std::string& na
   // have been given, such as the one after a later replace; only without
   // one does finishing the file sync the directory itself.
   const uint64_t syncs_before = directory_syncs_;
-  return std::unique_ptr<OutputFile>(std::make_unique<DirectoryOutputFile>(
+  return std::unique_ptr<OutputFile>(std::make_unique<BufferedOutputFile<DirectoryOutputSink>>(
       opened.fd, name,
       [this, syncs_before] { return sync_directory_unless_synced_since(syncs_before); }));
 }
 
 std::string DirectoryFiles::temporary_tag() const {
-  static constexpr char kAlphabet[] = "abcdefghijklmnopqrstuvwxyz0123456789";
-  std::random_device device;
-  std::string tag(6, ' ');
-  for (char& c : tag) c = kAlphabet[device() % (sizeof kAlphabet - 1)];
-  return tag;
+  return random_temporary_tag();
 }
 
 Result<int> DirectoryFiles::create_temporary(const std::string& name,

@@ -3,18 +3,16 @@
 #include <windows.h>
 
 #include <algorithm>
-#include <random>
 #include <utility>
 
 #include "base/directory_files.h"
+#include "base/disk_file_parts.h"
 #include "base/lock_waiting.h"
 
 namespace mg {
 
 namespace {
 
-constexpr size_t kReadChunk = 65536;
-constexpr size_t kOutputBuffer = 65536;
 constexpr int kTemporaryNameTries = 100;
 constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
 
@@ -168,20 +166,11 @@ Result<size_t> read_some(HANDLE handle, const std::string& name, char* into, siz
 
 Result<FileContent> read_from_start(HANDLE handle, const std::string& name, size_t limit,
                                     uint64_t size) {
-  FileContent content;
-  content.size = size;
-  size_t chunk = size > 0 ? std::min<uint64_t>(size + 1, kReadChunk) : kReadChunk;
-  while (content.bytes.size() < limit) {
-    const size_t want = std::min(chunk, limit - content.bytes.size());
-    chunk = kReadChunk;
-    const size_t had = content.bytes.size();
-    content.bytes.resize(had + want);
-    MG_ASSIGN_OR_RETURN(const size_t got,
-                        read_some(handle, name, content.bytes.data() + had, want, had));
-    content.bytes.resize(had + got);
-    if (got == 0 || (size > 0 && got < want && content.bytes.size() >= size)) break;
-  }
-  return content;
+  return read_in_chunks(
+      [handle, &name](char* into, size_t want, uint64_t offset) {
+        return read_some(handle, name, into, want, offset);
+      },
+      limit, size);
 }
 
 Result<uint64_t> size_of(HANDLE handle, const std::string& name) {
@@ -212,31 +201,17 @@ class WindowsUpdatableFile : public UpdatableFile {
   std::string name_;
 };
 
-// Buffered, so that a run log of many short pieces costs few writes.
-class WindowsOutputFile : public OutputFile {
+// The open file of an output file; Windows keeps a new file's name with
+// its data.
+class WindowsOutputSink {
  public:
-  WindowsOutputFile(HANDLE handle, std::string name) : handle_(handle), name_(std::move(name)) {}
-  ~WindowsOutputFile() override { write_out(); }
-  void append(std::string_view bytes) override {
-    buffer_.append(bytes);
-    if (buffer_.size() >= kOutputBuffer) write_out();
-  }
-  Status finish() override {
-    write_out();
-    if (!failed_.ok()) return failed_;
-    return flush(handle_.get(), name_);
-  }
+  WindowsOutputSink(HANDLE handle, std::string name) : handle_(handle), name_(std::move(name)) {}
+  Status write(std::string_view bytes) { return write_all(handle_.get(), name_, bytes); }
+  Status make_durable() { return flush(handle_.get(), name_); }
 
  private:
-  void write_out() {
-    if (failed_.ok()) failed_ = write_all(handle_.get(), name_, buffer_);
-    buffer_.clear();
-  }
-
   Handle handle_;
   std::string name_;
-  std::string buffer_;
-  Status failed_;
 };
 
 }  // namespace
@@ -295,15 +270,12 @@ Result<std::unique_ptr<OutputFile>> DirectoryFiles::create(const std::string& na
                       open_regular(path, name, GENERIC_WRITE, OPEN_ALWAYS));
   Handle handle(opened.handle);
   if (opened.size > 0 && !SetEndOfFile(handle.get())) return io_error(name);
-  return std::unique_ptr<OutputFile>(std::make_unique<WindowsOutputFile>(handle.release(), name));
+  return std::unique_ptr<OutputFile>(
+      std::make_unique<BufferedOutputFile<WindowsOutputSink>>(handle.release(), name));
 }
 
 std::string DirectoryFiles::temporary_tag() const {
-  static constexpr char kAlphabet[] = "abcdefghijklmnopqrstuvwxyz0123456789";
-  std::random_device device;
-  std::string tag(6, ' ');
-  for (char& c : tag) c = kAlphabet[device() % (sizeof kAlphabet - 1)];
-  return tag;
+  return random_temporary_tag();
 }
 
 // What stands at name now must be a file that may be written, as opening it
@@ -385,7 +357,7 @@ Status DirectoryFiles::copy(const std::string& from, const std::string& to) {
   MG_ASSIGN_OR_RETURN(
       const std::string temporary,
       write_beside_with(to, [&source, &from](void* handle, const std::string& target) -> Status {
-        std::string chunk(kReadChunk, '\0');
+        std::string chunk(kDiskReadChunk, '\0');
         for (uint64_t offset = 0;;) {
           MG_ASSIGN_OR_RETURN(const size_t got,
                               read_some(source.get(), from, chunk.data(), chunk.size(), offset));
