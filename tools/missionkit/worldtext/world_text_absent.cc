@@ -11,9 +11,8 @@ namespace kit {
 namespace {
 
 Failure absent(const std::string& verb) {
-  return Failure{
-      "missionkit: " + verb + ": this build has no libyaml and libpng, which " + verb + " needs",
-      KeyWait::kNo, 2};
+  return Failure{verb + ": this build has no libyaml and libpng, which " + verb + " needs",
+                 KeyWait::kNo, 2};
 }
 
 }  // namespace
