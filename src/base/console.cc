@@ -1,9 +1,14 @@
 #include "base/console.h"
 
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+#else
 #include <poll.h>
 #include <signal.h>
 #include <termios.h>
 #include <unistd.h>
+#endif
 
 #include <cerrno>
 #include <cstdio>
@@ -12,6 +17,7 @@
 
 namespace mg {
 
+#ifndef _WIN32
 namespace {
 
 constexpr int kSignalCheckMilliseconds = 50;
@@ -60,6 +66,14 @@ int read_key_or_signal(const sigset_t& signals) {
 }
 
 }  // namespace
+#endif
+
+void console_open() {
+#ifdef _WIN32
+  _setmode(_fileno(stdout), _O_BINARY);
+  _setmode(_fileno(stderr), _O_BINARY);
+#endif
+}
 
 void console_write(std::string_view bytes) {
   std::fwrite(bytes.data(), 1, bytes.size(), stdout);
@@ -73,7 +87,12 @@ void console_error(std::string_view program, std::string_view line) {
 }
 
 void console_end_line(std::string_view console) {
-  if (console.empty() || console.back() == '\n' || !isatty(STDERR_FILENO)) return;
+#ifdef _WIN32
+  const bool terminal = _isatty(_fileno(stderr)) != 0;
+#else
+  const bool terminal = isatty(STDERR_FILENO) != 0;
+#endif
+  if (console.empty() || console.back() == '\n' || !terminal) return;
   std::fputc('\n', stderr);
   std::fflush(stderr);
 }
@@ -89,6 +108,7 @@ LockWaiting console_lock_waiting(std::string_view program) {
   return waiting;
 }
 
+#ifndef _WIN32
 int wait_for_key(std::string_view program) {
   if (!in_terminal_foreground()) return 0;
   termios saved{};
@@ -107,5 +127,6 @@ int wait_for_key(std::string_view program) {
   sigprocmask(SIG_SETMASK, &previous, nullptr);
   return signal;
 }
+#endif
 
 }  // namespace mg

@@ -8,6 +8,10 @@
 
 namespace mg {
 
+// Readies the console for the bytes: on Windows standard output and error
+// are put in binary mode, so that "\r\n" stays "\r\n", as on POSIX.
+void console_open();
+
 // Writes the bytes as they stand (no line-end translation) and flushes them,
 // so a message is on screen before any key wait or exit. A console that
 // cannot be written (a closed pipe) is not an error.
@@ -35,7 +39,10 @@ LockWaiting console_lock_waiting(std::string_view program);
 // returns at once, so a run is never stuck or stopped. Returns 0, or the
 // signal that ended the wait (any whose default is to end the process:
 // SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGUSR1, SIGALRM, ...), with the terminal
-// already restored; the caller then ends as that signal would.
+// already restored; the caller then ends as that signal would. On Windows
+// it reads the console's input (key_wait_win32.cc), and Ctrl+C, Ctrl+Break
+// and closing the window end it as SIGINT, SIGBREAK and SIGTERM would, the
+// console's mode restored first.
 int wait_for_key(std::string_view program);
 
 }  // namespace mg

@@ -6,25 +6,20 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <array>
 #include <cerrno>
-#include <chrono>
 #include <optional>
-#include <random>
-#include <thread>
+
+#include "base/disk_file_parts.h"
+#include "base/lock_waiting.h"
 
 namespace mg {
 
 namespace {
 
 constexpr mode_t kNewFileMode = 0666;  // less the umask, as for any new file
-constexpr size_t kReadChunk = 65536;
 constexpr size_t kCopyChunk = 16384;
-constexpr size_t kOutputBuffer = 65536;
 constexpr int kTemporaryNameTries = 100;
-constexpr auto kLockNoticeAfter = std::chrono::seconds(1);
-constexpr auto kLongestLockPause = std::chrono::milliseconds(16);
 
 // What an error of the operating system means for the file it concerns.
 Code code_of(int error) {
@@ -109,25 +104,11 @@ Result<size_t> read_some(int fd, const std::string& name, char* into, size_t wan
 
 // Up to limit bytes from the start of a file of the given length.
 Result<FileContent> read_from_start(int fd, const std::string& name, size_t limit, uint64_t size) {
-  FileContent content;
-  content.size = size;
-  // The file's length and one byte more, so that the first read meets the
-  // end: a read that comes back short once the whole length is in has found
-  // it. A length of 0 tells nothing (some files report none), so such a file
-  // is read until a read gives nothing. Only a file that grows or shrinks
-  // meanwhile takes more chunks.
-  size_t chunk = size > 0 ? std::min<uint64_t>(size + 1, kReadChunk) : kReadChunk;
-  while (content.bytes.size() < limit) {
-    const size_t want = std::min(chunk, limit - content.bytes.size());
-    chunk = kReadChunk;
-    const size_t had = content.bytes.size();
-    content.bytes.resize(had + want);
-    MG_ASSIGN_OR_RETURN(const size_t got, read_some(fd, name, content.bytes.data() + had, want,
-                                                    static_cast<off_t>(had)));
-    content.bytes.resize(had + got);
-    if (got == 0 || (size > 0 && got < want && content.bytes.size() >= size)) break;
-  }
-  return content;
+  return read_in_chunks(
+      [fd, &name](char* into, size_t want, uint64_t offset) {
+        return read_some(fd, name, into, want, static_cast<off_t>(offset));
+      },
+      limit, size);
 }
 
 Status sync(int fd, const std::string& name) {
@@ -203,37 +184,22 @@ class DirectoryUpdatableFile : public UpdatableFile {
   std::string name_;
 };
 
-// Buffered, so that a run log of many short pieces costs few writes.
-class DirectoryOutputFile : public OutputFile {
+// The open file of an output file. keep_name makes the file's directory
+// entry durable: the file may have been made by this run.
+class DirectoryOutputSink {
  public:
-  // keep_name makes the file's directory entry durable.
-  DirectoryOutputFile(int fd, std::string name, std::function<Status()> keep_name)
+  DirectoryOutputSink(int fd, std::string name, std::function<Status()> keep_name)
       : fd_(fd), name_(std::move(name)), keep_name_(std::move(keep_name)) {}
-  ~DirectoryOutputFile() override { flush(); }
-  void append(std::string_view bytes) override {
-    buffer_.append(bytes);
-    if (buffer_.size() >= kOutputBuffer) flush();
-  }
-  // The file may have been made by this run, so its directory entry is
-  // made durable as well.
-  Status finish() override {
-    flush();
-    if (!failed_.ok()) return failed_;
+  Status write(std::string_view bytes) { return write_all(fd_.get(), name_, bytes); }
+  Status make_durable() {
     MG_RETURN_IF_FAILED(sync(fd_.get(), name_));
     return keep_name_();
   }
 
  private:
-  void flush() {
-    if (failed_.ok()) failed_ = write_all(fd_.get(), name_, buffer_);
-    buffer_.clear();
-  }
-
   FileDescriptor fd_;
   std::string name_;
   std::function<Status()> keep_name_;
-  std::string buffer_;
-  Status failed_;
 };
 
 }  // namespace
@@ -246,6 +212,11 @@ DirectoryFiles::DirectoryFiles(const std::string& path, LockWaiting waiting)
 
 DirectoryFiles::~DirectoryFiles() {
   if (directory_ >= 0) ::close(directory_);
+}
+
+Status DirectoryFiles::opened() const {
+  if (directory_ < 0) return file_error(path_, open_error_);
+  return {};
 }
 
 Status DirectoryFiles::sync_directory() {
@@ -288,7 +259,7 @@ Result<std::unique_ptr<OutputFile>> DirectoryFiles::create(const std::string& na
   // have been given, such as the one after a later replace; only without
   // one does finishing the file sync the directory itself.
   const uint64_t syncs_before = directory_syncs_;
-  return std::unique_ptr<OutputFile>(std::make_unique<DirectoryOutputFile>(
+  return std::unique_ptr<OutputFile>(std::make_unique<BufferedOutputFile<DirectoryOutputSink>>(
       opened.fd, name,
       [this, syncs_before] { return sync_directory_unless_synced_since(syncs_before); }));
 }
@@ -296,15 +267,9 @@ Result<std::unique_ptr<OutputFile>> DirectoryFiles::create(const std::string& na
 // From the system's entropy in one call; std::random_device, which probes
 // the processor first, only where that call fails.
 std::string DirectoryFiles::temporary_tag() const {
-  static constexpr char kAlphabet[] = "abcdefghijklmnopqrstuvwxyz0123456789";
   std::array<unsigned char, 6> bytes{};
-  if (getentropy(bytes.data(), bytes.size()) != 0) {
-    std::random_device device;
-    for (unsigned char& byte : bytes) byte = static_cast<unsigned char>(device());
-  }
-  std::string tag(bytes.size(), ' ');
-  for (size_t i = 0; i < bytes.size(); ++i) tag[i] = kAlphabet[bytes[i] % (sizeof kAlphabet - 1)];
-  return tag;
+  if (getentropy(bytes.data(), bytes.size()) != 0) return random_temporary_tag();
+  return temporary_tag_of(bytes);
 }
 
 Result<int> DirectoryFiles::create_temporary(const std::string& name,
@@ -412,31 +377,18 @@ Status DirectoryFiles::remove(const std::string& name) {
   return sync_directory();
 }
 
-// Waits as long as another run holds the directory, unless a bound is set:
-// runs are short, and a run that dies lets go at once. The lock is tried
-// again after short, growing pauses, since flock itself cannot wait for a
-// bounded time.
+// flock itself cannot wait for a bounded time, so the lock is tried without
+// waiting, again and again.
 Status DirectoryFiles::lock(Hold how) {
-  if (directory_ < 0) return file_error(path_, open_error_);
+  MG_RETURN_IF_FAILED(opened());
   const int operation = how == Hold::kExclusive ? LOCK_EX : LOCK_SH;
-  const auto start = std::chrono::steady_clock::now();
-  bool noticed = false;
-  auto pause = std::chrono::milliseconds(1);
-  while (flock(directory_, operation | LOCK_NB) != 0) {
-    if (errno == EINTR) continue;
-    if (errno != EWOULDBLOCK) return io_error(path_);
-    const auto waited = std::chrono::steady_clock::now() - start;
-    if (!noticed && waited >= kLockNoticeAfter) {
-      noticed = true;
-      if (waiting_.notice) waiting_.notice();
+  return wait_for_lock(waiting_, path_, [this, operation]() -> Result<bool> {
+    while (flock(directory_, operation | LOCK_NB) != 0) {
+      if (errno == EWOULDBLOCK) return false;
+      if (errno != EINTR) return io_error(path_);
     }
-    if (waiting_.bound_seconds > 0 && waited >= std::chrono::seconds(waiting_.bound_seconds)) {
-      return Failure::of_file(Code::kBusy, path_);
-    }
-    std::this_thread::sleep_for(pause);
-    pause = std::min(pause * 2, kLongestLockPause);
-  }
-  return {};
+    return true;
+  });
 }
 
 void DirectoryFiles::unlock() {

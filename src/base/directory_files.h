@@ -17,6 +17,14 @@
 // and shared for readers, which the kernel lets go should the run die. A
 // change of several files goes through the directory's journal
 // (base/journaled_store.h).
+//
+// On Windows (directory_files_win32.cc) the same promises hold by the
+// system's own means: names go to it in UTF-16; a reparse point (a link or a
+// junction) is refused wherever a link is; temporaries are created with
+// CREATE_NEW, flushed and moved into place with MOVEFILE_WRITE_THROUGH; the
+// lock is LockFileEx on the directory's lock file, kLockFileName, which the
+// system lets go should the run die. A failure carries the system's error
+// code and its text.
 #pragma once
 
 #include <cstdint>
@@ -37,6 +45,10 @@ struct LockWaiting {
   int bound_seconds = 0;
 };
 
+// The file of a store's directory that carries its lock on Windows, where a
+// directory itself cannot be locked.
+constexpr const char* kLockFileName = "missiongen.lock";
+
 class MG_API DirectoryFiles : public JournaledStore {
  public:
   // A directory that cannot be opened gives a store in which holding fails,
@@ -45,6 +57,9 @@ class MG_API DirectoryFiles : public JournaledStore {
   ~DirectoryFiles() override;
   DirectoryFiles(const DirectoryFiles&) = delete;
   DirectoryFiles& operator=(const DirectoryFiles&) = delete;
+
+  // Success when the directory could be opened, else why not.
+  Status opened() const;
 
   Result<FileContent> read(const std::string& name, size_t limit) override;
   Result<std::unique_ptr<UpdatableFile>> open_for_update(const std::string& name) override;
@@ -65,6 +80,22 @@ class MG_API DirectoryFiles : public JournaledStore {
   virtual std::string temporary_tag() const;
 
  private:
+#ifdef _WIN32
+  // The store's own name of a file, as the system takes it: the directory's
+  // wide path and the UTF-8 name in UTF-16; a name the system would take for
+  // another file or a device is refused.
+  Result<std::wstring> system_name(const std::string& name) const;
+  // Writes a new file under a temporary name beside name with fill and
+  // flushes it; nothing of it is left when any step fails.
+  Result<std::string> write_beside_with(
+      const std::string& name, const std::function<Status(void* handle, const std::string&)>& fill);
+  Status rename_into_place(const std::string& temporary, const std::string& name);
+
+  std::string path_;
+  std::wstring wide_path_;
+  void* lock_file_;  // the directory's lock file, open while the store lives
+  unsigned long open_error_ = 0;
+#else
   // Writes a new file under a temporary name beside name with fill and
   // syncs it; nothing of it is left when any step fails.
   Result<std::string> write_beside_with(
@@ -83,8 +114,9 @@ class MG_API DirectoryFiles : public JournaledStore {
   std::string path_;
   int directory_ = -1;
   int open_error_ = 0;
-  LockWaiting waiting_;
   uint64_t directory_syncs_ = 0;  // the directory's successful syncs so far
+#endif
+  LockWaiting waiting_;
 };
 
 }  // namespace mg

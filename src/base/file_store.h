@@ -22,12 +22,25 @@ namespace mg {
 
 constexpr size_t kWholeFile = std::numeric_limits<size_t>::max();
 
+// Whether a name (or a part of one) may stand for a file on Windows: none
+// of the characters its file systems refuse, no control character, no dot
+// or space at the end (the system would drop it and reach another file),
+// and not a device's name (CON, PRN, AUX, NUL, COM1-COM9, LPT1-LPT9), with
+// or without an extension, which opens the device instead of a file.
+MG_API bool is_windows_file_name_part(std::string_view name);
+
 // Whether a name (or a part of one) stands for files of a store's own
 // directory: no path, no NUL that would end the name early, not the
-// directory itself or its parent.
+// directory itself or its parent; on Windows also a name that system takes
+// for a file (is_windows_file_name_part).
 inline bool is_file_name_part(std::string_view name) {
-  return name.find('/') == std::string_view::npos && name.find('\0') == std::string_view::npos &&
-         name != "." && name != "..";
+  const bool plain = name.find('/') == std::string_view::npos &&
+                     name.find('\0') == std::string_view::npos && name != "." && name != "..";
+#ifdef _WIN32
+  return plain && is_windows_file_name_part(name);
+#else
+  return plain;
+#endif
 }
 
 // The first bytes of a file, as many as the reader asked for at most, and

@@ -44,6 +44,9 @@ struct Failure {
   Code code = Code::kRunEnds;
   std::string file;  // the file at fault, where there is one
   int os_error = 0;  // errno, where the operating system's error is the cause
+  // The system's text for os_error where it is not strerror's: a Windows
+  // error's code with FormatMessage's text.
+  std::string os_text;
 
   static Failure of_file(Code code, std::string file, int os_error = 0) {
     return {{}, KeyWait::kNo, 0, code, std::move(file), os_error};
@@ -56,14 +59,18 @@ struct Failure {
   // This failure ending the run with the message; the file and the
   // operating system's error stay, for the line that gives the cause.
   Failure ends_run(std::string console, KeyWait wait, int exit) const {
-    return {std::move(console), wait, exit, Code::kRunEnds, file, os_error};
+    Failure ended{std::move(console), wait, exit, Code::kRunEnds, file, os_error};
+    ended.os_text = os_text;
+    return ended;
   }
   // "<file>: <the system's text for the error>", empty when no error of the
   // operating system is the cause.
   std::string cause() const {
     if (os_error == 0) return {};
-    return (file.empty() ? std::string() : file + ": ") + std::strerror(os_error);
+    return (file.empty() ? std::string() : file + ": ") + os_message();
   }
+  // The system's text for the error alone.
+  std::string os_message() const { return os_text.empty() ? std::strerror(os_error) : os_text; }
 };
 
 // Success, or the failure that ends the step.

@@ -1,8 +1,5 @@
 #include "capi/missiongen.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -62,8 +59,7 @@ mg_status copy_out(std::string_view bytes, char** out) {
 // such, every other trouble as an I/O error, with the system's reason.
 mg_status fail_file(const mg::Status& status, const std::string& what) {
   const mg::Failure& failure = status.failure();
-  const std::string reason =
-      failure.os_error == 0 ? "" : std::string(": ") + std::strerror(failure.os_error);
+  const std::string reason = failure.os_error == 0 ? "" : std::string(": ") + failure.os_message();
   return fail(status.code() == mg::Code::kNotFound ? MG_ERR_NOT_FOUND : MG_ERR_IO, what + reason);
 }
 
@@ -158,13 +154,12 @@ mg_status mg_files_new_directory(const char* path, mg_files** files) {
     }
     // The store itself takes a directory it cannot open as one whose every
     // file fails; a caller is better told at once.
-    const int probe = open(path, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (probe < 0) {
-      return fail(MG_ERR_IO,
-                  std::string("cannot open directory ") + path + ": " + std::strerror(errno));
+    auto store = std::make_unique<mg::DirectoryFiles>(path);
+    if (const mg::Status opened = store->opened(); !opened.ok()) {
+      return fail(MG_ERR_IO, std::string("cannot open directory ") + path + ": " +
+                                 opened.failure().os_message());
     }
-    close(probe);
-    return new_set(std::make_unique<mg::DirectoryFiles>(path), nullptr, files);
+    return new_set(std::move(store), nullptr, files);
   });
 }
 

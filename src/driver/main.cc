@@ -46,9 +46,12 @@ bool answers_a_question(int argc, char** argv) {
 
 // A write to a closed pipe or past the file-size limit fails like any other
 // write, and the run reports it; neither signal ends the run.
+// Windows has neither signal: a write there fails without one.
 void ignore_write_signals() {
+#ifndef _WIN32
   signal(SIGPIPE, SIG_IGN);
   signal(SIGXFSZ, SIG_IGN);
+#endif
 }
 
 // Ends the process as the signal that ended the key wait would have.
@@ -65,6 +68,7 @@ mg::RunOutcome run(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  mg::console_open();
   if (answers_a_question(argc, argv)) return 0;
   ignore_write_signals();
   mg::RunOutcome outcome;

@@ -5,6 +5,10 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+#endif
 
 #include "missiongen/missiongen.h"
 
@@ -36,6 +40,10 @@ static int add_file(mg_files* files, const char* path) {
 }
 
 int main(int argc, char** argv) {
+#ifdef _WIN32
+  /* The mission file's bytes as they are, with no line-end translation. */
+  _setmode(_fileno(stdout), _O_BINARY);
+#endif
   mg_files* files = NULL;
   mg_outcome outcome;
   mg_mission mission;

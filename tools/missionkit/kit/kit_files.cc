@@ -63,10 +63,19 @@ Result<bool> file_exists(const std::string& path) {
   return Failure{cannot_read(path, errno), KeyWait::kNo, 1, Code::kIoError, path, errno};
 }
 
+// One directory, with the permission bits the umask leaves (POSIX).
+static int make_directory(const std::string& dir) {
+#ifdef _WIN32
+  return mkdir(dir.c_str());
+#else
+  return mkdir(dir.c_str(), 0777);
+#endif
+}
+
 bool make_directories(const std::string& dir) {
   for (size_t slash = dir.find('/', 1);; slash = dir.find('/', slash + 1)) {
     const std::string prefix = dir.substr(0, slash);
-    if (mkdir(prefix.c_str(), 0777) != 0 && errno != EEXIST) return false;
+    if (make_directory(prefix) != 0 && errno != EEXIST) return false;
     if (slash == std::string::npos) break;
   }
   struct stat info {};

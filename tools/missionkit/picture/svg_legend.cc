@@ -72,7 +72,11 @@ void Legend::gap() {
 
 std::string folder_text(const std::string& dir) {
   const std::string given = dir.empty() ? "." : dir;
+#ifdef _WIN32
+  char* resolved = _fullpath(nullptr, given.c_str(), 0);
+#else
   char* resolved = realpath(given.c_str(), nullptr);
+#endif
   std::string path = resolved != nullptr ? resolved : given;
   std::free(resolved);
   if (path.size() > kLongestFolder) path = "..." + path.substr(path.size() - kLongestFolder + 3);

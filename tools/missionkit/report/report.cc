@@ -134,7 +134,11 @@ std::string files_section(const Options& options, const WorldCheck& check) {
   char date[32];
   const std::time_t now = std::time(nullptr);
   std::tm utc{};
+#ifdef _WIN32
+  gmtime_s(&utc, &now);
+#else
   gmtime_r(&now, &utc);
+#endif
   std::strftime(date, sizeof date, "%Y-%m-%d %H:%M UTC", &utc);
   return "<header id=\"files\">\n<h1>world " + xml_escape(options.world) + "</h1>\n<p>" +
          xml_escape(folder_text(options.dir)) + " &mdash; missionkit " + missionkit_version() +

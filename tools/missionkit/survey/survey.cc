@@ -65,7 +65,20 @@ extern "C" void on_interrupt(int /*signal*/) {
   interrupted.store(true, std::memory_order_relaxed);
 }
 
-// SIGINT stops the survey for as long as the object lives.
+// SIGINT stops the survey for as long as the object lives. Windows has no
+// sigaction: signal's handler stays there until it is put back.
+#ifdef _WIN32
+class InterruptStops {
+ public:
+  InterruptStops() : previous_((interrupted.store(false), std::signal(SIGINT, on_interrupt))) {}
+  ~InterruptStops() { std::signal(SIGINT, previous_); }
+  InterruptStops(const InterruptStops&) = delete;
+  InterruptStops& operator=(const InterruptStops&) = delete;
+
+ private:
+  void (*previous_)(int);
+};
+#else
 class InterruptStops {
  public:
   InterruptStops() {
@@ -82,6 +95,7 @@ class InterruptStops {
  private:
   struct sigaction previous_ {};
 };
+#endif
 
 // A bar on standard error, redrawn in place, and wiped at the end.
 void draw_progress(uint32_t done, uint32_t asked) {

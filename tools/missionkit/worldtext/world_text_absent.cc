@@ -1,0 +1,30 @@
+// export and import in a build without libyaml and libpng (the Windows
+// build): each says so in one line and ends with exit code 2.
+#include <string>
+
+#include "missionkit/worldtext/world_text_verbs.h"
+
+namespace mg {
+
+namespace kit {
+
+namespace {
+
+Failure absent(const std::string& verb) {
+  return Failure{verb + ": this build has no libyaml and libpng, which " + verb + " needs",
+                 KeyWait::kNo, 2};
+}
+
+}  // namespace
+
+Result<int> run_export(const Arguments&) {
+  return absent("export");
+}
+
+Result<int> run_import(const Arguments&) {
+  return absent("import");
+}
+
+}  // namespace kit
+
+}  // namespace mg
