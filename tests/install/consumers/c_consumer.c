@@ -6,7 +6,7 @@
 #include <stdlib.h>
 #include <string.h>
 
-#include "missiongen/missiongen.h"
+#include "missiongen/missiongen_c.h"
 
 static int fail(const char* what) {
   fprintf(stderr, "c_consumer: %s: %s\n", what, mg_last_error());
