@@ -1,6 +1,5 @@
 #include "missionkit/kit/survey_files.h"
 
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <utility>
@@ -8,21 +7,13 @@
 #include "base/console.h"
 #include "base/directory_files.h"
 #include "base/held_store.h"
+#include "missionkit/kit/kit_files.h"
 #include "missionkit/kit/read_limits.h"
 #include "world/world_files.h"
 
 namespace mg {
 
 namespace kit {
-
-namespace {
-
-bool is_directory_at(const std::string& path) {
-  struct stat info {};
-  return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
-}
-
-}  // namespace
 
 MemoryFiles memory_store(const SurveyFiles& files, MemoryFiles::Contents contents) {
   MemoryFiles store(std::move(contents));
@@ -41,7 +32,7 @@ Result<SurveyFiles> load_survey_files(const std::string& dir, const std::string&
   if (!held.status().ok()) return files;
   for (const std::string& name : names_a_run_may_touch(world, campaigns)) {
     const std::string path = dir + "/" + name;  // as the user gave the directory, "./" kept
-    if (is_directory_at(path)) {
+    if (is_directory(path)) {
       files.directories.insert(name);
       continue;
     }
