@@ -11,6 +11,7 @@
 #include "driver/missiongen.h"
 #include "missionkit/explain/explain.h"
 #include "missionkit/kit/node_tree.h"
+#include "missionkit/kit/survey_files.h"
 #include "missionkit/kit/version.h"
 #include "missionkit/losses/add_loss.h"
 #include "missionkit/picture/render.h"

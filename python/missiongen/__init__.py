@@ -171,12 +171,15 @@ class _FileSet:
 
     def run(self, arguments) -> Outcome:
         argv = (ctypes.c_char_p * len(arguments))(*(os.fsencode(a) for a in arguments))
-        outcome = _native.Outcome()
-        _check(_native.library.mg_run(self.handle, len(arguments), argv, ctypes.byref(outcome)))
-        console = _taken(outcome.console, outcome.console_size)
-        cause = ctypes.string_at(outcome.cause).decode(errors="replace")
-        _native.library.mg_free(outcome.cause)
-        return Outcome(outcome.exit_code, console, bool(outcome.key_wait), cause)
+        handed = ctypes.POINTER(_native.Outcome)()
+        _check(_native.library.mg_run_new(self.handle, len(arguments), argv, ctypes.byref(handed)))
+        try:
+            outcome = handed.contents
+            console = ctypes.string_at(outcome.console, outcome.console_size)
+            cause = ctypes.string_at(outcome.cause).decode(errors="replace")
+            return Outcome(outcome.exit_code, console, bool(outcome.key_wait), cause)
+        finally:
+            _native.library.mg_outcome_free(handed)
 
 
 def _text(value, what: str) -> str:

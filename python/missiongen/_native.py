@@ -1,4 +1,4 @@
-"""The C interface of libmissiongen (missiongen/missiongen.h), through ctypes."""
+"""The C interface of libmissiongen (missiongen/missiongen_c.h), through ctypes."""
 
 import ctypes
 import os
@@ -83,8 +83,9 @@ def _load():
                                    ctypes.POINTER(ctypes.c_size_t)]),
         "mg_files_remove": (status, [files, ctypes.c_char_p]),
         "mg_files_names": (status, [files, ctypes.POINTER(ctypes.c_void_p)]),
-        "mg_run": (status, [files, ctypes.c_size_t, ctypes.POINTER(ctypes.c_char_p),
-                            ctypes.POINTER(Outcome)]),
+        "mg_run_new": (status, [files, ctypes.c_size_t, ctypes.POINTER(ctypes.c_char_p),
+                                ctypes.POINTER(ctypes.POINTER(Outcome))]),
+        "mg_outcome_free": (None, [ctypes.POINTER(Outcome)]),
         "mg_decode_mission": (status, [ctypes.c_char_p, ctypes.c_size_t,
                                        ctypes.POINTER(Mission)]),
     }

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "capi/missiongen.h"
+#include "capi/missiongen_c.h"
 #include "driver/missiongen.h"
 #include "support/sample_world.h"
 

@@ -1,8 +1,6 @@
 // The C interface: file sets filled, read and emptied through it, runs that
 // give what the C++ run gives, the mission file read back, and every refusal
 // a code with a message.
-#include "capi/missiongen.h"
-
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/file.h>
@@ -21,6 +19,7 @@
 
 #include "base/memory_files.h"
 #include "capi/c_file_set.h"
+#include "capi/missiongen_c.h"
 #include "support/sample_world.h"
 #include "support/world_files.h"
 
@@ -158,6 +157,30 @@ TEST(CRuns, GiveWhatTheRunGivesInEveryMode) {
   }
 }
 
+// An outcome the library allocates holds what the run gives, and one call
+// frees it whole (the sanitizer builds find what it would leak).
+TEST(CRuns, HandOverAnOutcomeFreedInOneCall) {
+  for (const std::vector<std::string>& arguments :
+       std::vector<std::vector<std::string>>{{"ds", "-1", "1"}, {"nowhere", "-1", "1"}}) {
+    const std::string what = ::testing::PrintToString(arguments);
+    MemoryFiles expected(sample_world("ds"));
+    const RunOutcome wanted = run_generator(arguments, expected);
+    CFileSet set(sample_world("ds"));
+    std::vector<const char*> argv;
+    for (const std::string& argument : arguments) argv.push_back(argument.c_str());
+    mg_outcome* outcome = nullptr;
+    ASSERT_EQ(mg_run_new(set.get(), argv.size(), argv.data(), &outcome), MG_OK) << mg_last_error();
+    ASSERT_NE(outcome, nullptr);
+    EXPECT_EQ(outcome->exit_code, wanted.exit_code) << what;
+    EXPECT_EQ(std::string(outcome->console, outcome->console_size), wanted.console) << what;
+    EXPECT_EQ(outcome->key_wait != 0, wanted.key_wait) << what;
+    EXPECT_STREQ(outcome->cause, wanted.cause.c_str()) << what;
+    EXPECT_TRUE(set.contents() == expected.files()) << what;
+    mg_outcome_free(outcome);
+  }
+  mg_outcome_free(nullptr);
+}
+
 TEST(CRuns, WorkInADirectoryWhereItIs) {
   TempDir dir;
   for (const auto& [name, bytes] : sample_world("ds")) dir.write(name, bytes);
@@ -264,6 +287,27 @@ TEST(CDecodeMission, GivesEveryFieldOfTheRecord) {
   EXPECT_EQ(mission.group, 0);
 }
 
+// A mission the library allocates holds the fields mg_decode_mission fills
+// in the caller's struct.
+TEST(CDecodeMission, HandsOverAMissionOfItsOwn) {
+  MemoryFiles files(sample_world("ds"));
+  ASSERT_EQ(run_generator({"ds", "-1", "1"}, files).exit_code, 0);
+  const std::string bytes = files.content("missions.qvr");
+  mg_mission filled;
+  std::memset(&filled, 0, sizeof filled);
+  ASSERT_EQ(mg_decode_mission(bytes.data(), bytes.size(), &filled), MG_OK) << mg_last_error();
+  mg_mission* mission = nullptr;
+  ASSERT_EQ(mg_decode_mission_new(bytes.data(), bytes.size(), &mission), MG_OK) << mg_last_error();
+  ASSERT_NE(mission, nullptr);
+  EXPECT_EQ(std::memcmp(mission, &filled, sizeof filled), 0);
+  mg_free(mission);
+
+  mission = &filled;  // left null on an error
+  EXPECT_EQ(mg_decode_mission_new(bytes.data(), 600, &mission), MG_ERR_FORMAT);
+  EXPECT_EQ(mission, nullptr);
+  EXPECT_STREQ(mg_last_error(), "a mission file is 664 bytes, these are 600");
+}
+
 TEST(CDecodeMission, RefusesBytesOfAnyOtherLength) {
   mg_mission mission;
   const std::string bytes(665, '\0');
@@ -280,6 +324,7 @@ TEST(CArguments, NullsAreRefused) {
   char* bytes = nullptr;
   size_t size = 0;
   mg_outcome outcome{};
+  mg_outcome* handed = nullptr;
   mg_mission mission;
   const char* arguments[] = {"ds", nullptr, "1"};
   const struct {
@@ -299,11 +344,15 @@ TEST(CArguments, NullsAreRefused) {
       {"run, no outcome", mg_run(set.get(), 0, nullptr, nullptr)},
       {"run, no argv", mg_run(set.get(), 3, nullptr, &outcome)},
       {"run, null argument", mg_run(set.get(), 3, arguments, &outcome)},
+      {"run, no outcome to hand over", mg_run_new(set.get(), 0, nullptr, nullptr)},
+      {"run, null argument to hand over", mg_run_new(set.get(), 3, arguments, &handed)},
       {"decode, no out", mg_decode_mission("x", 1, nullptr)},
       {"decode, no bytes", mg_decode_mission(nullptr, 664, &mission)},
+      {"decode, no out to hand over", mg_decode_mission_new("x", 1, nullptr)},
   };
   for (const auto& refused : cases) EXPECT_EQ(refused.status, MG_ERR_ARGUMENT) << refused.what;
-  EXPECT_STREQ(mg_last_error(), "no bytes or nowhere to put the mission");
+  EXPECT_STREQ(mg_last_error(), "nowhere to put the result");
+  EXPECT_EQ(handed, nullptr);
   EXPECT_EQ(set.contents(), (WorldFileSet{{"a", "x"}}));
   mg_files_free(nullptr);
   mg_free(nullptr);

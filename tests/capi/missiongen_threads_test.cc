@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "capi/c_file_set.h"
-#include "capi/missiongen.h"
+#include "capi/missiongen_c.h"
 #include "support/sample_world.h"
 #include "support/world_files.h"
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "missionkit/check/check.h"
+#include "missionkit/check/check_judgements.h"
 #include "support/run_binary.h"
 #include "support/world_files.h"
 

@@ -45,7 +45,7 @@ endif()
 
 expect(0 "" dpkg-deb -x "${deb}" root)
 set(usr "${WORK}/root/usr")
-foreach(file bin/missiongen bin/missionkit include/missiongen/missiongen.h
+foreach(file bin/missiongen bin/missionkit include/missiongen/missiongen_c.h
              lib/cmake/missiongen/missiongenConfig.cmake lib/pkgconfig/missiongen.pc
              lib/libmissiongen.so.${VERSION} share/man/man1/missiongen.1.gz
              share/man/man1/missionkit.1.gz share/bash-completion/completions/missionkit

@@ -10,7 +10,7 @@
 #include <io.h>
 #endif
 
-#include "missiongen/missiongen.h"
+#include "missiongen/missiongen_c.h"
 
 static int fail(const char* what) {
   fprintf(stderr, "c_consumer: %s: %s\n", what, mg_last_error());

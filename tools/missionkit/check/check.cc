@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "campaign/losses_file.h"
+#include "missionkit/check/check_judgements.h"
 #include "missionkit/decode/decoders.h"
 #include "missionkit/kit/command_line.h"
 #include "missionkit/kit/kit_files.h"

@@ -1,7 +1,7 @@
 #include <array>
 #include <set>
 
-#include "missionkit/check/check.h"
+#include "missionkit/check/check_judgements.h"
 #include "model/placement.h"
 #include "model/run_state.h"
 #include "output/mission_file.h"

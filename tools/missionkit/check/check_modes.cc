@@ -7,7 +7,7 @@
 #include "campaign/campaign_creation.h"
 #include "free/free_index.h"
 #include "historical/real_mission_file.h"
-#include "missionkit/check/check.h"
+#include "missionkit/check/check_judgements.h"
 #include "missionkit/decode/decoders.h"
 #include "missionkit/kit/kit_files.h"
 #include "world/site_file.h"

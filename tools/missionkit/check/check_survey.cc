@@ -1,7 +1,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "missionkit/check/check.h"
+#include "missionkit/check/check_judgements.h"
 #include "missionkit/kit/kit_files.h"
 #include "missionkit/kit/words.h"
 #include "model/placement.h"

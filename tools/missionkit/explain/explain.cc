@@ -4,8 +4,8 @@
 
 #include "missionkit/kit/command_line.h"
 #include "missionkit/kit/kit_files.h"
+#include "missionkit/kit/survey_files.h"
 #include "missionkit/kit/version.h"
-#include "missionkit/survey/survey_engine.h"
 #include "model/run_modes.h"
 #include "output/mission_file.h"
 #include "world/world_files.h"

@@ -18,16 +18,16 @@ namespace kit {
 
 namespace {
 
-bool is_directory(const std::string& path) {
-  struct stat info {};
-  return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
-}
-
 bool make_parent_directories(const std::string& path) {
   return make_directories(parent_directory(path));
 }
 
 }  // namespace
+
+bool is_directory(const std::string& path) {
+  struct stat info {};
+  return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
 
 Result<std::optional<std::string>> read_file_if_there(const std::string& path) {
   PathFiles files;

@@ -63,6 +63,9 @@ Result<bool> file_exists(const std::string& path);
 // false, with errno saying why, unless the directory is there afterwards.
 bool make_directories(const std::string& dir);
 
+// Whether path names a directory (after symbolic links).
+bool is_directory(const std::string& path);
+
 // dir + "/" + name, or name alone when dir is empty or ".".
 std::string join_path(const std::string& dir, const std::string& name);
 

@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <cerrno>
 
-#include "missionkit/survey/survey_engine.h"
-
 namespace mg {
 
 namespace kit {

@@ -14,13 +14,20 @@
 
 #include "base/file_store.h"
 #include "base/memory_files.h"
+#include "missionkit/kit/survey_files.h"
 
 namespace mg {
 
 namespace kit {
 
-struct SurveyFiles;
-struct SeedChanges;
+// What one run changed. A run starts from the files its mode reads only, so
+// every file it writes without reading it (the run log, missions.qvr, ...)
+// is among the written ones, with its content after the run, as is every
+// file it read and rewrote differently.
+struct SeedChanges {
+  MemoryFiles::Contents written;
+  std::set<std::string> removed;
+};
 
 class SeedFiles final : public FileStore {
  public:

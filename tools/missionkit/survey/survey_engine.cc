@@ -1,7 +1,5 @@
 #include "missionkit/survey/survey_engine.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
 #ifdef __GLIBC__
 #include <malloc.h>
 #endif
@@ -18,12 +16,8 @@
 #include <thread>
 #include <utility>
 
-#include "base/console.h"
-#include "base/directory_files.h"
-#include "base/held_store.h"
 #include "campaign/campaign_file.h"
 #include "campaign/losses_file.h"
-#include "missionkit/kit/read_limits.h"
 #include "missionkit/survey/seed_files.h"
 #include "model/run_observer.h"
 #include "output/mission_file.h"
@@ -387,48 +381,12 @@ void keep_freed_memory() {
 #endif
 }
 
-bool is_directory_at(const std::string& path) {
-  struct stat info {};
-  return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
-}
-
 }  // namespace
 
 std::vector<std::string> SurveyRequest::arguments(uint16_t seed) const {
   std::vector<std::string> args = {world, std::to_string(mode), std::to_string(seed)};
   if (campaign) args.push_back(*campaign);
   return args;
-}
-
-MemoryFiles memory_store(const SurveyFiles& files, MemoryFiles::Contents contents) {
-  MemoryFiles store(std::move(contents));
-  for (const std::string& name : files.directories) store.add_directory(name);
-  for (const std::string& name : files.read_only) store.make_read_only(name);
-  return store;
-}
-
-Result<SurveyFiles> load_survey_files(const std::string& dir, const std::string& world,
-                                      const std::vector<std::string>& campaigns) {
-  SurveyFiles files;
-  // Read while no run of the generator writes, beside other readers; a
-  // directory that cannot be held gives no files, as one that cannot be read.
-  DirectoryFiles directory(dir, console_lock_waiting("missionkit"));
-  const HeldStore held(directory, Hold::kShared);
-  if (!held.status().ok()) return files;
-  for (const std::string& name : names_a_run_may_touch(world, campaigns)) {
-    const std::string path = dir + "/" + name;  // as the user gave the directory, "./" kept
-    if (is_directory_at(path)) {
-      files.directories.insert(name);
-      continue;
-    }
-    const size_t limit = read_limit(name);
-    Result<FileContent> content = directory.read(name, limit);
-    if (!content) continue;
-    if (content->size > limit) return too_large(path, content->size, limit);
-    if (access(path.c_str(), W_OK) != 0) files.read_only.insert(name);
-    files.files.emplace(name, std::move(content->bytes));
-  }
-  return files;
 }
 
 namespace {

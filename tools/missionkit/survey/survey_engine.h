@@ -18,6 +18,8 @@
 
 #include "base/memory_files.h"
 #include "driver/missiongen.h"
+#include "missionkit/kit/survey_files.h"
+#include "missionkit/survey/seed_files.h"
 #include "model/range_set.h"
 #include "model/run_modes.h"
 #include "model/site_table.h"
@@ -26,31 +28,6 @@
 namespace mg {
 
 namespace kit {
-
-// The files a run of the world may use, as every run of a survey starts
-// from them.
-struct SurveyFiles {
-  MemoryFiles::Contents files;        // regular files, by name
-  std::set<std::string> directories;  // names that are directories
-  std::set<std::string> read_only;    // files this process may not write
-};
-
-// Those files of the directory, read once while holding the directory as a
-// run does, so no run of the generator changes them half-way. Pipes, devices
-// and sockets are left out, as a run takes them for missing files. A file
-// longer than its kind can need (kit/read_limits.h) fails the load unread,
-// with one line naming it and the limit.
-Result<SurveyFiles> load_survey_files(const std::string& dir, const std::string& world,
-                                      const std::vector<std::string>& campaigns);
-inline Result<SurveyFiles> load_survey_files(const std::string& dir, const std::string& world,
-                                             const std::string& campaign) {
-  return load_survey_files(dir, world, std::vector<std::string>{campaign});
-}
-
-// A store in memory that holds the contents, with the directories and the
-// read-only files of the loaded files: a run over it finds what it would
-// find in the directory.
-MemoryFiles memory_store(const SurveyFiles& files, MemoryFiles::Contents contents);
 
 struct SurveyRequest {
   std::string world;
@@ -84,15 +61,6 @@ struct SeedOutcome {
   uint64_t draws = 0;
   uint32_t passes = 0;            // passes of a free mission
   std::bitset<kMaxSites> listed;  // mode -2: sites with an entry in the new lists
-};
-
-// What one run changed. A run starts from the files its mode reads only, so
-// every file it writes without reading it (the run log, missions.qvr, ...)
-// is among the written ones, with its content after the run, as is every
-// file it read and rewrote differently.
-struct SeedChanges {
-  MemoryFiles::Contents written;
-  std::set<std::string> removed;
 };
 
 // A per-run figure over the seeds: the median is the lower middle value, the

@@ -1,4 +1,4 @@
-#include "capi/missiongen.h"
+#include "capi/missiongen_c.h"
 
 #include <cerrno>
 #include <cstdlib>
@@ -52,6 +52,23 @@ mg_status copy_out(std::string_view bytes, char** out) {
   std::memcpy(copy, bytes.data(), bytes.size());
   copy[bytes.size()] = '\0';
   *out = copy;
+  return MG_OK;
+}
+
+// A struct of the library's, from malloc, that fill completes; *out is
+// null unless it does.
+template <typename Struct, typename Fill>
+mg_status allocated(Struct** out, Fill fill) {
+  if (out == nullptr) return fail(MG_ERR_ARGUMENT, "nowhere to put the result");
+  *out = nullptr;
+  Struct* made = static_cast<Struct*>(std::calloc(1, sizeof(Struct)));
+  if (made == nullptr) return fail(MG_ERR_MEMORY, "out of memory");
+  const mg_status status = fill(made);
+  if (status != MG_OK) {
+    std::free(made);
+    return status;
+  }
+  *out = made;
   return MG_OK;
 }
 
@@ -263,6 +280,17 @@ mg_status mg_run(mg_files* files, size_t argc, const char* const* argv, mg_outco
   });
 }
 
+mg_status mg_run_new(mg_files* files, size_t argc, const char* const* argv, mg_outcome** outcome) {
+  return allocated(outcome, [&](mg_outcome* made) { return mg_run(files, argc, argv, made); });
+}
+
+void mg_outcome_free(mg_outcome* outcome) {
+  if (outcome == nullptr) return;
+  std::free(outcome->console);
+  std::free(outcome->cause);
+  std::free(outcome);
+}
+
 mg_status mg_decode_mission(const void* bytes, size_t size, mg_mission* mission) {
   return guarded([&] {
     if ((bytes == nullptr && size != 0) || mission == nullptr) {
@@ -277,6 +305,10 @@ mg_status mg_decode_mission(const void* bytes, size_t size, mg_mission* mission)
     copy_mission(*decoded, *mission);
     return MG_OK;
   });
+}
+
+mg_status mg_decode_mission_new(const void* bytes, size_t size, mg_mission** mission) {
+  return allocated(mission, [&](mg_mission* made) { return mg_decode_mission(bytes, size, made); });
 }
 
 }  // extern "C"

@@ -10,6 +10,11 @@
      caller's and are not kept past the call.
    - Calls on different file sets may go on at once on any threads. Calls
      on the same set must not overlap.
+   - A struct the library allocates (mg_run_new, mg_decode_mission_new) may
+     gain fields at its end in a later minor version; a program reads the
+     fields of the header it was built with, and never allocates one itself,
+     so it keeps working with a newer library. mg_run and mg_decode_mission,
+     which fill a struct the caller allocates, keep the struct as it is.
 
    A run's own failures (a missing world file, a bad command line) are no
    errors of this interface: the run completes and its outcome carries the
@@ -107,8 +112,9 @@ MG_API mg_status mg_files_remove(mg_files* files, const char* name);
    names the caller lists itself. */
 MG_API mg_status mg_files_names(const mg_files* files, char** names);
 
-/* What a run ended with. console and cause are the caller's, to free with
-   mg_free. */
+/* What a run ended with. From mg_run_new, the whole outcome is freed with
+   mg_outcome_free; from mg_run, console and cause are the caller's, each to
+   free with mg_free. */
 typedef struct mg_outcome {
   int exit_code;       /* the program's exit code: 0 for a completed run */
   int key_wait;        /* 1: the program waits for a key before it exits */
@@ -125,6 +131,16 @@ typedef struct mg_outcome {
    the world, the mode, the seed and, for a campaign, the campaign name.
    The set holds the files after the run. */
 MG_API mg_status mg_run(mg_files* files, size_t argc, const char* const* argv, mg_outcome* outcome);
+
+/* The same run, its outcome allocated by the library: *outcome is the
+   caller's, to free with mg_outcome_free, and is left null after an
+   error. */
+MG_API mg_status mg_run_new(mg_files* files, size_t argc, const char* const* argv,
+                            mg_outcome** outcome);
+
+/* Frees an outcome of mg_run_new, with its console and cause; null is
+   ignored. */
+MG_API void mg_outcome_free(mg_outcome* outcome);
 
 /* The mission file "missions.qvr", read back field by field. */
 typedef struct mg_waypoint {
@@ -180,6 +196,10 @@ typedef struct mg_mission {
    they are not a mission file's 664 bytes. The fields are taken as they
    stand, whatever their values. */
 MG_API mg_status mg_decode_mission(const void* bytes, size_t size, mg_mission* mission);
+
+/* The same, the mission allocated by the library: *mission is the
+   caller's, to free with mg_free, and is left null after an error. */
+MG_API mg_status mg_decode_mission_new(const void* bytes, size_t size, mg_mission** mission);
 
 #ifdef __cplusplus
 }
