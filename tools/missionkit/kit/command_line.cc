@@ -175,10 +175,6 @@ Result<Arguments> read_arguments(const VerbSpec& verb, const std::vector<std::st
   return read;
 }
 
-Failure usage_failure(std::string_view verb, const std::string& problem) {
-  return {verb.empty() ? problem : std::string(verb) + ": " + problem, KeyWait::kNo, 2};
-}
-
 Status world_name_argument(std::string_view verb, const std::string& world_name) {
   if (is_world_name(world_name)) return {};
   return usage_failure(verb, kWorldNameRule);

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "base/status.h"
+#include "missionkit/kit/failures.h"
 
 namespace mg {
 
@@ -61,10 +62,6 @@ std::string verb_usage(const VerbSpec& verb);
 // their value, missing required options and a wrong number of operands are
 // refused with one line naming the problem.
 Result<Arguments> read_arguments(const VerbSpec& verb, const std::vector<std::string>& args);
-
-// Wrong usage: "<verb>: <problem>" (the problem alone when verb is empty),
-// exit code 2.
-Failure usage_failure(std::string_view verb, const std::string& problem);
 
 // A world name operand: one that names a world's files (is_world_name), or
 // the usage failure that tells the rule.

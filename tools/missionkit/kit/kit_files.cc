@@ -101,35 +101,17 @@ std::string lower_case(std::string_view text) {
   return out;
 }
 
-Failure work_failure(const std::string& problem) {
-  return {problem, KeyWait::kNo, 1};
-}
-
-namespace {
-
-Status held_or_why(const std::string& dir, const Status& held) {
-  if (held.ok()) return {};
-  const Failure& failure = held.failure();
-  if (failure.code == Code::kBusy) {
-    return work_failure(dir + ": another run held the directory too long");
-  }
-  return work_failure(dir + ": the directory cannot be read (" + std::strerror(failure.os_error) +
-                      ")");
-}
-
-}  // namespace
-
 HeldFiles::HeldFiles(const std::string& dir, Hold how)
     : files_(dir.empty() ? "." : dir, console_lock_waiting("missionkit")),
       held_(files_, how),
-      status_(held_or_why(dir.empty() ? "." : dir, held_.status())) {}
+      status_(held_.status().ok() ? Status() : not_held(dir.empty() ? "." : dir, held_.status())) {}
 
 std::string with_reason(const std::string& problem) {
-  return errno != 0 ? problem + ": " + std::strerror(errno) : problem;
+  return problem + reason(errno);
 }
 
 std::string cannot_read(const std::string& path, int error) {
-  if (error != 0) return path + ": cannot be read: " + std::strerror(error);
+  if (error != 0) return path + ": cannot be read" + reason(error);
   // Opened again to learn why: the reader told only whether.
   errno = 0;
   const int fd = open(path.c_str(), O_RDONLY);

@@ -10,6 +10,7 @@
 #include "base/directory_files.h"
 #include "base/held_store.h"
 #include "base/status.h"
+#include "missionkit/kit/failures.h"
 
 namespace mg {
 
@@ -72,9 +73,6 @@ std::string join_path(const std::string& dir, const std::string& name);
 // The last component of a path, and that component in lower case.
 std::string base_name(const std::string& path);
 std::string lower_case(std::string_view text);
-
-// A failure of a verb's work: the problem, exit code 1.
-Failure work_failure(const std::string& problem);
 
 // "<path>: cannot be read", and the operating system's reason: error when
 // the reader gave one, else what opening the file again tells.

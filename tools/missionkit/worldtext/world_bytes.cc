@@ -6,6 +6,7 @@
 
 #include "base/memory_files.h"
 #include "campaign/balance_file.h"
+#include "missionkit/kit/failures.h"
 #include "model/range_set.h"
 #include "model/run_state.h"
 #include "model/site_table.h"
@@ -190,7 +191,7 @@ std::optional<ReaderProblem> reader_problem(const WorldBytes& bytes, const World
 
 Result<WorldText> decode_world(const WorldBytes& bytes, const WorldFileNames& names) {
   if (const std::optional<ReaderProblem> problem = reader_problem(bytes, names)) {
-    return Failure{problem->problem, KeyWait::kNo, 1};
+    return work_failure(problem->problem);
   }
   WorldText world;
   if (bytes.theatre) world.theatre = decode_theatre(*bytes.theatre);

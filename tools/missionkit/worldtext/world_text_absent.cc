@@ -2,6 +2,7 @@
 // build): each says so in one line and ends with exit code 2.
 #include <string>
 
+#include "missionkit/kit/failures.h"
 #include "missionkit/worldtext/world_text_verbs.h"
 
 namespace mg {
@@ -11,8 +12,7 @@ namespace kit {
 namespace {
 
 Failure absent(const std::string& verb) {
-  return Failure{verb + ": this build has no libyaml and libpng, which " + verb + " needs",
-                 KeyWait::kNo, 2};
+  return usage_failure(verb, "this build has no libyaml and libpng, which " + verb + " needs");
 }
 
 }  // namespace

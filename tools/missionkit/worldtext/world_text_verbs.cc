@@ -27,7 +27,7 @@ namespace kit {
 namespace {
 
 Failure trouble(const std::string& problem) {
-  return Failure{"missionkit: " + problem, KeyWait::kNo, 1};
+  return work_failure("missionkit: " + problem);
 }
 
 // These verbs print their own failures; one that is not a FILE:LINE:COLUMN
@@ -51,7 +51,7 @@ Result<std::vector<std::string>> names_in(const std::string& dir, const std::str
                                           Test test) {
   DIR* listing = opendir(dir.c_str());
   if (listing == nullptr) {
-    return trouble(verb + ": " + dir + ": cannot be listed (" + std::strerror(errno) + ")");
+    return trouble(verb + ": " + dir + ": cannot be listed" + bracketed_reason(errno));
   }
   std::vector<std::string> names;
   while (const dirent* entry = readdir(listing)) {
@@ -87,21 +87,8 @@ class FilesWithoutLinks : public DirectoryFiles {
   std::string dir_;
 };
 
-// Why a directory could not be held, in one line.
-Failure not_held(const std::string& dir, const Status& held) {
-  const Failure& failure = held.failure();
-  if (failure.code == Code::kBusy)
-    return trouble(dir + ": another run held the directory too long");
-  return trouble(dir + ": the directory cannot be read (" + std::strerror(failure.os_error) + ")");
-}
-
-// " (the operating system's reason)", or nothing.
-std::string reason_of(int error) {
-  return error == 0 ? "" : std::string(" (") + std::strerror(error) + ")";
-}
-
 Failure cannot_be_written(const std::string& path, int error) {
-  return trouble(path + ": cannot be written" + reason_of(error));
+  return trouble(path + ": cannot be written" + bracketed_reason(error));
 }
 
 // Whether another world of the directory, named world and more, may own
@@ -153,7 +140,7 @@ Result<size_t> write_files(const std::string& dir, const std::vector<NamedFile>&
   DirectoryFiles store(dir, console_lock_waiting("missionkit"));
   // No run of the generator sees the world half written.
   HeldStore held(store, Hold::kExclusive);
-  if (!held.status().ok()) return not_held(dir, held.status());
+  if (!held.status().ok()) return behind_program_name(not_held(dir, held.status())).failure();
   for (const auto& [name, bytes] : files) {
     if (const int refused = write_refusal(join_path(dir, name)); refused != 0) {
       return cannot_be_written(join_path(dir, name), refused);
@@ -178,7 +165,7 @@ Result<size_t> write_files(const std::string& dir, const std::vector<NamedFile>&
   const std::string at = join_path(dir, failure.file.empty() ? dir : failure.file);
   // Once the change is recorded, it is as good as made.
   if (store.read(kChangeJournalName, 0).ok()) {
-    return trouble(at + ": cannot be written" + reason_of(failure.os_error) +
+    return trouble(at + ": cannot be written" + bracketed_reason(failure.os_error) +
                    "; the change is recorded, and the next run in " + dir + " completes it");
   }
   return cannot_be_written(at, failure.os_error);
@@ -201,7 +188,9 @@ Status export_world(const Arguments& args) {
   {
     // Read while no run of the generator rewrites a file.
     DirectoryFiles store(dir, console_lock_waiting("missionkit"));
-    if (const Status held = store.hold(Hold::kShared); !held.ok()) return not_held(dir, held);
+    if (const Status held = store.hold(Hold::kShared); !held.ok()) {
+      return behind_program_name(not_held(dir, held));
+    }
     Result<WorldBytes> bytes = read_world_bytes(store, dir, world);
     // A copy gone since the directory was listed is left out; one that
     // cannot be read fails the export.

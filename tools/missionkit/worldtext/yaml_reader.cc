@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstdlib>
 
+#include "missionkit/kit/failures.h"
 #include "missionkit/worldtext/yaml_writer.h"
 
 namespace mg {
@@ -59,7 +60,7 @@ int YamlMapping::get(const std::string& key) const {
 }
 
 void YamlReader::fail(int node, const std::string& what) {
-  if (!failure_) failure_ = Failure{tree_.where(node, what), KeyWait::kNo, 1};
+  if (!failure_) failure_ = work_failure(tree_.where(node, what));
 }
 
 void YamlReader::note(int node, const std::string& what) {

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <memory>
 
+#include "missionkit/kit/failures.h"
+
 namespace mg {
 
 namespace kit {
@@ -36,7 +38,7 @@ std::string position(const std::string& file, const yaml_mark_t& mark) {
 }
 
 Failure refusal(const std::string& file, const yaml_mark_t& mark, const std::string& what) {
-  return Failure{position(file, mark) + ": " + what, KeyWait::kNo, 1};
+  return work_failure(position(file, mark) + ": " + what);
 }
 
 // The byte the mark stands on: its column counts characters.
@@ -121,12 +123,10 @@ Result<YamlTree> YamlTree::parse(const std::string& text, const std::string& fil
     const yaml_mark_t& mark = e.start_mark;
     if (e.type == YAML_STREAM_END_EVENT) break;
     if (e.type == YAML_DOCUMENT_START_EVENT && ++documents > 1) {
-      return Failure{position(file, mark) + ": a second document: a world file holds one",
-                     KeyWait::kNo, 1};
+      return work_failure(position(file, mark) + ": a second document: a world file holds one");
     }
     if (e.type == YAML_ALIAS_EVENT) {
-      return Failure{position(file, mark) + ": an alias: a world file spells every value out",
-                     KeyWait::kNo, 1};
+      return work_failure(position(file, mark) + ": an alias: a world file spells every value out");
     }
     if (e.type == YAML_SEQUENCE_END_EVENT || e.type == YAML_MAPPING_END_EVENT) {
       open.pop_back();
@@ -175,7 +175,7 @@ Result<YamlTree> YamlTree::parse(const std::string& text, const std::string& fil
     }
   }
   if (tree.nodes_.empty()) {
-    return Failure{file + ":1:1: no document: the file is empty", KeyWait::kNo, 1};
+    return work_failure(file + ":1:1: no document: the file is empty");
   }
   return tree;
 }

@@ -1,0 +1,34 @@
+// How missionkit's verbs fail. Every verb forms its failure with one of these
+// constructors and the operating system's reason with one of the two reason
+// functions, so that one message reads as its siblings do; main prints it.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "base/status.h"
+
+namespace mg {
+
+namespace kit {
+
+// A failure of a verb's work: the problem, exit code 1.
+Failure work_failure(const std::string& problem);
+
+// Wrong usage: "<verb>: <problem>" (the problem alone when verb is empty),
+// exit code 2.
+Failure usage_failure(std::string_view verb, const std::string& problem);
+
+// Why a directory could not be held, in one line, exit code 1.
+Failure not_held(const std::string& dir, const Status& held);
+
+// The operating system's reason for error as ": <reason>", the form of a
+// line that ends with it; nothing when error is 0.
+std::string reason(int error);
+
+// The same as " (<reason>)", the form of a line that goes on after it.
+std::string bracketed_reason(int error);
+
+}  // namespace kit
+
+}  // namespace mg
