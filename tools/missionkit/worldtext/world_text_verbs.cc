@@ -8,9 +8,7 @@
 #include <cstring>
 #include <set>
 
-#include "base/console.h"
 #include "base/directory_files.h"
-#include "base/held_store.h"
 #include "missionkit/kit/command_line.h"
 #include "missionkit/kit/kit_files.h"
 #include "missionkit/worldtext/world_file_names.h"
@@ -137,10 +135,10 @@ std::vector<std::string> replaced_world_files(const std::vector<std::string>& li
 Result<size_t> write_files(const std::string& dir, const std::vector<NamedFile>& files,
                            const std::string& replaced_world) {
   if (!make_directories(dir)) return trouble(with_reason(dir + ": cannot create the directory"));
-  DirectoryFiles store(dir, console_lock_waiting("missionkit"));
   // No run of the generator sees the world half written.
-  HeldStore held(store, Hold::kExclusive);
-  if (!held.status().ok()) return behind_program_name(not_held(dir, held.status())).failure();
+  HeldFiles held(dir, Hold::kExclusive);
+  MG_RETURN_IF_FAILED(behind_program_name(held.status()));
+  DirectoryFiles& store = held.files();
   for (const auto& [name, bytes] : files) {
     if (const int refused = write_refusal(join_path(dir, name)); refused != 0) {
       return cannot_be_written(join_path(dir, name), refused);
@@ -171,6 +169,24 @@ Result<size_t> write_files(const std::string& dir, const std::vector<NamedFile>&
   return cannot_be_written(at, failure.os_error);
 }
 
+// The world's bytes, and its copies added to files, read while no run of
+// the generator rewrites a file. A copy gone since the directory was listed
+// is left out; one that cannot be read fails the export, before a failure
+// of the world's bytes.
+Result<WorldBytes> read_held(const std::string& dir, const std::string& world,
+                             const std::vector<std::string>& copies,
+                             std::vector<NamedFile>& files) {
+  HeldFiles held(dir, Hold::kShared);
+  MG_RETURN_IF_FAILED(behind_program_name(held.status()));
+  Result<WorldBytes> bytes = read_world_bytes(held.files(), dir, world);
+  for (const std::string& name : copies) {
+    MG_ASSIGN_OR_RETURN(std::optional<std::string> copy,
+                        read_if_there(held.files(), "export", dir, name));
+    if (copy) files.emplace_back(name, std::move(*copy));
+  }
+  return bytes;
+}
+
 Status export_world(const Arguments& args) {
   const std::string& dir = args.operands[0];
   const std::string& world = args.operands[1];
@@ -186,23 +202,7 @@ Status export_world(const Arguments& args) {
     MG_ASSIGN_OR_RETURN(copies, copy_names(dir, world));
   }
   {
-    // Read while no run of the generator rewrites a file.
-    DirectoryFiles store(dir, console_lock_waiting("missionkit"));
-    if (const Status held = store.hold(Hold::kShared); !held.ok()) {
-      return behind_program_name(not_held(dir, held));
-    }
-    Result<WorldBytes> bytes = read_world_bytes(store, dir, world);
-    // A copy gone since the directory was listed is left out; one that
-    // cannot be read fails the export.
-    for (const std::string& name : copies) {
-      Result<std::optional<std::string>> copy = read_if_there(store, "export", dir, name);
-      if (!copy.ok()) {
-        store.let_go();
-        return copy.failure();
-      }
-      if (copy.value()) files.emplace_back(name, std::move(*copy.value()));
-    }
-    store.let_go();
+    Result<WorldBytes> bytes = read_held(dir, world, copies, files);
     if (!bytes.ok()) return bytes.failure();
     std::vector<std::string> copied;
     for (const auto& [name, content] : files) copied.push_back(name);
