@@ -210,7 +210,7 @@ int run_missionkit(const std::vector<std::string>& args) {
   // What a verb printed comes before its failure.
   std::fflush(stdout);
   if (result.ok()) return result.value();
-  std::fprintf(stderr, "missionkit: %s\n", result.failure().message.c_str());
+  std::fputs(printed_failure(result.failure()).c_str(), stderr);
   return result.failure().exit_code;
 }
 

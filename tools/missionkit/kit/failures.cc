@@ -14,6 +14,20 @@ Failure usage_failure(std::string_view verb, const std::string& problem) {
   return {verb.empty() ? problem : std::string(verb) + ": " + problem, KeyWait::kNo, 2};
 }
 
+// A whole line is told apart as data the file breaks, naming that file; the
+// other constructors make neither.
+Failure whole_line_failure(const std::string& file, const std::string& line) {
+  return {line, KeyWait::kNo, 1, Code::kBadData, file};
+}
+
+std::string printed_failure(const Failure& failure) {
+  if (failure.code != Code::kBadData || failure.file.empty()) {
+    return "missionkit: " + failure.message + "\n";
+  }
+  const bool ended = !failure.message.empty() && failure.message.back() == '\n';
+  return failure.message + (ended ? "" : "\n");
+}
+
 Failure not_held(const std::string& dir, const Status& held) {
   const Failure& failure = held.failure();
   if (failure.code == Code::kBusy) {

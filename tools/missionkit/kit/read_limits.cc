@@ -6,6 +6,7 @@
 #include "campaign/campaign_file.h"
 #include "campaign/losses_file.h"
 #include "historical/real_mission_file.h"
+#include "missionkit/kit/failures.h"
 #include "model/units.h"
 #include "output/mission_layout.h"
 #include "world/range_file.h"
@@ -56,9 +57,8 @@ size_t read_limit(const std::string& name) {
 }
 
 Failure too_large(const std::string& path, uint64_t size, size_t limit) {
-  return {path + ": " + std::to_string(size) + " bytes, more than the " + std::to_string(limit) +
-              " a file of its kind can need; not read",
-          KeyWait::kNo, 1, Code::kBadData, path};
+  return work_failure(path + ": " + std::to_string(size) + " bytes, more than the " +
+                      std::to_string(limit) + " a file of its kind can need; not read");
 }
 
 }  // namespace kit

@@ -186,22 +186,22 @@ Result<std::vector<uint8_t>> read_map_picture(const std::string& bytes, const st
   PngContext context;
   context.input = &bytes;
   if (bytes.size() < 8 || png_sig_cmp(reinterpret_cast<png_const_bytep>(bytes.data()), 0, 8) != 0) {
-    return work_failure(name + ": not a PNG file");
+    return whole_line_failure(name, name + ": not a PNG file");
   }
   if (const std::string problem = shape_problem(bytes); !problem.empty()) {
-    return work_failure(name + ": " + problem);
+    return whole_line_failure(name, name + ": " + problem);
   }
   png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &context, on_error, on_warning);
   png_infop info = png ? png_create_info_struct(png) : nullptr;
   if (info == nullptr) {
     png_destroy_read_struct(&png, nullptr, nullptr);
-    return work_failure(name + ": no memory to read the picture");
+    return whole_line_failure(name, name + ": no memory to read the picture");
   }
   std::vector<uint8_t> pixels(static_cast<size_t>(kMapCells) * kRgbBytes, 0);
   std::vector<png_bytep> rows = row_pointers(pixels.data(), kRgbBytes);
   const bool read = read_rgb(png, info, rows.data());
   png_destroy_read_struct(&png, &info, nullptr);
-  if (!read) return work_failure(name + ": not a readable PNG: " + context.error);
+  if (!read) return whole_line_failure(name, name + ": not a readable PNG: " + context.error);
   std::unordered_map<uint32_t, uint8_t> byte_of;
   for (int b = 0; b < 256; ++b) byte_of.emplace(packed(palette[b]), static_cast<uint8_t>(b));
   std::vector<uint8_t> cells(kMapCells, 0);
@@ -211,10 +211,11 @@ Result<std::vector<uint8_t>> read_map_picture(const std::string& bytes, const st
     const auto found = byte_of.find(packed(colour));
     if (found == byte_of.end()) {
       const int nearest = nearest_byte(colour, palette);
-      return work_failure(name + ": pixel (" + std::to_string(cell % kMapSide) + ", " +
-                          std::to_string(cell / kMapSide) + ") is " + colour_text(colour) +
-                          ", the colour of no byte in the YAML's palette; the nearest is byte " +
-                          std::to_string(nearest) + " (" + colour_text(palette[nearest]) + ")");
+      return whole_line_failure(
+          name, name + ": pixel (" + std::to_string(cell % kMapSide) + ", " +
+                    std::to_string(cell / kMapSide) + ") is " + colour_text(colour) +
+                    ", the colour of no byte in the YAML's palette; the nearest is byte " +
+                    std::to_string(nearest) + " (" + colour_text(palette[nearest]) + ")");
     }
     cells[cell] = found->second;
   }

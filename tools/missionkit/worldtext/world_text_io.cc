@@ -39,8 +39,7 @@ std::string why_unreadable(const Status& status) {
 
 // A file the store could not read, in one line.
 Failure unreadable(const std::string& verb, const std::string& path, const Status& status) {
-  return work_failure("missionkit: " + verb + ": " + path + ": cannot be read" +
-                      why_unreadable(status));
+  return work_failure("" + verb + ": " + path + ": cannot be read" + why_unreadable(status));
 }
 
 // The cells of the picture named at the node, read by the YAML's colours.
@@ -50,10 +49,12 @@ Result<std::vector<uint8_t>> picture_cells(FileStore& store, const std::string& 
   const std::string path = join_path(label, name);
   const Result<FileContent> picture = store.read(name, kMapPictureLimit);
   if (!picture.ok()) {
-    return work_failure(tree.where(
-        node, "the map picture " + path + " cannot be read" + why_unreadable(picture.status())));
+    return tree.failure_at(
+        node, "the map picture " + path + " cannot be read" + why_unreadable(picture.status()));
   }
-  if (picture->size > kMapPictureLimit) return too_large(path, picture->size, kMapPictureLimit);
+  if (picture->size > kMapPictureLimit) {
+    return whole_line_failure(path, too_large(path, picture->size, kMapPictureLimit).message);
+  }
   return read_map_picture(picture->bytes, path, colours);
 }
 
@@ -91,7 +92,7 @@ Result<std::optional<std::string>> read_if_there(FileStore& store, const std::st
   const size_t limit = read_limit(name);
   Result<FileContent> content = store.read(name, limit);
   if (content.ok() && content->size > limit) {
-    return work_failure("missionkit: " + verb + ": " +
+    return work_failure("" + verb + ": " +
                         too_large(join_path(label, name), content->size, limit).message);
   }
   if (content.ok()) return std::optional<std::string>(std::move(content->bytes));
@@ -109,7 +110,7 @@ Result<WorldBytes> read_world_bytes(FileStore& store, const std::string& label,
     MG_ASSIGN_OR_RETURN(std::optional<std::string> content,
                         read_if_there(store, "export", label, *name));
     if (!content) {
-      return work_failure("missionkit: export: " + join_path(label, *name) +
+      return work_failure("export: " + join_path(label, *name) +
                           ": cannot be read; the generator needs it");
     }
     *into = std::move(*content);
@@ -128,19 +129,19 @@ Result<ExportedText> export_text(const WorldBytes& bytes, const std::string& lab
                                  const std::vector<std::string>& copies) {
   Result<WorldText> decoded = decode_world(bytes, labelled(label, world));
   if (!decoded.ok()) {
-    return work_failure("missionkit: export: " + decoded.failure().message +
+    return work_failure("export: " + decoded.failure().message +
                         " (the generator refuses it, so it is not exported)");
   }
   const WorldText& text = decoded.value();
   Result<std::string> picture = map_picture(text.map.cells, program);
-  if (!picture.ok()) return work_failure("missionkit: export: " + picture.failure().message);
+  if (!picture.ok()) return work_failure("export: " + picture.failure().message);
   ExportedText exported;
   exported.picture = std::move(picture.value());
   WorldYamlFrame frame{world, program, picture_file_name(world), "", copies};
   // A saved map that is the world's map is said so; another gets a picture.
   if (bytes.saved_map && *bytes.saved_map != bytes.map) {
     Result<std::string> saved = map_picture(text.saved_map->cells, program);
-    if (!saved.ok()) return work_failure("missionkit: export: " + saved.failure().message);
+    if (!saved.ok()) return work_failure("export: " + saved.failure().message);
     frame.saved_picture = saved_picture_file_name(world);
     exported.saved_picture = std::move(saved.value());
   }
@@ -153,7 +154,10 @@ Result<ImportedWorld> import_text(FileStore& store, const std::string& label,
   const std::string yaml_label = printable(join_path(label, yaml_name));
   const Result<FileContent> yaml = store.read(yaml_name, kWorldYamlLimit);
   if (!yaml.ok()) return unreadable("import", yaml_label, yaml.status());
-  if (yaml->size > kWorldYamlLimit) return too_large(yaml_label, yaml->size, kWorldYamlLimit);
+  if (yaml->size > kWorldYamlLimit) {
+    return whole_line_failure(yaml_label,
+                              too_large(yaml_label, yaml->size, kWorldYamlLimit).message);
+  }
   Result<YamlTree> tree = YamlTree::parse(yaml->bytes, yaml_label);
   if (!tree.ok()) return tree.failure();
   YamlReader reader(tree.value());
@@ -178,22 +182,21 @@ Result<ImportedWorld> import_text(FileStore& store, const std::string& label,
   result.bytes = encode_world(imported.world);
   const WorldFileNames names = world_file_names(world);
   if (const std::optional<ReaderProblem> problem = reader_problem(result.bytes, names)) {
-    return work_failure(
-        tree.value().where(section_of(problem->file, names, imported),
-                           problem->problem + " (the generator would refuse the file)"));
+    return tree.value().failure_at(section_of(problem->file, names, imported),
+                                   problem->problem + " (the generator would refuse the file)");
   }
   for (size_t i = 0; i < imported.copies.size(); ++i) {
     const std::string& name = imported.copies[i];
     const int node = imported.copy_nodes[i];
     if (const std::optional<std::string> problem =
             copy_problem(name, from_world, world, imported)) {
-      return work_failure(tree.value().where(node, *problem));
+      return tree.value().failure_at(node, *problem);
     }
     Result<FileContent> copy = store.read(name, kWholeFile);
     if (!copy.ok()) {
-      return work_failure(
-          tree.value().where(node, "copies names " + printable(join_path(label, name)) +
-                                       ", which cannot be read" + why_unreadable(copy.status())));
+      return tree.value().failure_at(node, "copies names " + printable(join_path(label, name)) +
+                                               ", which cannot be read" +
+                                               why_unreadable(copy.status()));
     }
     result.copies.emplace_back(name, std::move(copy->bytes));
   }

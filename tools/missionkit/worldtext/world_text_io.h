@@ -26,7 +26,7 @@ Result<WorldBytes> read_world_bytes(FileStore& store, const std::string& label,
                                     const std::string& world);
 
 // The file's bytes, nothing when it is not there, or why it could not be
-// read ("missionkit: VERB: LABEL/NAME: cannot be read (reason)") or is
+// read ("VERB: LABEL/NAME: cannot be read (reason)") or is
 // larger than a file of its kind can need (kit/read_limits.h).
 Result<std::optional<std::string>> read_if_there(FileStore& store, const std::string& verb,
                                                  const std::string& label, const std::string& name);

@@ -24,19 +24,6 @@ namespace kit {
 
 namespace {
 
-Failure trouble(const std::string& problem) {
-  return work_failure("missionkit: " + problem);
-}
-
-// These verbs print their own failures; one that is not a FILE:LINE:COLUMN
-// line goes behind the program's name as main would print it.
-Status behind_program_name(Status status) {
-  if (status.ok()) return status;
-  Failure failure = status.failure();
-  failure.message = "missionkit: " + failure.message;
-  return failure;
-}
-
 bool has_suffix(const std::string& name, const std::string& suffix) {
   return name.size() > suffix.size() &&
          name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0;
@@ -49,7 +36,7 @@ Result<std::vector<std::string>> names_in(const std::string& dir, const std::str
                                           Test test) {
   DIR* listing = opendir(dir.c_str());
   if (listing == nullptr) {
-    return trouble(verb + ": " + dir + ": cannot be listed" + bracketed_reason(errno));
+    return work_failure(verb + ": " + dir + ": cannot be listed" + bracketed_reason(errno));
   }
   std::vector<std::string> names;
   while (const dirent* entry = readdir(listing)) {
@@ -86,7 +73,7 @@ class FilesWithoutLinks : public DirectoryFiles {
 };
 
 Failure cannot_be_written(const std::string& path, int error) {
-  return trouble(path + ": cannot be written" + bracketed_reason(error));
+  return work_failure(path + ": cannot be written" + bracketed_reason(error));
 }
 
 // Whether another world of the directory, named world and more, may own
@@ -134,10 +121,11 @@ std::vector<std::string> replaced_world_files(const std::vector<std::string>& li
 // change; how many comes back.
 Result<size_t> write_files(const std::string& dir, const std::vector<NamedFile>& files,
                            const std::string& replaced_world) {
-  if (!make_directories(dir)) return trouble(with_reason(dir + ": cannot create the directory"));
+  if (!make_directories(dir))
+    return work_failure(with_reason(dir + ": cannot create the directory"));
   // No run of the generator sees the world half written.
   HeldFiles held(dir, Hold::kExclusive);
-  MG_RETURN_IF_FAILED(behind_program_name(held.status()));
+  MG_RETURN_IF_FAILED(held.status());
   DirectoryFiles& store = held.files();
   for (const auto& [name, bytes] : files) {
     if (const int refused = write_refusal(join_path(dir, name)); refused != 0) {
@@ -163,8 +151,8 @@ Result<size_t> write_files(const std::string& dir, const std::vector<NamedFile>&
   const std::string at = join_path(dir, failure.file.empty() ? dir : failure.file);
   // Once the change is recorded, it is as good as made.
   if (store.read(kChangeJournalName, 0).ok()) {
-    return trouble(at + ": cannot be written" + bracketed_reason(failure.os_error) +
-                   "; the change is recorded, and the next run in " + dir + " completes it");
+    return work_failure(at + ": cannot be written" + bracketed_reason(failure.os_error) +
+                        "; the change is recorded, and the next run in " + dir + " completes it");
   }
   return cannot_be_written(at, failure.os_error);
 }
@@ -177,7 +165,7 @@ Result<WorldBytes> read_held(const std::string& dir, const std::string& world,
                              const std::vector<std::string>& copies,
                              std::vector<NamedFile>& files) {
   HeldFiles held(dir, Hold::kShared);
-  MG_RETURN_IF_FAILED(behind_program_name(held.status()));
+  MG_RETURN_IF_FAILED(held.status());
   Result<WorldBytes> bytes = read_world_bytes(held.files(), dir, world);
   for (const std::string& name : copies) {
     MG_ASSIGN_OR_RETURN(std::optional<std::string> copy,
@@ -192,9 +180,9 @@ Status export_world(const Arguments& args) {
   const std::string& world = args.operands[1];
   const std::string& out = args.operands[2];
   if (const Status found = require_directory(dir); !found.ok()) {
-    return trouble("export: " + found.failure().message);
+    return work_failure("export: " + found.failure().message);
   }
-  MG_RETURN_IF_FAILED(behind_program_name(world_name_argument("export", world)));
+  MG_RETURN_IF_FAILED(world_name_argument("export", world));
   std::vector<NamedFile> files;
   std::vector<std::string> text_files;  // the pictures beside the YAML
   std::vector<std::string> copies;
@@ -238,9 +226,10 @@ Result<std::string> yaml_to_read(const std::string& dir, const std::string& name
   if (yamls.size() == 1) return yamls[0];
   std::string listed;
   for (const std::string& file : yamls) listed += " " + file;
-  return trouble("import: " + dir +
-                 (yamls.empty() ? " holds no .yaml file"
-                                : " holds several .yaml files:" + listed + "; --name says which"));
+  return work_failure("import: " + dir +
+                      (yamls.empty()
+                           ? " holds no .yaml file"
+                           : " holds several .yaml files:" + listed + "; --name says which"));
 }
 
 Status import_world(const Arguments& args) {
@@ -248,13 +237,13 @@ Status import_world(const Arguments& args) {
   const std::string& dir = args.operands[1];
   const std::string name = args.value("name").value_or("");
   if (const Status found = require_directory(in); !found.ok()) {
-    return trouble("import: " + found.failure().message);
+    return work_failure("import: " + found.failure().message);
   }
   Result<std::string> yaml = yaml_to_read(in, name);
   if (!yaml.ok()) return yaml.failure();
   const std::string from_world = yaml.value().substr(0, yaml.value().size() - 5);
   const std::string world = name.empty() ? from_world : name;
-  MG_RETURN_IF_FAILED(behind_program_name(world_name_argument("import", world)));
+  MG_RETURN_IF_FAILED(world_name_argument("import", world));
   FilesWithoutLinks store(in);
   Result<ImportedWorld> imported = import_text(store, in, yaml.value(), world);
   if (!imported.ok()) return imported.failure();
@@ -269,24 +258,16 @@ Status import_world(const Arguments& args) {
   return {};
 }
 
-int exit_code(const Status& status) {
-  if (status.ok()) return 0;
-  std::fflush(stdout);
-  std::fprintf(stderr, "%s%s", status.failure().message.c_str(),
-               status.failure().message.back() == '\n' ? "" : "\n");
-  return status.failure().exit_code;
-}
-
 }  // namespace
 
-// Their failures are printed whole, as the lines FILE:LINE:COLUMN: ... that
-// editors jump to, not behind the program's name.
 Result<int> run_export(const Arguments& arguments) {
-  return exit_code(export_world(arguments));
+  MG_RETURN_IF_FAILED(export_world(arguments));
+  return 0;
 }
 
 Result<int> run_import(const Arguments& arguments) {
-  return exit_code(import_world(arguments));
+  MG_RETURN_IF_FAILED(import_world(arguments));
+  return 0;
 }
 
 }  // namespace kit

@@ -60,7 +60,7 @@ int YamlMapping::get(const std::string& key) const {
 }
 
 void YamlReader::fail(int node, const std::string& what) {
-  if (!failure_) failure_ = work_failure(tree_.where(node, what));
+  if (!failure_) failure_ = tree_.failure_at(node, what);
 }
 
 void YamlReader::note(int node, const std::string& what) {

@@ -38,7 +38,7 @@ std::string position(const std::string& file, const yaml_mark_t& mark) {
 }
 
 Failure refusal(const std::string& file, const yaml_mark_t& mark, const std::string& what) {
-  return work_failure(position(file, mark) + ": " + what);
+  return whole_line_failure(file, position(file, mark) + ": " + what);
 }
 
 // The byte the mark stands on: its column counts characters.
@@ -103,6 +103,10 @@ std::string YamlTree::where(int index, const std::string& what) const {
   return file_ + ":" + std::to_string(at.line) + ":" + std::to_string(at.column) + ": " + what;
 }
 
+Failure YamlTree::failure_at(int index, const std::string& what) const {
+  return whole_line_failure(file_, where(index, what));
+}
+
 // Built from the parser's events with a stack of the open collections, so
 // that no depth of nesting recurses.
 Result<YamlTree> YamlTree::parse(const std::string& text, const std::string& file) {
@@ -123,10 +127,12 @@ Result<YamlTree> YamlTree::parse(const std::string& text, const std::string& fil
     const yaml_mark_t& mark = e.start_mark;
     if (e.type == YAML_STREAM_END_EVENT) break;
     if (e.type == YAML_DOCUMENT_START_EVENT && ++documents > 1) {
-      return work_failure(position(file, mark) + ": a second document: a world file holds one");
+      return whole_line_failure(
+          file, position(file, mark) + ": a second document: a world file holds one");
     }
     if (e.type == YAML_ALIAS_EVENT) {
-      return work_failure(position(file, mark) + ": an alias: a world file spells every value out");
+      return whole_line_failure(
+          file, position(file, mark) + ": an alias: a world file spells every value out");
     }
     if (e.type == YAML_SEQUENCE_END_EVENT || e.type == YAML_MAPPING_END_EVENT) {
       open.pop_back();
@@ -175,7 +181,7 @@ Result<YamlTree> YamlTree::parse(const std::string& text, const std::string& fil
     }
   }
   if (tree.nodes_.empty()) {
-    return work_failure(file + ":1:1: no document: the file is empty");
+    return whole_line_failure(file, file + ":1:1: no document: the file is empty");
   }
   return tree;
 }

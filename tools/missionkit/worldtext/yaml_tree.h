@@ -31,6 +31,8 @@ class YamlTree {
   const std::string& file() const { return file_; }
   // "FILE:LINE:COLUMN: what" at the node.
   std::string where(int index, const std::string& what) const;
+  // The failure of that line, printed whole.
+  Failure failure_at(int index, const std::string& what) const;
 
   // One document, with no aliases (a world file has no need of them, and
   // they would let a short file stand for a huge one); fails with the
