@@ -60,7 +60,7 @@ Result<bool> file_exists(const std::string& path) {
   struct stat info {};
   if (stat(path.c_str(), &info) == 0) return true;
   if (errno == ENOENT || errno == ENOTDIR) return false;
-  return Failure{cannot_read(path, errno), KeyWait::kNo, 1, Code::kIoError, path, errno};
+  return work_failure(cannot_read(path, errno));
 }
 
 // One directory, with the permission bits the umask leaves (POSIX).
