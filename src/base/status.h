@@ -47,6 +47,9 @@ struct Failure {
   // The system's text for os_error where it is not strerror's: a Windows
   // error's code with FormatMessage's text.
   std::string os_text;
+  // The message is a line of its own, as FILE:LINE:COLUMN: ... lines are,
+  // for a caller to print whole rather than behind the program's name.
+  bool whole_line = false;
 
   static Failure of_file(Code code, std::string file, int os_error = 0) {
     return {{}, KeyWait::kNo, 0, code, std::move(file), os_error};

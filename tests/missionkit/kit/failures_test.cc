@@ -32,9 +32,12 @@ TEST(PrintedFailure, NamesTheProgramExceptOnALineThatNamesItsPlace) {
   }
 }
 
-// A failure of the data without a file of its own is no whole line.
-TEST(PrintedFailure, DataWithoutAFileGoesBehindTheProgramsName) {
+// Only a failure made as a whole line is printed without the program's
+// name: a failure of the data, with or without its file, is not one.
+TEST(PrintedFailure, OnlyAWholeLineGoesWithoutTheProgramsName) {
   EXPECT_EQ(printed_failure(Failure::bad("bad sites")), "missionkit: bad sites\n");
+  EXPECT_EQ(printed_failure(Failure("w.dat: too short", KeyWait::kNo, 1, Code::kBadData, "w.dat")),
+            "missionkit: w.dat: too short\n");
 }
 
 TEST(Reasons, EndALineOrGoOnAfterIt) {

@@ -17,13 +17,13 @@ Failure usage_failure(std::string_view verb, const std::string& problem) {
 // A whole line is told apart as data the file breaks, naming that file; the
 // other constructors make neither.
 Failure whole_line_failure(const std::string& file, const std::string& line) {
-  return {line, KeyWait::kNo, 1, Code::kBadData, file};
+  Failure failure{line, KeyWait::kNo, 1, Code::kBadData, file};
+  failure.whole_line = true;
+  return failure;
 }
 
 std::string printed_failure(const Failure& failure) {
-  if (failure.code != Code::kBadData || failure.file.empty()) {
-    return "missionkit: " + failure.message + "\n";
-  }
+  if (!failure.whole_line) return "missionkit: " + failure.message + "\n";
   const bool ended = !failure.message.empty() && failure.message.back() == '\n';
   return failure.message + (ended ? "" : "\n");
 }
