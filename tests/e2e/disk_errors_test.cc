@@ -247,6 +247,12 @@ INSTANTIATE_TEST_SUITE_P(
                          "fstat,newfstatat,statx:error=EIO",
                          "balance.cmp",
                          "missionkit: export: balance.cmp: cannot be read (Input/output error)\n",
+                         ""},
+        KitDiskErrorCase{"SurveyOfARangeFileThatCannotBeStated",
+                         {"survey", ".", kWorld, "--mode", "-1", "--seeds", "0-3"},
+                         "fstat,newfstatat,statx:error=EIO",
+                         "ds.rng",
+                         "missionkit: ./ds.rng: cannot be read: Input/output error\n",
                          ""}),
     [](const testing::TestParamInfo<KitDiskErrorCase>& tested) {
       return std::string(tested.param.name);

@@ -38,7 +38,13 @@ Result<SurveyFiles> load_survey_files(const std::string& dir, const std::string&
     }
     const size_t limit = read_limit(name);
     Result<FileContent> content = directory.read(name, limit);
-    if (!content) continue;
+    // Only a file that is not there, or that a run takes for missing (a
+    // pipe, a device), is left out; any other failure to read it fails the
+    // load, so that no survey runs as if it were not there.
+    if (!content) {
+      if (content.status().cannot_open()) continue;
+      return work_failure(cannot_read(path, content.failure().os_error));
+    }
     if (content->size > limit) return too_large(path, content->size, limit);
     if (access(path.c_str(), W_OK) != 0) files.read_only.insert(name);
     files.files.emplace(name, std::move(content->bytes));
