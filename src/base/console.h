@@ -1,5 +1,5 @@
 // The console: the byte-exact messages of the generator and the key wait
-// that precedes most fatal exits. Only the program's entry uses it.
+// that precedes most fatal exits. Only the programs' entries use it.
 #pragma once
 
 #include <string_view>

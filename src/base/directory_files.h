@@ -82,8 +82,9 @@ class MG_API DirectoryFiles : public JournaledStore {
  private:
 #ifdef _WIN32
   // The store's own name of a file, as the system takes it: the directory's
-  // wide path and the UTF-8 name in UTF-16; a name the system would take for
-  // another file or a device is refused.
+  // wide path and the UTF-8 name in UTF-16 (a path, as on POSIX, reaches a
+  // file elsewhere); a name the system would take for another file or a
+  // device is refused.
   Result<std::wstring> system_name(const std::string& name) const;
   // Writes a new file under a temporary name beside name with fill and
   // flushes it; nothing of it is left when any step fails.

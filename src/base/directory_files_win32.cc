@@ -3,7 +3,11 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <cctype>
+#include <optional>
+#include <string_view>
 #include <utility>
+#include <vector>
 
 #include "base/directory_files.h"
 #include "base/disk_file_parts.h"
@@ -61,6 +65,41 @@ Failure file_error(const std::string& name, DWORD error = GetLastError()) {
 
 Failure io_error(const std::string& name, DWORD error = GetLastError()) {
   return failure_of(Code::kIoError, name, error);
+}
+
+bool is_drive(std::string_view part) {
+  return part.size() == 2 && part[1] == ':' &&
+         std::isalpha(static_cast<unsigned char>(part[0])) != 0;
+}
+
+// A name the store takes, as the POSIX store takes it (there a name is
+// opened relative to the directory): a file of the directory, or a path to
+// a file elsewhere, relative or absolute (from a root, or from a drive such
+// as "C:"), with / or \ between its parts. Every part but the drive is "",
+// "." or ".." before the last, or else a name Windows takes for a file, so
+// that no part of a path opens a device. Nothing when it is refused, else
+// whether the path is absolute.
+std::optional<bool> store_path(std::string_view name) {
+  std::vector<std::string_view> parts;
+  for (size_t start = 0;;) {
+    const size_t end = name.find_first_of("/\\", start);
+    parts.push_back(name.substr(start, end == std::string_view::npos ? end : end - start));
+    if (end == std::string_view::npos) break;
+    start = end + 1;
+  }
+  bool absolute = parts.size() > 1 && parts.front().empty();
+  if (parts.size() > 1 && is_drive(parts.front())) {
+    absolute = true;
+    parts.erase(parts.begin());
+  }
+  if (!is_file_name_part(parts.back())) return std::nullopt;
+  for (size_t i = 0; i + 1 < parts.size(); ++i) {
+    const std::string_view part = parts[i];
+    if (!part.empty() && part != "." && part != ".." && !is_file_name_part(part)) {
+      return std::nullopt;
+    }
+  }
+  return absolute;
 }
 
 std::wstring widened(const std::string& utf8) {
@@ -240,10 +279,11 @@ Status DirectoryFiles::opened() const {
 
 Result<std::wstring> DirectoryFiles::system_name(const std::string& name) const {
   const std::wstring wide = widened(name);
-  if (!is_file_name_part(name) || (wide.empty() && !name.empty())) {
+  const std::optional<bool> absolute = store_path(name);
+  if (!absolute || (wide.empty() && !name.empty())) {
     return failure_of(Code::kRefused, name, ERROR_INVALID_NAME);
   }
-  return wide_path_ + L"\\" + wide;
+  return *absolute ? wide : wide_path_ + L"\\" + wide;
 }
 
 Result<FileContent> DirectoryFiles::read(const std::string& name, size_t limit) {

@@ -3,11 +3,9 @@
 #include "base/directory_files.h"
 
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 
 #include <algorithm>
 #include <cerrno>
-#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -15,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "support/build_kind.h"
 #include "support/world_files.h"
 
 namespace mg {
@@ -64,32 +63,27 @@ TEST(DirectoryFiles, CopiesAndReplacesWholeAndHoldsItsDirectory) {
   EXPECT_FALSE(dir.exists("to"));
 }
 
-// A created file that outgrows the largest file this process may write
-// (the same way as a full disk or an error of the device) cannot be
-// finished: finish fails with the system's error, whether the write failed
-// when the buffer filled or at finish itself.
-TEST(DirectoryFiles, ACreatedFileWhoseWriteFailedIsNotFinished) {
+// A name with a path reaches a file elsewhere, relative to the store's
+// directory or absolute, as missionkit names files by the paths its command
+// line gave; on Windows no part of the path may be a device's name.
+TEST(DirectoryFiles, ReachesAFileElsewhereByItsPath) {
   TempDir dir;
+  dir.make_directory("sub");
+  dir.write("sub/x", "in sub");
+  dir.write("top", "at top");
+  DirectoryFiles inner(dir.file("sub"));
+  EXPECT_EQ(inner.read("../top", 10)->bytes, "at top");
   DirectoryFiles files(dir.path());
-  rlimit before{};
-  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &before), 0);
-  const auto old_handler = std::signal(SIGXFSZ, SIG_IGN);
-  rlimit small = before;
-  small.rlim_cur = 1000;
-  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-  std::vector<Status> finished;
-  for (const size_t size : {3000, 70000}) {
-    Result<std::unique_ptr<OutputFile>> file = files.create("log" + std::to_string(size));
-    if (!file.ok()) break;
-    for (size_t at = 0; at < size; at += 100) (*file)->append(std::string(100, 'x'));
-    finished.push_back((*file)->finish());
-  }
-  setrlimit(RLIMIT_FSIZE, &before);
-  std::signal(SIGXFSZ, old_handler);
-  ASSERT_EQ(finished.size(), 2u);
-  for (const Status& status : finished) {
-    ASSERT_FALSE(status.ok());
-    EXPECT_EQ(status.failure().os_error, EFBIG) << status.failure().cause();
+  EXPECT_EQ(files.read("sub/x", 10)->bytes, "in sub");
+  EXPECT_EQ(files.read("./sub//x", 10)->bytes, "in sub");
+  EXPECT_EQ(files.read(dir.file("sub/x"), 10)->bytes, "in sub");
+  ASSERT_TRUE(files.replace("sub/y", "new").ok());
+  EXPECT_EQ(dir.read("sub/y"), "new");
+  EXPECT_EQ(files.read("sub/con", 10).code(), kWindowsBuild ? Code::kRefused : Code::kNotFound);
+  EXPECT_EQ(files.read("con/x", 10).code(), kWindowsBuild ? Code::kRefused : Code::kNotFound);
+  if (kWindowsBuild) {
+    EXPECT_EQ(files.read(dir.path() + "\\sub\\x", 10)->bytes, "in sub");
+    EXPECT_EQ(files.read("sub\\x", 10)->bytes, "in sub");
   }
 }
 

@@ -1,13 +1,9 @@
 // The C interface: file sets filled, read and emptied through it, runs that
 // give what the C++ run gives, the mission file read back, and every refusal
 // a code with a message.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/file.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <chrono>
 #include <cstring>
 #include <filesystem>
@@ -20,6 +16,7 @@
 #include "base/memory_files.h"
 #include "capi/c_file_set.h"
 #include "capi/missiongen_c.h"
+#include "support/held_directory.h"
 #include "support/sample_world.h"
 #include "support/world_files.h"
 
@@ -86,15 +83,12 @@ TEST(CFileSets, RefuseNamesOutsideTheirOwnFiles) {
 TEST(CFileSets, WaitForTheDirectoryLock) {
   TempDir dir;
   CFileSet set = CFileSet::over_directory(dir.path());
-  const int lock = open(dir.path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  ASSERT_GE(lock, 0);
-  ASSERT_EQ(flock(lock, LOCK_EX), 0);
+  HeldDirectory lock(dir.path(), Hold::kExclusive);
   std::thread writer([&] { EXPECT_EQ(mg_files_write(set.get(), "a", "x", 1), MG_OK); });
   std::this_thread::sleep_for(std::chrono::milliseconds(200));
   EXPECT_FALSE(dir.exists("a")) << "written while the directory was held";
-  flock(lock, LOCK_UN);
+  lock.let_go();
   writer.join();
-  close(lock);
   EXPECT_EQ(dir.read("a"), "x");
 }
 
@@ -104,16 +98,12 @@ TEST(CFileSets, HeldByTheCallerAcrossCalls) {
   TempDir dir;
   for (const auto& [name, bytes] : sample_world("ds")) dir.write(name, bytes);
   CFileSet set = CFileSet::over_directory(dir.path());
-  const int other = open(dir.path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  ASSERT_GE(other, 0);
   ASSERT_EQ(mg_files_hold(set.get()), MG_OK) << mg_last_error();
   EXPECT_EQ(set.run({"ds", "-1", "1"}).exit_code, 0);
   EXPECT_EQ(read_file(set.get(), "missions.qvr").size(), 664u);
-  EXPECT_EQ(flock(other, LOCK_SH | LOCK_NB), -1) << "let go by the set's own calls";
-  EXPECT_EQ(errno, EWOULDBLOCK);
+  EXPECT_FALSE(can_hold(dir.path(), Hold::kShared)) << "let go by the set's own calls";
   mg_files_let_go(set.get());
-  EXPECT_EQ(flock(other, LOCK_EX | LOCK_NB), 0) << "still held after mg_files_let_go";
-  close(other);
+  EXPECT_TRUE(can_hold(dir.path(), Hold::kExclusive)) << "still held after mg_files_let_go";
   EXPECT_EQ(mg_files_hold(nullptr), MG_ERR_ARGUMENT);
 }
 

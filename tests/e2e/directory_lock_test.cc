@@ -3,17 +3,15 @@
 // MISSIONGEN_LOCK_WAIT set, gives up with one line; a directory that cannot
 // be read is reported before anything else; and missionkit's check never
 // sees a file half made by the runs beside it.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/file.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <atomic>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "support/held_directory.h"
 #include "support/run_binary.h"
 #include "support/sample_world.h"
 #include "support/world_files.h"
@@ -24,20 +22,6 @@ namespace {
 
 constexpr const char* kWorld = "ds";
 constexpr const char* kNotice = "waiting for another run to let go of the directory\n";
-
-// The directory's lock, held by this process for as long as the object lives.
-class HeldLock {
- public:
-  HeldLock(const std::string& dir, int operation) : fd_(open(dir.c_str(), O_RDONLY | O_DIRECTORY)) {
-    EXPECT_EQ(flock(fd_, operation), 0);
-  }
-  ~HeldLock() { close(fd_); }
-  HeldLock(const HeldLock&) = delete;
-  HeldLock& operator=(const HeldLock&) = delete;
-
- private:
-  int fd_;
-};
 
 WatchedRunResult run_bounded(const TempDir& dir, const char* binary,
                              const std::vector<std::string>& args) {
@@ -61,7 +45,7 @@ class DirectoryLock : public testing::Test {
 TEST_F(DirectoryLock, ARunKeptWaitingSaysSoAndGivesUpAtTheBound) {
   const std::vector<std::string> before = dir_.names();
   const std::string mission = dir_.read("missions.qvr");
-  const HeldLock reader(dir_.path(), LOCK_SH);
+  const HeldDirectory reader(dir_.path(), Hold::kShared);
   const WatchedRunResult result = run_bounded(dir_, MISSIONGEN_BINARY, {kWorld, "-1", "11"});
   EXPECT_EQ(result.exit_code, 1);
   EXPECT_EQ(result.console,
@@ -75,12 +59,12 @@ TEST_F(DirectoryLock, ARunKeptWaitingSaysSoAndGivesUpAtTheBound) {
 TEST_F(DirectoryLock, MissionkitReadsBesideReadersAndWaitsForWriters) {
   const std::vector<std::string> check = {"check", dir_.path(), kWorld, "--seeds", "0-1"};
   {
-    const HeldLock reader(dir_.path(), LOCK_SH);
+    const HeldDirectory reader(dir_.path(), Hold::kShared);
     const WatchedRunResult beside = run_bounded(dir_, MISSIONKIT_BINARY, check);
     EXPECT_EQ(beside.exit_code, 0) << beside.console;
     EXPECT_EQ(beside.errors, "");
   }
-  const HeldLock writer(dir_.path(), LOCK_EX);
+  const HeldDirectory writer(dir_.path(), Hold::kExclusive);
   const WatchedRunResult kept = run_bounded(dir_, MISSIONKIT_BINARY, check);
   EXPECT_EQ(kept.exit_code, 1);
   EXPECT_EQ(kept.errors, std::string("missionkit: ") + kNotice + "missionkit: " + dir_.path() +

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/build_kind.h"
+
 namespace mg {
 
 void expect_fatal(const FatalCase& c, const RunOptions& options) {
@@ -14,6 +16,7 @@ void expect_fatal(const FatalCase& c, const RunOptions& options) {
     EXPECT_EQ(result.exit_code, c.exit_code);
     EXPECT_EQ(dir.names(), c.files);
   }
+  if (!kTerminalRuns) return;
   TempDir dir;
   c.setup(dir);
   const RunResult result = run_missiongen_with_key(dir.path(), c.args, options);

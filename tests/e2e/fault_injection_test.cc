@@ -229,7 +229,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(FaultInjection, RestoreThroughALinkToTheSavedMapKeepsTheSavedMap) {
   const std::string saved = "the saved map";
   dir_.write("ds.sav", saved);
-  ASSERT_EQ(symlink("ds.sav", dir_.file("ds.wld").c_str()), 0);
+  std::filesystem::create_symlink("ds.sav", dir_.file("ds.wld"));
   expect_run(-5, {}, kNoMessage, 0);
   EXPECT_EQ(dir_.read("ds.sav"), saved);
   EXPECT_EQ(dir_.read("ds.wld"), saved);

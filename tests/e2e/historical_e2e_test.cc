@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -254,7 +255,8 @@ TEST_F(HistoricalRun, RestoreFailureEndsTheRunBeforeAnyWorldFile) {
   const Case cases[] = {
       {"ds.sav missing", [](const TempDir& dir) { std::remove(dir.file("ds.sav").c_str()); },
        "Could not ds.sav:EXITING\r\n"},
-      {"ds.wld a directory", [](const TempDir& dir) { mkdir(dir.file("ds.wld").c_str(), 0755); },
+      {"ds.wld a directory",
+       [](const TempDir& dir) { std::filesystem::create_directory(dir.file("ds.wld")); },
        "Could not ds.wld:EXITING\r\n"},
   };
   for (const Case& c : cases) {
@@ -370,7 +372,7 @@ TEST_F(HistoricalRun, UnopenableFileEndsTheRunWithItsMessage) {
       {"a directory",
        [](const TempDir& dir) {
          std::remove(dir.file("w.rel").c_str());
-         mkdir(dir.file("w.rel").c_str(), 0755);
+         std::filesystem::create_directory(dir.file("w.rel"));
        }},
   };
   for (const Case& c : cases) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "e2e/fatal_case.h"
+#include "support/build_kind.h"
 #include "support/mission_bytes.h"
 #include "support/run_binary.h"
 
@@ -95,7 +96,9 @@ TEST(MissionOutput, APrimaryOutsideTheGroupTableWritesNoMissionFile) {
     EXPECT_EQ(result.exit_code, 2);
     EXPECT_EQ(dir.read("missions.qvr"), "old");
     EXPECT_EQ(dir.read("w.all"), "");
-    EXPECT_TRUE(run_missiongen_with_key(dir.path(), {"w", "-1", "1"}).key_consumed);
+    if (kTerminalRuns) {
+      EXPECT_TRUE(run_missiongen_with_key(dir.path(), {"w", "-1", "1"}).key_consumed);
+    }
   }
 }
 

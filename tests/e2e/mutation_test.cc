@@ -301,13 +301,13 @@ TEST_P(DamagedWorld, EveryRunEndsCleanlyAndLosesNothing) {
   std::mt19937 rng(mutation_seed() +
                    static_cast<uint32_t>(std::hash<std::string>{}(param.test_name)));
   const std::vector<Damage> damages = damages_of(param, base, rng);
-  // Under the sanitizers an even sample of the runs, a different one for
-  // each mutation seed.
+  // Under the sanitizers and the emulator an even sample of the runs, a
+  // different one for each mutation seed.
   std::vector<DamagedRun> runs;
   size_t index = mutation_seed();
   for (const Damage& damage : damages) {
     for (int16_t mode : param.modes) {
-      if (index++ % kHeavyCaseStride == 0) runs.push_back({&damage, mode});
+      if (index++ % kHeavyRunStride == 0) runs.push_back({&damage, mode});
     }
   }
   const Tally tally = run_all(param.world_name, runs);

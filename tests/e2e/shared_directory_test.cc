@@ -2,11 +2,7 @@
 // start them, and runs killed at any write. Every run that ends well finds
 // its own mission in place or a later run's, every campaign update counts,
 // and no reader ever sees a file that is not whole.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/file.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -18,6 +14,7 @@
 #include <thread>
 #include <vector>
 
+#include "support/held_directory.h"
 #include "support/param_names.h"
 #include "support/run_binary.h"
 #include "support/sample_world.h"
@@ -165,9 +162,7 @@ TEST(MissionkitWriters, WaitWhileARunHoldsTheDirectory) {
   for (const std::vector<std::string>& writer : writers) {
     const std::string held = writer[0] == "add-loss" ? dir.path() : dir.file("more");
     std::filesystem::create_directories(held);
-    const int fd = open(held.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    ASSERT_GE(fd, 0);
-    ASSERT_EQ(flock(fd, LOCK_EX), 0);
+    HeldDirectory hold(held, Hold::kExclusive);
     const std::string before = dir.exists(losses) ? dir.read(losses) : "";
     RunOptions options;
     options.binary = MISSIONKIT_BINARY;
@@ -177,10 +172,9 @@ TEST(MissionkitWriters, WaitWhileARunHoldsTheDirectory) {
       std::this_thread::sleep_for(std::chrono::milliseconds(300));
       waited = (dir.exists(losses) ? dir.read(losses) : "") == before &&
                !std::filesystem::exists(dir.file("more/x.dat"));
-      flock(fd, LOCK_UN);
+      hold.let_go();
     };
     const WatchedRunResult result = run_program_watched(dir.path(), writer, options);
-    close(fd);
     EXPECT_TRUE(waited) << writer[0] << " wrote while the directory was held";
     EXPECT_EQ(result.exit_code, 0) << writer[0] << ": " << result.console;
   }

@@ -296,6 +296,13 @@ WatchedRunResult run_program_watched(const std::string& directory,
   return run_in(directory, args, options, nullptr);
 }
 
+void make_directory_read_only(const std::string& path) {
+  for (const auto& entry : std::filesystem::directory_iterator(path)) {
+    chmod(entry.path().c_str(), 0666);
+  }
+  chmod(path.c_str(), 0555);
+}
+
 std::string why_no_unprivileged_run() {
   return geteuid() == 0 ? unprivileged_user().why_not : std::string();
 }

@@ -1,12 +1,12 @@
 #include "support/run_outcome.h"
 
-#include <sys/stat.h>
-
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <set>
+
+#include "base/directory_files.h"
 
 namespace mg {
 
@@ -19,10 +19,11 @@ constexpr size_t kMissionFileSize = 664;
 constexpr size_t kCampaignHeaderSize = 170;
 
 DirectoryEntry read_entry(const std::filesystem::path& path) {
-  struct stat info {};
-  if (lstat(path.c_str(), &info) != 0) return {DirectoryEntry::kOther, {}};
-  if (S_ISDIR(info.st_mode)) return {DirectoryEntry::kDirectory, {}};
-  if (!S_ISREG(info.st_mode)) return {DirectoryEntry::kOther, {}};
+  std::error_code failed;
+  const std::filesystem::file_status status = std::filesystem::symlink_status(path, failed);
+  if (failed) return {DirectoryEntry::kOther, {}};
+  if (std::filesystem::is_directory(status)) return {DirectoryEntry::kDirectory, {}};
+  if (!std::filesystem::is_regular_file(status)) return {DirectoryEntry::kOther, {}};
   std::ifstream in(path, std::ios::binary);
   return {DirectoryEntry::kFile,
           std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>())};
@@ -262,10 +263,19 @@ class Judge {
 
 }  // namespace
 
+bool is_lock_file([[maybe_unused]] const std::string& name) {
+#ifdef _WIN32
+  return name == kLockFileName;
+#else
+  return false;
+#endif
+}
+
 DirectorySnapshot snapshot_directory(const std::string& path) {
   DirectorySnapshot snapshot;
   for (const auto& entry : std::filesystem::directory_iterator(path)) {
-    snapshot[entry.path().filename().string()] = read_entry(entry.path());
+    const std::string name = entry.path().filename().string();
+    if (!is_lock_file(name)) snapshot[name] = read_entry(entry.path());
   }
   return snapshot;
 }

@@ -20,7 +20,14 @@ struct DirectoryEntry {
   bool operator==(const DirectoryEntry&) const = default;
 };
 
-// Every entry of the directory by name; subdirectories are not entered.
+// Whether the name is that of the file in which the Windows store keeps
+// its directory's lock (base/directory_files.h): made by the first hold and
+// left there, it is none of a run's files, and listings of what a run left
+// pass it over.
+bool is_lock_file(const std::string& name);
+
+// Every entry of the directory by name but the lock file; subdirectories
+// are not entered.
 using DirectorySnapshot = std::map<std::string, DirectoryEntry>;
 DirectorySnapshot snapshot_directory(const std::string& path);
 

@@ -5,13 +5,16 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <random>
 #include <stdexcept>
 
 #include "base/directory_files.h"
+#include "support/run_outcome.h"
 #include "world/range_file.h"
 #include "world/site_file.h"
 #include "world/theatre_file.h"
@@ -19,10 +22,22 @@
 
 namespace mg {
 
+// A fresh name until one is free (create_directory makes only a directory
+// that was not there); mkdtemp is POSIX's alone.
 TempDir::TempDir() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "missiongen-XXXXXX").string();
-  if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-  path_ = pattern;
+  static std::atomic<uint64_t> count{0};
+  std::random_device random;
+  for (int tries = 0; tries < 100; ++tries) {
+    const std::string name =
+        "missiongen-" + std::to_string(random()) + "-" + std::to_string(++count);
+    const std::filesystem::path path = std::filesystem::temp_directory_path() / name;
+    if (std::filesystem::create_directory(path)) {
+      std::filesystem::permissions(path, std::filesystem::perms::owner_all);
+      path_ = path.string();
+      return;
+    }
+  }
+  throw std::runtime_error("no fresh temporary directory");
 }
 
 TempDir::~TempDir() {
@@ -57,7 +72,8 @@ void TempDir::make_directory(const std::string& name) const {
 std::vector<std::string> TempDir::names() const {
   std::vector<std::string> result;
   for (const auto& entry : std::filesystem::directory_iterator(path_)) {
-    result.push_back(entry.path().filename().string());
+    const std::string name = entry.path().filename().string();
+    if (!is_lock_file(name)) result.push_back(name);
   }
   std::sort(result.begin(), result.end());
   return result;

@@ -28,7 +28,7 @@ class TempDir {
   bool exists(const std::string& name) const;
   void remove(const std::string& name) const;
   void make_directory(const std::string& name) const;
-  std::vector<std::string> names() const;  // sorted
+  std::vector<std::string> names() const;  // sorted, without the lock file (run_outcome.h)
 
  private:
   std::string path_;

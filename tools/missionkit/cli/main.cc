@@ -4,8 +4,11 @@
 #include <string>
 #include <vector>
 
+#include "base/console.h"
 #include "missionkit/cli/verbs.h"
 
 int main(int argc, char** argv) {
+  // Its bytes as on Linux: on Windows "\n" stays "\n".
+  mg::console_open();
   return mg::kit::run_missionkit(std::vector<std::string>(argv + 1, argv + argc));
 }
