@@ -169,11 +169,19 @@ WatchedRunResult run_program_watched(const std::string& directory,
   std::wstring line = command_line(options, args);
   std::wstring environment = environment_block(options);
   PROCESS_INFORMATION process{};
-  const BOOL started =
-      CreateProcessW(wide(options.binary).c_str(), line.data(), nullptr, nullptr, TRUE,
-                     CREATE_UNICODE_ENVIRONMENT | EXTENDED_STARTUPINFO_PRESENT, environment.data(),
-                     wide(directory).c_str(), &startup.StartupInfo, &process);
-  const DWORD start_error = GetLastError();
+  // Under a busy emulator a start now and then fails with an internal error
+  // that the next try does not meet.
+  BOOL started = FALSE;
+  DWORD start_error = 0;
+  for (int tries = 0; tries < 10 && !started; ++tries) {
+    if (tries > 0) Sleep(100);
+    started =
+        CreateProcessW(wide(options.binary).c_str(), line.data(), nullptr, nullptr, TRUE,
+                       CREATE_UNICODE_ENVIRONMENT | EXTENDED_STARTUPINFO_PRESENT,
+                       environment.data(), wide(directory).c_str(), &startup.StartupInfo, &process);
+    start_error = started ? 0 : GetLastError();
+    if (start_error != ERROR_INTERNAL_ERROR) break;
+  }
   CloseHandle(out.write);
   if (err.write != nullptr) CloseHandle(err.write);
   CloseHandle(input);

@@ -48,6 +48,10 @@ set(windows_left_out_tests_e2e_tests
     SampleWorldTest.RenderWithoutAMissionDrawsTheMapAlone
     # POSIX permission bits, a file-size limit, symbolic links
     SampleWorldTest.RenderTellsOfAMissionFileItCannotRead
+    CheckReadOnlyFiles.FailTheModesThatWriteThem
+    HistoricalRun.ReadOnlyFileIsNotOpened
+    FaultInjection.ReadOnlyDirectoryWithARunLogKeepsTheOldMissionFile
+    Files/ReadOnlyFiles.*
     MissionOutput.AMissionFileThatCannotBeWrittenLeavesNoTrace
     CampaignRun.BlockedCreationLeavesTheOldCampaignAndItsLosses
     Names/TemporaryCannotBeCreated.*
@@ -65,6 +69,8 @@ set(windows_left_out_tests_e2e_shared_tests
     # strace, to fail chosen system calls
     Calls/DiskErrors.*
     Calls/KitDiskErrors.*
+    # POSIX permission bits
+    DirectoryLock.AnUnreadableDirectoryIsReportedBeforeAnythingElse
     # a reader outside the lock, as Linux allows: Windows lets no file that
     # another program holds open be replaced, so the runs beside it fail
     Modes/OverlappingRuns.*)
@@ -78,3 +84,15 @@ set(windows_left_out_tests_missionkit_survey_tests
     SurveyCommand.DrawsTheHeatMapAndMarksSitesNoSeedChose
     SurveyCommand.HeatMapMarksEachSiteOnceByItsTotalAgainstTheMean
     SurveyCommand.HeatMapOfNewCampaignsMarksEveryObjectiveSite)
+
+# Not GoogleTest's tests, and not made in the Windows build (where they would
+# be added, the CMakeLists point here):
+#   missionkit_escaped_names and missionkit_pictures_in_browser: Python's XML
+#     and HTML readers and Chromium, run on Linux;
+#   tests/python: the Python module, which Windows has not;
+#   tests/install: Linux's installs and Debian package (windows.c_consumer
+#     installs for Windows);
+#   missionkit_bash_completion: Windows has no bash completion;
+#   missionkit_worldtext_tests: export and import, which need libyaml and libpng;
+#   the benchmarks and the fuzz drivers: measured and fuzzed on Linux;
+#   vector.*: run as windows.vector.*, with missiongen.exe as the binary.
