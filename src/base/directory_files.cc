@@ -240,6 +240,21 @@ Result<FileContent> DirectoryFiles::read(const std::string& name, size_t limit) 
   return read_from_start(fd.get(), name, limit, opened.size);
 }
 
+// Without a buffer of its own to fill first (page faults in a fresh run)
+// and copy from.
+Result<size_t> DirectoryFiles::read_into(const std::string& name, char* into, size_t size) {
+  MG_ASSIGN_OR_RETURN(const RegularFile opened, open_regular(directory_, name, O_RDONLY));
+  FileDescriptor fd(opened.fd);
+  size_t filled = 0;
+  while (filled < size) {
+    MG_ASSIGN_OR_RETURN(const size_t got, read_some(fd.get(), name, into + filled, size - filled,
+                                                    static_cast<off_t>(filled)));
+    if (got == 0) break;
+    filled += got;
+  }
+  return filled;
+}
+
 Result<std::unique_ptr<UpdatableFile>> DirectoryFiles::open_for_update(const std::string& name) {
   MG_ASSIGN_OR_RETURN(const RegularFile opened,
                       open_regular(directory_, name, O_RDWR | O_NOFOLLOW));

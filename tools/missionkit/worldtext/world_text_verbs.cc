@@ -61,14 +61,23 @@ class FilesWithoutLinks : public DirectoryFiles {
  public:
   explicit FilesWithoutLinks(const std::string& dir) : DirectoryFiles(dir), dir_(dir) {}
   Result<FileContent> read(const std::string& name, size_t limit) override {
+    MG_RETURN_IF_FAILED(refuse_link(name));
+    return DirectoryFiles::read(name, limit);
+  }
+  Result<size_t> read_into(const std::string& name, char* into, size_t size) override {
+    MG_RETURN_IF_FAILED(refuse_link(name));
+    return DirectoryFiles::read_into(name, into, size);
+  }
+
+ private:
+  Status refuse_link(const std::string& name) const {
     struct stat info {};
     if (lstat(join_path(dir_, name).c_str(), &info) == 0 && S_ISLNK(info.st_mode)) {
       return Failure::of_file(Code::kRefused, name);
     }
-    return DirectoryFiles::read(name, limit);
+    return {};
   }
 
- private:
   std::string dir_;
 };
 
