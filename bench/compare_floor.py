@@ -17,12 +17,18 @@ With --other a second build of missiongen joins the alternation too, so that
 two builds are compared on the same machine at the same moment; its ratios
 are printed on a line of their own.
 
+The programs timed are copies, made as an install makes them: a program file
+just written by the linker starts markedly slower (0.05 to 0.1 of the durable
+floor here) than the same bytes copied, until the system reads it anew.
+--as-linked times the files where they are.
+
 Worlds: the sample world (missionkit sample-world), the ordinary worlds
 that bench_worlds writes, and its world whose ranges are one cell each.
 """
 
 import argparse
 import os
+import shutil
 import statistics
 import sys
 import tempfile
@@ -93,6 +99,8 @@ def main():
                         help="also time the durable floor (floor_program --durable)")
     parser.add_argument("--other", default="",
                         help="a second missiongen build to time in the same alternation")
+    parser.add_argument("--as-linked", action="store_true",
+                        help="time the programs where they are, not copies of them")
     parser.add_argument("--limit", type=float, default=0.0,
                         help="exit 1 when a ratio is above this (0: never)")
     args = parser.parse_args()
@@ -107,6 +115,15 @@ def main():
 
     here = os.getcwd()
     with tempfile.TemporaryDirectory(prefix="compare_floor.") as scratch:
+        if not args.as_linked:
+            installed = os.path.join(scratch, "programs")
+            os.mkdir(installed)
+            for program in ("missiongen", "floor", "other"):
+                path = getattr(args, program)
+                if path:
+                    copy = os.path.join(installed, program)
+                    shutil.copy2(path, copy)
+                    setattr(args, program, copy)
         sample = os.path.join(scratch, "sample")
         if run_once([os.path.abspath(args.missionkit), "sample-world", sample], scratch) != 0:
             pass
