@@ -41,7 +41,7 @@ Result<std::optional<std::string>> read_file_if_there(FileStore& files, const st
   if (content.ok()) return std::optional<std::string>(std::move(content->bytes));
   if (content.status().code() == Code::kNotFound) return std::optional<std::string>();
   // The reason is the store's, not whatever call failed last.
-  return work_failure(cannot_read(path, content.failure().os_error));
+  return work_failure(cannot_read(path, content.failure()));
 }
 
 Result<std::string> read_whole_file(const std::string& path) {
@@ -110,6 +110,11 @@ std::string with_reason(const std::string& problem) {
   return problem + reason(errno);
 }
 
+std::string cannot_read(const std::string& path, const Failure& failure) {
+  if (failure.os_error != 0) return path + ": cannot be read" + reason(failure);
+  return cannot_read(path);
+}
+
 std::string cannot_read(const std::string& path, int error) {
   if (error != 0) return path + ": cannot be read" + reason(error);
   // Opened again to learn why: the reader told only whether.
@@ -165,8 +170,7 @@ Status write_output(const std::string& path, std::string_view content, const std
   const Status replaced = files.replace(path, content);
   if (replaced.ok()) return {};
   // The reason is the store's, not whatever call failed last.
-  errno = replaced.failure().os_error;
-  return work_failure(with_reason(path + ": " + problem));
+  return work_failure(path + ": " + problem + reason(replaced.failure()));
 }
 
 }  // namespace kit

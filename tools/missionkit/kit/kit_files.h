@@ -77,6 +77,8 @@ std::string lower_case(std::string_view text);
 // "<path>: cannot be read", and the operating system's reason: error when
 // the reader gave one, else what opening the file again tells.
 std::string cannot_read(const std::string& path, int error = 0);
+// The same for a store's failure to read the file, with the store's reason.
+std::string cannot_read(const std::string& path, const Failure& failure);
 
 // The problem, and ": <reason>" when the last call that failed set errno.
 std::string with_reason(const std::string& problem);

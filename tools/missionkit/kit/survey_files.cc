@@ -43,7 +43,7 @@ Result<SurveyFiles> load_survey_files(const std::string& dir, const std::string&
     // load, so that no survey runs as if it were not there.
     if (!content) {
       if (content.status().cannot_open()) continue;
-      return work_failure(cannot_read(path, content.failure().os_error));
+      return work_failure(cannot_read(path, content.failure()));
     }
     if (content->size > limit) return too_large(path, content->size, limit);
     if (access(path.c_str(), W_OK) != 0) files.read_only.insert(name);

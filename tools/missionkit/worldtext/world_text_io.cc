@@ -34,7 +34,7 @@ bool is_world_file(const std::string& name, const WorldFileNames& names) {
 // reason where there is one.
 std::string why_unreadable(const Status& status) {
   if (status.code() == Code::kRefused) return " (not a regular file; a link is not followed)";
-  return bracketed_reason(status.failure().os_error);
+  return bracketed_reason(status.failure());
 }
 
 // A file the store could not read, in one line.
