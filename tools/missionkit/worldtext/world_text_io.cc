@@ -84,6 +84,16 @@ int section_of(const std::string& file, const WorldFileNames& names, const Impor
   return 0;
 }
 
+// A copy's name in the world imported: a campaign file of the world it came
+// from is the same campaign's file there; ds.sav keeps its name.
+std::string copy_name(const std::string& name, const std::string& from_world,
+                      const std::string& world) {
+  const std::optional<std::string> campaign = campaign_of_file(from_world, name);
+  if (!campaign) return name;
+  return name.ends_with(kCampaignExtension) ? campaign_file_name(world, *campaign)
+                                            : losses_file_name(world, *campaign);
+}
+
 }  // namespace
 
 Result<std::optional<std::string>> read_if_there(FileStore& store, const std::string& verb,
@@ -217,8 +227,7 @@ std::vector<NamedFile> files_to_write(const ImportedWorld& imported, const std::
   if (bytes.balance) files.emplace_back(names.balance, *bytes.balance);
   if (bytes.saved_map) files.emplace_back(kSavedMapName, *bytes.saved_map);
   for (const auto& [name, content] : imported.copies) {
-    const bool named_for_world = name.rfind(from_world, 0) == 0 && name != kSavedMapName;
-    files.emplace_back(named_for_world ? world + name.substr(from_world.size()) : name, content);
+    files.emplace_back(copy_name(name, from_world, world), content);
   }
   return files;
 }
