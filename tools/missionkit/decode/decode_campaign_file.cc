@@ -1,5 +1,4 @@
 #include <cstring>
-#include <utility>
 
 #include "campaign/campaign_file.h"
 #include "missionkit/decode/decoders.h"
@@ -136,8 +135,7 @@ Result<DecodedFile> decode(const std::string& path) {
 }  // namespace
 
 Result<Node> decode_campaign_file(const std::string& path) {
-  MG_ASSIGN_OR_RETURN(DecodedFile decoded, decode(path));
-  return std::move(decoded.root);
+  return root_of(decode(path));
 }
 
 Result<std::vector<Problem>> campaign_file_problems(const std::string& path) {

@@ -1,5 +1,4 @@
 #include <cstring>
-#include <utility>
 
 #include "campaign/losses_file.h"
 #include "missionkit/decode/decoders.h"
@@ -56,8 +55,7 @@ Result<DecodedFile> decode(const std::string& path) {
 }  // namespace
 
 Result<Node> decode_losses_file(const std::string& path) {
-  MG_ASSIGN_OR_RETURN(DecodedFile decoded, decode(path));
-  return std::move(decoded.root);
+  return root_of(decode(path));
 }
 
 Result<std::vector<Problem>> losses_file_problems(const std::string& path) {

@@ -30,6 +30,11 @@ void DecodedFile::add_problem(Problem problem) {
   problems.push_back(std::move(problem));
 }
 
+Result<Node> root_of(Result<DecodedFile> decoded) {
+  if (!decoded.ok()) return decoded.failure();
+  return std::move(decoded->root);
+}
+
 Result<std::vector<Problem>> problems_of(Result<DecodedFile> decoded) {
   if (!decoded.ok()) return decoded.failure();
   return std::move(decoded->problems);

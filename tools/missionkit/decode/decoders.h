@@ -58,7 +58,8 @@ struct DecodedFile {
   void add_problem(Problem problem);
 };
 
-// The problems of a decoded file, or its failure.
+// The fields or the problems of a decoded file, or its failure.
+Result<Node> root_of(Result<DecodedFile> decoded);
 Result<std::vector<Problem>> problems_of(Result<DecodedFile> decoded);
 
 }  // namespace kit
