@@ -60,7 +60,11 @@ Result<bool> file_exists(const std::string& path) {
   struct stat info {};
   if (stat(path.c_str(), &info) == 0) return true;
   if (errno == ENOENT || errno == ENOTDIR) return false;
-  return work_failure(cannot_read(path, errno));
+  // The error stays with the failure, for a caller that goes on with it.
+  const int error = errno;
+  Failure failure = work_failure(cannot_read(path, error));
+  failure.os_error = error;
+  return failure;
 }
 
 // One directory, with the permission bits the umask leaves (POSIX).

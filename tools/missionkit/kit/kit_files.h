@@ -57,7 +57,8 @@ Result<std::optional<std::string>> read_file_if_there(FileStore& files, const st
 
 // Whether a file (of any kind) stands at path: false only when there is
 // none (ENOENT, or ENOTDIR: a part of the path is no directory); any other
-// error of the system fails "<path>: cannot be read: <reason>", exit 1.
+// error of the system fails "<path>: cannot be read: <reason>", exit 1,
+// with the error as the failure's os_error.
 Result<bool> file_exists(const std::string& path);
 
 // Makes the directory and those above it that are missing, like mkdir -p;
