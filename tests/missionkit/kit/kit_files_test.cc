@@ -1,9 +1,9 @@
 #include "missionkit/kit/kit_files.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cerrno>
+#include <filesystem>
 #include <string>
 
 #include "base/memory_files.h"
@@ -62,7 +62,7 @@ TEST(ReadFileIfThere, GivesTheBytesOrNothing) {
 // for writing with that error, not taken for a file that may be written.
 TEST(WriteRefusal, GivesTheErrorOfAFileWhoseKindCannotBeLearned) {
   TempDir dir;
-  ASSERT_EQ(symlink("loop", dir.file("loop").c_str()), 0);
+  std::filesystem::create_symlink("loop", dir.file("loop"));
   EXPECT_EQ(write_refusal(dir.file("loop")), ELOOP);
   const Result<bool> there = file_exists(dir.file("loop"));
   ASSERT_FALSE(there.ok());
