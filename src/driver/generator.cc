@@ -328,7 +328,8 @@ RunOutcome run_over(const std::vector<std::string>& arguments, FileStore& files,
   }
   if (status.ok()) return {};
   const Failure& failure = status.failure();
-  return {failure.exit_code, failure.message, failure.key_wait == KeyWait::kYes, failure.cause()};
+  return {failure.exit_code, failure.message, failure.key_wait == KeyWait::kYes, failure.cause(),
+          failure.refused_primary};
 }
 
 }  // namespace

@@ -18,7 +18,8 @@ Status read_world_map(FileStore& files, const std::string& file_name, WorldMap& 
 Status load_world_map(FileStore& files, const std::string& world_name, WorldMap& map) {
   if (const Status status = read_world_map(files, world_map_file_name(world_name), map);
       !status.ok()) {
-    return status.failure().ends_run("Bad World Map Specified --> " + world_name, KeyWait::kYes, 2);
+    return status.failure().ends_run(std::string(kBadWorldMap) + " --> " + world_name,
+                                     KeyWait::kYes, 2);
   }
   return {};
 }
