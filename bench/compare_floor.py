@@ -13,12 +13,22 @@ the directory after the rename, as every run of the generator promises. Its rati
 leaves out the cost of those promises and tells what the generator itself
 costs.
 
+With --other a second build of missiongen joins the alternation too, so that
+two builds are compared on the same machine at the same moment; its ratios
+are printed on a line of their own.
+
+The programs timed are copies, made as an install makes them: a program file
+just written by the linker starts markedly slower (0.05 to 0.1 of the durable
+floor here) than the same bytes copied, until the system reads it anew.
+--as-linked times the files where they are.
+
 Worlds: the sample world (missionkit sample-world), the ordinary worlds
 that bench_worlds writes, and its world whose ranges are one cell each.
 """
 
 import argparse
 import os
+import shutil
 import statistics
 import sys
 import tempfile
@@ -49,6 +59,8 @@ def compare(name, directory, world, args):
                 lambda seed: [args.floor, world]]
     if args.durable:
         programs.append(lambda seed: [args.floor, "--durable", world])
+    if args.other:
+        programs.append(lambda seed: [args.other, world, "-1", seed])
     times = [[] for _ in programs]
     for i in range(args.warmup + args.runs):
         seed = str(i % 65536)
@@ -56,13 +68,21 @@ def compare(name, directory, world, args):
             elapsed = run_once(argv(seed), directory)
             if i >= args.warmup:
                 timed.append(elapsed)
-    g_median, f_median, *durable = [statistics.median(timed) for timed in times]
-    line = (f"{name:<14} missiongen {g_median * 1e6:8.0f} us   floor {f_median * 1e6:8.0f} us"
-            f"   ratio {g_median / f_median:5.2f}")
-    if durable:
-        line += f"   durable floor {durable[0] * 1e6:8.0f} us   ratio {g_median / durable[0]:5.2f}"
-    print(line)
-    return g_median / f_median
+    medians = [statistics.median(timed) for timed in times]
+    f_median = medians[1]
+    durable = medians[2] if args.durable else None
+
+    def line(label, g_median):
+        text = (f"{name:<14} {label} {g_median * 1e6:8.0f} us   floor {f_median * 1e6:8.0f} us"
+                f"   ratio {g_median / f_median:5.2f}")
+        if durable:
+            text += f"   durable floor {durable * 1e6:8.0f} us   ratio {g_median / durable:5.2f}"
+        return text
+
+    print(line("missiongen", medians[0]))
+    if args.other:
+        print(line("other     ", medians[-1]))
+    return medians[0] / f_median
 
 
 def main():
@@ -77,6 +97,10 @@ def main():
     parser.add_argument("--warmup", type=int, default=20, help="untimed runs first")
     parser.add_argument("--durable", action="store_true",
                         help="also time the durable floor (floor_program --durable)")
+    parser.add_argument("--other", default="",
+                        help="a second missiongen build to time in the same alternation")
+    parser.add_argument("--as-linked", action="store_true",
+                        help="time the programs where they are, not copies of them")
     parser.add_argument("--limit", type=float, default=0.0,
                         help="exit 1 when a ratio is above this (0: never)")
     args = parser.parse_args()
@@ -84,9 +108,22 @@ def main():
         if not os.access(path, os.X_OK):
             sys.exit(f"{path} is not built")
     args.missiongen, args.floor = os.path.abspath(args.missiongen), os.path.abspath(args.floor)
+    if args.other:
+        if not os.access(args.other, os.X_OK):
+            sys.exit(f"{args.other} is not built")
+        args.other = os.path.abspath(args.other)
 
     here = os.getcwd()
     with tempfile.TemporaryDirectory(prefix="compare_floor.") as scratch:
+        if not args.as_linked:
+            installed = os.path.join(scratch, "programs")
+            os.mkdir(installed)
+            for program in ("missiongen", "floor", "other"):
+                path = getattr(args, program)
+                if path:
+                    copy = os.path.join(installed, program)
+                    shutil.copy2(path, copy)
+                    setattr(args, program, copy)
         sample = os.path.join(scratch, "sample")
         if run_once([os.path.abspath(args.missionkit), "sample-world", sample], scratch) != 0:
             pass

@@ -1,9 +1,10 @@
 // The input of the whole-run target: a run's mode, seed and world name, and
 // the files of its directory. Parts are split at harness::kPartSeparator: the
 // header (mode selector, seed low and high byte, world selector), then one
-// part per file of kWholeRunFiles. A file part starts with a kind byte, 1 for
-// a directory in place of the file and anything else for a file holding the
-// rest of the part; an empty part leaves the file out.
+// part per name of whole_run_file_names(world), in its order. A file part
+// starts with a kind byte, 1 for a directory in place of the file and
+// anything else for a file holding the rest of the part; an empty part leaves
+// the file out.
 #pragma once
 
 #include <array>
@@ -11,6 +12,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace mg {
 
@@ -18,10 +20,10 @@ inline constexpr std::array<int16_t, 7> kWholeRunModes = {-1, -2, -3, -4, -5, 0,
 inline constexpr std::array<const char*, 2> kWholeRunWorlds = {"w", "ds"};
 inline constexpr const char* kWholeRunCampaign = "c";
 
-// A file's name with "@" standing for the world name.
-inline constexpr std::array<const char*, 11> kWholeRunFiles = {
-    "@.dat",  "@.wld",       "@.mis",  "@.rng",  "@.rel",       "ds.sav",
-    "ds.wld", "balance.cmp", "@c.cmp", "@c.exp", "missions.qvr"};
+// The names a run of the world may touch (world/world_files.h), sorted:
+// its files, run log and real mission file, ds.sav, ds.wld, balance.cmp,
+// missions.qvr and campaign kWholeRunCampaign's two files.
+std::vector<std::string> whole_run_file_names(const std::string& world_name);
 
 struct WholeRunFile {
   bool directory = false;
@@ -36,11 +38,9 @@ struct WholeRun {
   std::map<std::string, WholeRunFile> files;
 };
 
-std::string whole_run_file_name(const char* pattern, const std::string& world_name);
-
 WholeRun decode_whole_run(const uint8_t* data, size_t size);
 
-// Files with names outside kWholeRunFiles are left out.
+// Files with names outside whole_run_file_names(run.world_name) are left out.
 std::string encode_whole_run(const WholeRun& run);
 
 }  // namespace mg

@@ -8,6 +8,8 @@
 
 #include <array>
 #include <cerrno>
+#include <cstddef>
+#include <cstring>
 #include <optional>
 
 #include "base/disk_file_parts.h"
@@ -238,6 +240,21 @@ Result<FileContent> DirectoryFiles::read(const std::string& name, size_t limit) 
   return read_from_start(fd.get(), name, limit, opened.size);
 }
 
+// Without a buffer of its own to fill first (page faults in a fresh run)
+// and copy from.
+Result<size_t> DirectoryFiles::read_into(const std::string& name, char* into, size_t size) {
+  MG_ASSIGN_OR_RETURN(const RegularFile opened, open_regular(directory_, name, O_RDONLY));
+  FileDescriptor fd(opened.fd);
+  size_t filled = 0;
+  while (filled < size) {
+    MG_ASSIGN_OR_RETURN(const size_t got, read_some(fd.get(), name, into + filled, size - filled,
+                                                    static_cast<off_t>(filled)));
+    if (got == 0) break;
+    filled += got;
+  }
+  return filled;
+}
+
 Result<std::unique_ptr<UpdatableFile>> DirectoryFiles::open_for_update(const std::string& name) {
   MG_ASSIGN_OR_RETURN(const RegularFile opened,
                       open_regular(directory_, name, O_RDWR | O_NOFOLLOW));
@@ -349,6 +366,30 @@ Status DirectoryFiles::copy(const std::string& from, const std::string& to) {
   return rename_into_place(temporary, to);
 }
 
+#ifdef __linux__
+// Through the held descriptor, into a buffer on the stack: in a fresh run,
+// opening the directory again and the C library's 32 KiB listing buffer
+// (page faults) cost more than the listing. Only the store's holder lists,
+// so nothing else moves the descriptor's position meanwhile.
+Result<std::vector<std::string>> DirectoryFiles::list() {
+  if (lseek(directory_, 0, SEEK_SET) != 0) return io_error(path_);
+  std::vector<std::string> names;
+  alignas(dirent64) std::array<char, 4096> entries;
+  for (;;) {
+    const ssize_t got = getdents64(directory_, entries.data(), entries.size());
+    if (got < 0) return io_error(path_);
+    if (got == 0) return names;
+    for (size_t at = 0; at < static_cast<size_t>(got);) {
+      const char* const entry = entries.data() + at;
+      const std::string_view name(entry + offsetof(dirent64, d_name));
+      if (name != "." && name != "..") names.emplace_back(name);
+      uint16_t length = 0;
+      std::memcpy(&length, entry + offsetof(dirent64, d_reclen), sizeof length);
+      at += length;
+    }
+  }
+}
+#else
 Result<std::vector<std::string>> DirectoryFiles::list() {
   const int fd = openat(directory_, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   DIR* listing = fd < 0 ? nullptr : fdopendir(fd);
@@ -368,6 +409,7 @@ Result<std::vector<std::string>> DirectoryFiles::list() {
   if (error != 0) return io_error(path_, error);
   return names;
 }
+#endif
 
 Status DirectoryFiles::remove(const std::string& name) {
   if (unlinkat(directory_, name.c_str(), 0) != 0 &&

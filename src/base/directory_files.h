@@ -62,6 +62,9 @@ class MG_API DirectoryFiles : public JournaledStore {
   Status opened() const;
 
   Result<FileContent> read(const std::string& name, size_t limit) override;
+#ifndef _WIN32
+  Result<size_t> read_into(const std::string& name, char* into, size_t size) override;
+#endif
   Result<std::unique_ptr<UpdatableFile>> open_for_update(const std::string& name) override;
   Result<std::unique_ptr<OutputFile>> create(const std::string& name) override;
   Status replace(const std::string& name, std::string_view content) override;

@@ -1,8 +1,16 @@
 #include "base/file_store.h"
 
+#include <cstring>
+
 #include "base/kept_file.h"
 
 namespace mg {
+
+Result<size_t> FileStore::read_into(const std::string& name, char* into, size_t size) {
+  MG_ASSIGN_OR_RETURN(const FileContent file, read(name, size));
+  std::memcpy(into, file.bytes.data(), file.bytes.size());
+  return file.bytes.size();
+}
 
 Status change_putting_back(FileStore& files, const FileChange& change) {
   // In the order they are carried out: the puts, which a full disk fails

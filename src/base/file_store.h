@@ -88,6 +88,10 @@ class MG_API FileStore {
   virtual ~FileStore() = default;
 
   virtual Result<FileContent> read(const std::string& name, size_t limit) = 0;
+  // Up to size bytes from the start of the file, straight into the buffer;
+  // the count read, fewer only when the file is shorter. Fails as read
+  // fails. A store that has no faster way reads through read.
+  virtual Result<size_t> read_into(const std::string& name, char* into, size_t size);
   virtual Result<std::unique_ptr<UpdatableFile>> open_for_update(const std::string& name) = 0;
   // Creates or empties the file.
   virtual Result<std::unique_ptr<OutputFile>> create(const std::string& name) = 0;

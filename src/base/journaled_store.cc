@@ -148,15 +148,25 @@ Status JournaledStore::complete_recorded_change() {
 
 Status JournaledStore::remove_strays() {
   MG_ASSIGN_OR_RETURN(const std::vector<std::string> names, list());
+  return remove_temporaries(names);
+}
+
+Status JournaledStore::remove_temporaries(const std::vector<std::string>& names) {
   for (const std::string& name : names) {
     if (is_temporary_name(name)) MG_RETURN_IF_FAILED(unless_missing(remove(name)));
   }
   return {};
 }
 
+// One listing serves both steps: no one else changes the store while it is
+// held alone, so a journal not listed is not there, and a temporary listed
+// that the recorded change put in place is gone, which its removal allows.
 Status JournaledStore::settle_alone() {
-  MG_RETURN_IF_FAILED(complete_recorded_change());
-  return remove_strays();
+  MG_ASSIGN_OR_RETURN(const std::vector<std::string> names, list());
+  if (std::find(names.begin(), names.end(), kChangeJournalName) != names.end()) {
+    MG_RETURN_IF_FAILED(complete_recorded_change());
+  }
+  return remove_temporaries(names);
 }
 
 Status JournaledStore::hold(Hold how) {

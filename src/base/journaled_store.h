@@ -73,6 +73,8 @@ class MG_API JournaledStore : public FileStore {
 
  private:
   Status carry_out(const Intent& intent);
+  // Removes the temporaries among the names, as listed.
+  Status remove_temporaries(const std::vector<std::string>& names);
   Status settle_alone();
 };
 

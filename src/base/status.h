@@ -50,6 +50,9 @@ struct Failure {
   // The message is a line of its own, as FILE:LINE:COLUMN: ... lines are,
   // for a caller to print whole rather than behind the program's name.
   bool whole_line = false;
+  // The primary site whose group the mission writer has no row for, where
+  // that refused the mission; -1 otherwise.
+  int refused_primary = -1;
 
   static Failure of_file(Code code, std::string file, int os_error = 0) {
     return {{}, KeyWait::kNo, 0, code, std::move(file), os_error};

@@ -82,11 +82,14 @@ Status parse_balance_file(std::string_view bytes, int16_t (&balance)[kListCount]
   return {};
 }
 
+std::string unopened_balance_file_message() {
+  return std::string("Error opening balance file ") + kBalanceFileName;
+}
+
 Status read_balance_file(FileStore& files, int16_t (&balance)[kListCount]) {
   const Result<FileContent> file = files.read(kBalanceFileName, kBalanceBytesRead);
   if (!file.ok()) {
-    return file.failure().ends_run(std::string("Error opening balance file ") + kBalanceFileName,
-                                   KeyWait::kNo, 2);
+    return file.failure().ends_run(unopened_balance_file_message(), KeyWait::kNo, 2);
   }
   if (Status status = parse_balance_file(file.value().bytes, balance); !status.ok()) {
     return Failure{"Bad Balance File Specified --> " + status.failure().message + "\r\n",

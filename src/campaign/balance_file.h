@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "base/file_store.h"
@@ -23,8 +24,13 @@ constexpr size_t kBalanceBytesRead = kListCount * (kMaxBalanceLine + 2);
 // of the line before. Every period must lie in 1 to 32767.
 Status parse_balance_file(std::string_view bytes, int16_t (&balance)[kListCount]);
 
+// The message of a new campaign whose balance file cannot be opened:
+// "Error opening balance file balance.cmp".
+std::string unopened_balance_file_message();
+
 // Fills balance[0..10] from "balance.cmp"; fails when the file cannot be
-// opened or gives a period the rotation cannot use.
+// opened (with unopened_balance_file_message()) or gives a period the
+// rotation cannot use.
 Status read_balance_file(FileStore& files, int16_t (&balance)[kListCount]);
 
 }  // namespace mg

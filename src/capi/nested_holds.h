@@ -19,6 +19,9 @@ class NestedHolds final : public FileStore {
   Result<FileContent> read(const std::string& name, size_t limit) override {
     return store_->read(name, limit);
   }
+  Result<size_t> read_into(const std::string& name, char* into, size_t size) override {
+    return store_->read_into(name, into, size);
+  }
   Result<std::unique_ptr<UpdatableFile>> open_for_update(const std::string& name) override {
     return store_->open_for_update(name);
   }

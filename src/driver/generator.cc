@@ -8,6 +8,7 @@
 #include "base/held_store.h"
 #include "base/kept_file.h"
 #include "base/numeric_arg.h"
+#include "base/populated.h"
 #include "campaign/balance_file.h"
 #include "campaign/campaign_choice.h"
 #include "campaign/campaign_creation.h"
@@ -309,7 +310,7 @@ Status run_held(const std::vector<std::string>& arguments, FileStore& files, Run
   const HeldStore held(files, Hold::kExclusive);
   if (!held.status().ok()) return directory_not_held(held.status().failure());
   if (!serves(world, invocation)) {
-    const auto own = std::make_unique<RunState>();
+    const Populated<RunState> own;
     return Run(invocation, files, observer, *own).execute();
   }
   state->rng = Random();
@@ -327,7 +328,8 @@ RunOutcome run_over(const std::vector<std::string>& arguments, FileStore& files,
   }
   if (status.ok()) return {};
   const Failure& failure = status.failure();
-  return {failure.exit_code, failure.message, failure.key_wait == KeyWait::kYes, failure.cause()};
+  return {failure.exit_code, failure.message, failure.key_wait == KeyWait::kYes, failure.cause(),
+          failure.refused_primary};
 }
 
 }  // namespace

@@ -23,6 +23,9 @@ struct RunOutcome {
   // Why, when an error of the operating system is the cause ("ds.sav:
   // Input/output error"); the program gives it on standard error.
   std::string cause;
+  // The primary site whose group the mission writer refused, where that
+  // ended the run (the console says so in words); -1 otherwise.
+  int refused_primary = -1;
 };
 
 // arguments are the command line after the program's name. An observer, when

@@ -48,7 +48,9 @@ bool holds_row(const std::array<uint64_t, 4>& rows, int y) {
   return (rows[y >> 6] >> (y & 63)) & 1;
 }
 
+// Most columns of a small range hold no row: those are told without a count.
 int row_count(const std::array<uint64_t, 4>& rows) {
+  if ((rows[0] | rows[1] | rows[2] | rows[3]) == 0) return 0;
   return std::popcount(rows[0]) + std::popcount(rows[1]) + std::popcount(rows[2]) +
          std::popcount(rows[3]);
 }
@@ -72,7 +74,7 @@ constexpr int kMostRowsSolved = 8;
 
 class ColumnSolver {
  public:
-  ColumnSolver() {
+  constexpr ColumnSolver() {
     for (uint32_t l = 0; l < 256; ++l) low_[l] = {(Random::kMultiplier * l) & kLow24, l};
     std::sort(low_.begin(), low_.end());
     // By bits 16 to 23 of the product, about one value each.
@@ -101,7 +103,7 @@ class ColumnSolver {
   struct Low {
     uint32_t product;
     uint32_t l;
-    bool operator<(const Low& other) const { return product < other.product; }
+    constexpr bool operator<(const Low& other) const { return product < other.product; }
   };
   static constexpr uint32_t kCycle = LandingTable::kCycle;
 
@@ -114,6 +116,9 @@ class ColumnSolver {
   std::array<Low, 256> low_{};
   std::array<uint16_t, 257> bucket_start_{};
 };
+
+// The same for every range: made once, as the program is built.
+constexpr ColumnSolver kColumnSolver;
 
 // In plain pairs: per column, a scan or its cells solved one by one; then
 // the places of every landing.
@@ -200,13 +205,12 @@ uint16_t draw_cell_plainly(const RangeCells& range, Random& rng) {
 LandingTable::LandingTable(const RangeCells& range) {
   const ColumnRows rows = rows_by_column(range);
   std::vector<uint32_t> landings;
-  const ColumnSolver solver;
   for (int x = 0; x < 256; ++x) {
     const int rows_in_column = row_count(rows[x]);
     if (rows_in_column == 0) continue;
     if (rows_in_column <= kMostRowsSolved) {
       for (int y = 0; y < 256; ++y) {
-        if (holds_row(rows[x], y)) solver.landings(x, y, landings);
+        if (holds_row(rows[x], y)) kColumnSolver.landings(x, y, landings);
       }
       continue;
     }

@@ -12,7 +12,7 @@ namespace {
 // The file cannot be opened for reading and writing, or a read or the write
 // of the last group failed.
 Failure real_mission_file_failure(const Failure& cause) {
-  return cause.ends_run("Could not open real mission file:EXITING\r\n", KeyWait::kNo, 1);
+  return cause.ends_run(std::string(kRealMissionFileFailure) + ":EXITING\r\n", KeyWait::kNo, 1);
 }
 
 Failure bad_real_mission_file(const std::string& problem) {

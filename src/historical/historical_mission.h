@@ -35,8 +35,12 @@ struct OpenRealMissionFile {
   std::string bytes;
 };
 
-// Fails with "Could not open real mission file" when the file cannot be
-// opened for reading and writing, or read.
+// The message, before its ":EXITING" and line end, of a run that cannot
+// open, read or write the real mission file.
+inline constexpr char kRealMissionFileFailure[] = "Could not open real mission file";
+
+// Fails with kRealMissionFileFailure when the file cannot be opened for
+// reading and writing, or read.
 Result<OpenRealMissionFile> open_real_mission_file(FileStore& files, const std::string& world_name);
 
 // Draws a group other than the file's last_group, two different records of

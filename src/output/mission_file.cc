@@ -35,10 +35,12 @@ Status check_writable_mission(const Theatre& theatre, const SiteTable& sites) {
   const int16_t primary = theatre.target_slots[0].site_index;
   const int group = sites[primary].group;
   if (!has_group_row(group)) {
-    return Failure{std::string(kMissionFileName) + " not written: the primary, site " +
-                       std::to_string(primary) + ", has group " + std::to_string(group) +
-                       ", outside 1 to 6\r\n",
-                   KeyWait::kYes, 2};
+    Failure refused{std::string(kMissionFileName) + " not written: the primary, site " +
+                        std::to_string(primary) + ", has group " + std::to_string(group) +
+                        ", outside 1 to 6\r\n",
+                    KeyWait::kYes, 2};
+    refused.refused_primary = primary;
+    return refused;
   }
   return {};
 }

@@ -86,9 +86,10 @@ Status load_ranges(FileStore& files, const std::string& world_name, RangeSet& ra
   if (status.ok()) return {};
   if (status.code() == Code::kBadData) {
     return status.failure().ends_run(
-        "Bad Range File Specified --> " + status.failure().message + "\r\n", KeyWait::kYes, 2);
+        std::string(kBadRangeFile) + " --> " + status.failure().message + "\r\n", KeyWait::kYes, 2);
   }
-  return status.failure().ends_run("Bad Range File Specified --> " + world_name, KeyWait::kYes, 2);
+  return status.failure().ends_run(std::string(kBadRangeFile) + " --> " + world_name, KeyWait::kYes,
+                                   2);
 }
 
 bool cell_in_range(int16_t r, int16_t x, int16_t y, const RangeSet& ranges) {

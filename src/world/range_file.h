@@ -22,8 +22,12 @@ constexpr size_t kRangeFileLimit =
 // every mask it announces.
 Status read_range_file(FileStore& files, const std::string& file_name, RangeSet& ranges);
 
-// Fails with "Bad Range File Specified" when the file cannot be opened or
-// breaks the format's limits.
+// The head of the message of a run whose range file cannot be opened or
+// breaks the format's limits: "Bad Range File Specified --> ...".
+inline constexpr char kBadRangeFile[] = "Bad Range File Specified";
+
+// Fails with kBadRangeFile when the file cannot be opened or breaks the
+// format's limits.
 Status load_ranges(FileStore& files, const std::string& world_name, RangeSet& ranges);
 
 // Whether cell (x, y) lies in range r (0 to count - 1).

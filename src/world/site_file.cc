@@ -47,10 +47,10 @@ Status load_sites(FileStore& files, const std::string& world_name, SiteTable& si
   const Status status = read_site_file(files, site_file_name(world_name), sites);
   if (status.ok()) return {};
   if (status.code() == Code::kBadData) {
-    return status.failure().ends_run("Bad World Specified --> " + status.failure().message + "\r\n",
-                                     KeyWait::kYes, 2);
+    return status.failure().ends_run(
+        std::string(kBadWorld) + " --> " + status.failure().message + "\r\n", KeyWait::kYes, 2);
   }
-  return status.failure().ends_run("Bad World Specified --> " + world_name, KeyWait::kYes, 2);
+  return status.failure().ends_run(std::string(kBadWorld) + " --> " + world_name, KeyWait::kYes, 2);
 }
 
 SiteRun find_sites_by_stmp(int16_t code, const SiteTable& sites) {

@@ -18,8 +18,12 @@ constexpr size_t kSiteFileLimit = sizeof(int16_t) + sizeof(Site) * kMaxSites;
 // sorted by stmp: the stepping search relies on it.
 Status read_site_file(FileStore& files, const std::string& file_name, SiteTable& sites);
 
-// Fails with "Bad World Specified" when the file cannot be opened or breaks
-// the format's limits.
+// The head of the message of a run whose site file cannot be opened or
+// breaks the format's limits: "Bad World Specified --> ...".
+inline constexpr char kBadWorld[] = "Bad World Specified";
+
+// Fails with kBadWorld when the file cannot be opened or breaks the format's
+// limits.
 Status load_sites(FileStore& files, const std::string& world_name, SiteTable& sites);
 
 // The sites of one tile code: count 0 when there is none; otherwise first is

@@ -107,10 +107,14 @@ Status restore_saved_map(FileStore& files) {
   const Status copied = files.copy(kSavedMapName, kRestoredMapName);
   if (copied.ok()) return {};
   const Failure& cause = copied.failure();
-  return cause.ends_run(std::string("Could not ") +
-                            (cause.file == kSavedMapName ? kSavedMapName : kRestoredMapName) +
-                            ":EXITING\r\n",
-                        KeyWait::kNo, 1);
+  return cause.ends_run(
+      restore_failure_message(cause.file == kSavedMapName ? kSavedMapName : kRestoredMapName) +
+          ":EXITING\r\n",
+      KeyWait::kNo, 1);
+}
+
+std::string restore_failure_message(const std::string& file) {
+  return "Could not " + file;
 }
 
 bool flies_on_saved_map(const std::string& world_name) {

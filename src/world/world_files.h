@@ -98,9 +98,13 @@ std::vector<std::string> names_a_run_may_touch(const std::string& world_name,
                                                const std::vector<std::string>& campaign_names);
 
 // The historical mode's restore: ds.sav copied over ds.wld, whole or not at
-// all and in bounded chunks, before any world file is read; "Could not
-// ds.sav:EXITING" or "Could not ds.wld:EXITING" for the file at fault.
+// all and in bounded chunks, before any world file is read; fails with
+// restore_failure_message(file) and ":EXITING" for the file at fault.
 Status restore_saved_map(FileStore& files);
+
+// "Could not ds.sav" or "Could not ds.wld": the message of a historical run
+// whose restore failed on that file, before its ":EXITING" and line end.
+std::string restore_failure_message(const std::string& file);
 
 // Whether the world's own map is the one that restore replaces, so that its
 // historical runs fly on the saved map.

@@ -1,17 +1,16 @@
 #include "world/world_map_file.h"
 
 #include <algorithm>
-#include <cstring>
 
 #include "world/world_files.h"
 
 namespace mg {
 
 Status read_world_map(FileStore& files, const std::string& file_name, WorldMap& map) {
-  MG_ASSIGN_OR_RETURN(const FileContent& file, files.read(file_name, kMapCells));
+  MG_ASSIGN_OR_RETURN(
+      const size_t size,
+      files.read_into(file_name, reinterpret_cast<char*>(map.cells.data()), map.cells.size()));
   // A short file leaves terrain 0 beyond its end.
-  const size_t size = std::min(file.bytes.size(), map.cells.size());
-  std::memcpy(map.cells.data(), file.bytes.data(), size);
   std::fill(map.cells.begin() + static_cast<std::ptrdiff_t>(size), map.cells.end(), 0);
   return {};
 }
@@ -19,7 +18,8 @@ Status read_world_map(FileStore& files, const std::string& file_name, WorldMap& 
 Status load_world_map(FileStore& files, const std::string& world_name, WorldMap& map) {
   if (const Status status = read_world_map(files, world_map_file_name(world_name), map);
       !status.ok()) {
-    return status.failure().ends_run("Bad World Map Specified --> " + world_name, KeyWait::kYes, 2);
+    return status.failure().ends_run(std::string(kBadWorldMap) + " --> " + world_name,
+                                     KeyWait::kYes, 2);
   }
   return {};
 }

@@ -13,7 +13,11 @@ namespace mg {
 // shorter file are terrain 0, whatever the map held before.
 Status read_world_map(FileStore& files, const std::string& file_name, WorldMap& map);
 
-// Fails with "Bad World Map Specified" when the file cannot be opened.
+// The head of the message of a run whose world map cannot be opened:
+// "Bad World Map Specified --> <world>".
+inline constexpr char kBadWorldMap[] = "Bad World Map Specified";
+
+// Fails with kBadWorldMap when the file cannot be opened.
 Status load_world_map(FileStore& files, const std::string& world_name, WorldMap& map);
 
 }  // namespace mg

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "base/memory_files.h"
 #include "support/build_kind.h"
 #include "support/world_files.h"
 
@@ -31,6 +32,11 @@ TEST(DirectoryFiles, TellsAMissingFileFromOneThatMayNotBeOpened) {
   EXPECT_EQ(missing.code(), Code::kNotFound);
   EXPECT_EQ(missing.failure().cause(), "missing: No such file or directory");
   EXPECT_EQ(files.read("folder", 10).code(), Code::kRefused);
+  char buffer[10];
+  const Result<size_t> missing_into = files.read_into("missing", buffer, sizeof buffer);
+  EXPECT_EQ(missing_into.code(), Code::kNotFound);
+  EXPECT_EQ(missing_into.failure().cause(), "missing: No such file or directory");
+  EXPECT_EQ(files.read_into("folder", buffer, sizeof buffer).code(), Code::kRefused);
   // Only read, a link is followed; written in place or created, it is refused.
   EXPECT_EQ(files.read("link", 10)->bytes, "bytes");
   const auto update = files.open_for_update("link");
@@ -90,6 +96,8 @@ TEST(DirectoryFiles, ReachesAFileElsewhereByItsPath) {
 // Lengths about the read's chunk (64 KiB) and the limit: the bytes are the
 // file's first ones, as many as the limit allows, and the length is the
 // whole file's.
+// Read whole, and straight into a buffer of the limit's size, by the
+// directory and by files in memory (through their read).
 TEST(DirectoryFiles, ReadsUpToTheLimitAndTellsTheWholeLength) {
   struct Case {
     size_t length;
@@ -114,7 +122,21 @@ TEST(DirectoryFiles, ReadsUpToTheLimitAndTellsTheWholeLength) {
     const Result<FileContent> read = files.read("file", c.limit);
     ASSERT_TRUE(read.ok());
     EXPECT_EQ(read->size, c.length);
-    EXPECT_TRUE(read->bytes == bytes.substr(0, std::min(c.length, c.limit)));
+    const std::string expected = bytes.substr(0, std::min(c.length, c.limit));
+    EXPECT_TRUE(read->bytes == expected);
+
+    MemoryFiles memory({{"file", bytes}});
+    for (FileStore* store : {static_cast<FileStore*>(&files), static_cast<FileStore*>(&memory)}) {
+      // A buffer a little larger than the limit, its end marked: nothing
+      // is written past the limit, nor past the file's end.
+      const size_t size = std::min(c.limit, c.length + 10);
+      std::string buffer(size + 3, '#');
+      const Result<size_t> got = store->read_into("file", buffer.data(), size);
+      ASSERT_TRUE(got.ok());
+      EXPECT_EQ(*got, expected.size());
+      EXPECT_TRUE(buffer.substr(0, *got) == expected);
+      EXPECT_EQ(buffer.substr(*got), std::string(size + 3 - *got, '#'));
+    }
   }
 }
 

@@ -44,6 +44,23 @@ TEST(RunGenerator, ReportsTheFailureInsteadOfEndingTheProcess) {
   EXPECT_TRUE(files.files().empty());
 }
 
+// A mission refused for its primary's group names that site as data as well
+// as in the console text; seed 1 makes site 2 the primary, and a run that
+// ends otherwise names none.
+TEST(RunGenerator, NamesThePrimaryItRefusesForItsGroup) {
+  TempDir dir;
+  WorldFiles world = small_free_world();
+  world.write(dir, "w");
+  DirectoryFiles files(dir.path());
+  EXPECT_EQ(run_generator({"w", "-1", "1"}, files).refused_primary, -1);
+  for (Site& site : world.sites) site.group = 7;
+  world.write(dir, "w");
+  const RunOutcome refused = run_generator({"w", "-1", "1"}, files);
+  EXPECT_EQ(refused.exit_code, 2);
+  EXPECT_EQ(refused.refused_primary, 2);
+  EXPECT_EQ(run_generator({"w", "-1"}, files).refused_primary, -1);
+}
+
 // The same runs through a real directory and through memory leave the same
 // files and say the same, so in-memory runs stand for the program's.
 TEST(RunGenerator, MemoryFilesGiveWhatADirectoryGives) {

@@ -375,6 +375,52 @@ TEST(CheckReadOnlyFiles, FailTheModesThatWriteThem) {
       << checked.console;
 }
 
+// A file no run can read: check quotes the message the generator gives for
+// it, as the generator prints it up to its ":EXITING" or " --> ".
+TEST(CheckMissingFile, QuotesTheGeneratorsMessage) {
+  const struct {
+    const char* file;
+    std::vector<std::string> run;
+    const char* line;
+  } kCases[] = {
+      {"ds.sav",
+       {"ds", "-5", "1"},
+       "FAULT  ds.sav: cannot be read: No such file or directory: every historical run ends with "
+       "\"Could not ds.sav\""},
+      {"ds.rel",
+       {"ds", "-5", "1"},
+       "FAULT  ds.rel: cannot be read: every historical run ends with \"Could not open real "
+       "mission file\""},
+      {"balance.cmp",
+       {"ds", "-2", "1", "c"},
+       "FAULT  balance.cmp: cannot be read: every new campaign ends with \"Error opening balance "
+       "file balance.cmp\""},
+      {"ds.rng",
+       {"ds", "-1", "1"},
+       "FAULT  ds.rng: cannot be read: every run ends with \"Bad Range File Specified\""},
+      {"ds.mis",
+       {"ds", "-1", "1"},
+       "FAULT  ds.mis: cannot be read: every run ends with \"Bad World Specified\""},
+      {"ds.wld",
+       {"ds", "-1", "1"},
+       "FAULT  ds.wld: cannot be read: every run ends with \"Bad World Map Specified\""},
+  };
+  for (const auto& c : kCases) {
+    TempDir dir;
+    ASSERT_EQ(run_missionkit(dir.path(), {"sample-world", "."}).exit_code, 0);
+    dir.remove(c.file);
+    const RunResult checked = run_missionkit(dir.path(), {"check", ".", "ds", "--seeds", "0-3"});
+    EXPECT_EQ(checked.exit_code, 1) << checked.console;
+    EXPECT_NE(("\n" + checked.console).find("\n" + std::string(c.line) + "\n"), std::string::npos)
+        << c.line << "\n"
+        << checked.console;
+    const std::string line = c.line;
+    const size_t quote = line.find('"');
+    const std::string message = line.substr(quote + 1, line.size() - quote - 2);
+    EXPECT_EQ(run_missiongen(dir.path(), c.run).console.rfind(message, 0), 0u) << message;
+  }
+}
+
 // The verdict lines of a mode from its counts, for the counts no world gives
 // check's modes (runs that complete without a mission), counted by hand.
 TEST(CheckModeLines, NameEachCountOfTheSurvey) {

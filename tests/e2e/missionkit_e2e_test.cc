@@ -469,6 +469,37 @@ TEST_F(SampleWorldTest, ShowGivesCampaignEntriesTheTileCodeAndGroupOfTheirSite) 
             std::string::npos);
 }
 
+// An entry_total one above what creation wrote (the sum of the list counts)
+// is a problem to show and, since no run reads it back, a note to check.
+TEST_F(SampleWorldTest, AnEntryTotalOffTheSumIsShownAndNotedHarmless) {
+  ASSERT_EQ(generate({"-2", "5", "c1"}).exit_code, 0);
+  const std::string campaign = dir_.read("dsc1.cmp");
+  int16_t sum = 0;
+  std::memcpy(&sum, campaign.data() + 80, sizeof sum);
+  dir_.write("dsc1.cmp", with_word(campaign, 80, static_cast<int16_t>(sum + 1)));
+  const std::string problem = "dsc1.cmp: entry_total " + std::to_string(sum + 1) +
+                              " is not the sum of the list counts, " + std::to_string(sum);
+
+  const RunResult json_run = run_missionkit(dir_.path(), {"show", "--json", "dsc1.cmp"});
+  ASSERT_EQ(json_run.exit_code, 0) << json_run.console;
+  const std::optional<JsonValue> json = parse_json(json_run.console);
+  ASSERT_TRUE(json) << json_run.console;
+  const JsonValue& problems = (*json)["files"][0]["problems"];
+  ASSERT_EQ(problems.items.size(), 1u) << json_run.console;
+  EXPECT_EQ(problems.items[0].text, problem);
+  const RunResult text_run = run_missionkit(dir_.path(), {"show", "dsc1.cmp"});
+  EXPECT_NE(text_run.console.find("\nproblems: [\"" + problem + "\"]\n"), std::string::npos)
+      << text_run.console;
+
+  const RunResult checked = check();
+  EXPECT_EQ(checked.exit_code, 0) << checked.console;
+  for (const std::string& line :
+       {"note   " + problem + ": the generator never reads entry_total back\n",
+        std::string("ok     dsc1.cmp\n")}) {
+    EXPECT_NE(checked.console.find(line), std::string::npos) << line << checked.console;
+  }
+}
+
 TEST_F(SampleWorldTest, ShowRefusesAFileItDoesNotKnow) {
   dir_.write("notes.txt", "hello");
   const RunResult shown = run_missionkit(dir_.path(), {"show", "notes.txt"});

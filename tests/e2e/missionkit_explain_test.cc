@@ -2,6 +2,7 @@
 // sample worlds and worlds of tiny ranges, the run explain tells is the run
 // the generator binary makes, its draws add up and its folder stays as it is.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <functional>
@@ -473,6 +474,26 @@ TEST_F(ExplainTextTest, ARunEndingInAnErrorEndsWithTheError) {
     ASSERT_FALSE(lines.empty());
     EXPECT_EQ(lines.back(), test.last_line) << text.console;
   }
+}
+
+// A campaign file the run may not rewrite is refused before any draw.
+TEST_F(ExplainTextTest, ACampaignFileThatCannotBeOpenedIsRefused) {
+  if (const std::string why = why_no_unprivileged_run(); !why.empty()) GTEST_SKIP() << why;
+  write_campaign_world(dir_);
+  ASSERT_EQ(run_missiongen(dir_.path(), {"ds", "-2", "1", "c"}).exit_code, 0);
+  ASSERT_EQ(chmod(dir_.file("dsc.cmp").c_str(), 0444), 0);
+  RunOptions options = unprivileged();
+  options.binary = MISSIONKIT_BINARY;
+  const RunResult text =
+      run_program_watched(dir_.path(), {"explain", ".", "ds", "-3", "1", "c"}, options);
+  EXPECT_EQ(text.exit_code, 0) << text.console;
+  const std::vector<std::string> lines = lines_of(text.console);
+  ASSERT_FALSE(lines.empty());
+  EXPECT_NE(std::find(lines.begin(), lines.end(), "campaign file dsc.cmp: refused, nothing drawn"),
+            lines.end())
+      << text.console;
+  EXPECT_EQ(lines.back(),
+            "error (exit code 2, waits for a key): Error opening campaign file:EXITING\\r\\n");
 }
 
 TEST_F(ExplainTextTest, RefusesAShortCommandLine) {

@@ -156,6 +156,12 @@ TEST_F(WorldTextTest, CopiesAreTheWorldsCampaignFilesCounted) {
   EXPECT_EQ(exported.console, "world ds of w exported to copied: ds.yaml, ds-map.png and 1 copy\n");
   EXPECT_EQ(dir_.read("copied/dsc1.cmp"), dir_.read("w/dsc1.cmp"));
   EXPECT_FALSE(dir_.exists("copied/ds.sav"));
+  // Imported under another name, the copy is that world's campaign c1.
+  const RunResult imported =
+      run_missionkit(dir_.path(), {"import", "copied", "renamed", "--name", "ab"});
+  ASSERT_EQ(imported.exit_code, 0) << imported.console;
+  EXPECT_EQ(dir_.read("renamed/abc1.cmp"), dir_.read("w/dsc1.cmp"));
+  EXPECT_FALSE(dir_.exists("renamed/dsc1.cmp"));
 }
 
 // A folder that cannot be listed is told of, not taken for one that holds

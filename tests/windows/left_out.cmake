@@ -62,9 +62,12 @@ set(windows_left_out_tests_e2e_tests
     # a folder's full name, which Windows spells otherwise than
     # std::filesystem::canonical does under Wine
     SampleWorldTest.RenderNamesTheFolderInTheLegend
-    # a known fault: missionkit gives strerror a Windows error code, so its
-    # reason reads "Unknown error" or another system's text
+    # POSIX's error texts, which the cases quote ("No such file or directory",
+    # "Is a directory"); Windows gives its own for the same failures
+    EachVerb/MissionkitRefusalTest.IsOneLineOnStandardErrorAndNothingElse/render_no_map
+    EachVerb/MissionkitRefusalTest.IsOneLineOnStandardErrorAndNothingElse/show_missing_file
     EachVerb/MissionkitRefusalTest.IsOneLineOnStandardErrorAndNothingElse/add_loss_on_a_directory)
+
 set(windows_left_out_tests_e2e_shared_tests
     # strace, to fail chosen system calls
     Calls/DiskErrors.*
@@ -77,8 +80,10 @@ set(windows_left_out_tests_e2e_shared_tests
 set(windows_left_out_tests_missionkit_kit_tests
     # glibc's getopt_long, the reference the command line is compared with
     ReadArgumentsTest.ReadsEveryVerbTheWayGetoptLongDoes
-    # the known fault of missionkit's reasons (above)
-    ReadFileIfThere.KeepsTheStoresReason)
+    # POSIX's error text for a directory read as a file
+    ReadFileIfThere.KeepsTheStoresReason
+    # symbolic links, which Wine cannot make
+    WriteRefusal.GivesTheErrorOfAFileWhoseKindCannotBeLearned)
 set(windows_left_out_tests_missionkit_survey_tests
     # the heat map read back by expat
     SurveyCommand.DrawsTheHeatMapAndMarksSitesNoSeedChose

@@ -5,6 +5,8 @@
 #include <cerrno>
 #include <string>
 
+#include "missionkit/kit/kit_files.h"
+
 namespace mg {
 
 namespace kit {
@@ -45,6 +47,20 @@ TEST(Reasons, EndALineOrGoOnAfterIt) {
   EXPECT_EQ(bracketed_reason(ENOENT), " (No such file or directory)");
   EXPECT_EQ(reason(0), "");
   EXPECT_EQ(bracketed_reason(0), "");
+}
+
+// A store's failure gives its own text for its error, as a Windows store
+// does with the system's message; the code alone would read as errno.
+TEST(Reasons, OfAFailureAreItsOwnText) {
+  Failure windows = Failure::of_file(Code::kNotFound, "w.dat", 2);
+  windows.os_text = "The system cannot find the file specified.";
+  EXPECT_EQ(reason(windows), ": The system cannot find the file specified.");
+  EXPECT_EQ(bracketed_reason(windows), " (The system cannot find the file specified.)");
+  EXPECT_EQ(reason(Failure::of_file(Code::kIoError, "w.dat", EIO)), ": Input/output error");
+  EXPECT_EQ(reason(Failure::not_found("w.dat")), "");
+  EXPECT_EQ(bracketed_reason(Failure::not_found("w.dat")), "");
+  EXPECT_EQ(cannot_read("w.dat", windows),
+            "w.dat: cannot be read: The system cannot find the file specified.");
 }
 
 TEST(NotHeld, SaysWhyInOneLine) {

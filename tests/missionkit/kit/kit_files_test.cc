@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <filesystem>
 #include <string>
 
 #include "base/memory_files.h"
@@ -55,6 +56,19 @@ TEST(ReadFileIfThere, GivesTheBytesOrNothing) {
   dir.write("w.wld", "map");
   EXPECT_EQ(read_file_if_there(dir.file("w.wld")).value(), std::optional<std::string>("map"));
   EXPECT_EQ(read_file_if_there(dir.file("w.mis")).value(), std::nullopt);
+}
+
+// A path whose kind cannot be learned (a link to itself loops) is refused
+// for writing with that error, not taken for a file that may be written.
+TEST(WriteRefusal, GivesTheErrorOfAFileWhoseKindCannotBeLearned) {
+  TempDir dir;
+  std::filesystem::create_symlink("loop", dir.file("loop"));
+  EXPECT_EQ(write_refusal(dir.file("loop")), ELOOP);
+  const Result<bool> there = file_exists(dir.file("loop"));
+  ASSERT_FALSE(there.ok());
+  EXPECT_EQ(there.failure().message,
+            dir.file("loop") + ": cannot be read: Too many levels of symbolic links");
+  EXPECT_EQ(write_refusal(dir.file("new")), 0);
 }
 
 }  // namespace

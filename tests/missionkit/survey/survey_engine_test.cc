@@ -6,12 +6,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
 #include <mutex>
 #include <thread>
 
 #include "base/memory_files.h"
 #include "driver/missiongen.h"
+#include "model/records.h"
 #include "output/mission_file.h"
 #include "support/build_kind.h"
 #include "support/run_binary.h"
@@ -263,6 +265,16 @@ TEST(SurveyDamagedWorld, MixesMissionsAndErrors) {
   ASSERT_GT(result.errors, 0u);
   EXPECT_NE(result.messages[0].message.find("outside 1 to 6"), std::string::npos)
       << result.messages[0].message;
+  // Each refusal names its primary as data: a site of group 9 in these files.
+  const std::string& sites = files.files.at(std::string(kSurveyWorld) + ".mis");
+  for (const kit::MessageTally& message : result.messages) {
+    ASSERT_GE(message.refused_primary, 0) << message.message;
+    const size_t at = 2 + sizeof(Site) * static_cast<size_t>(message.refused_primary);
+    EXPECT_EQ(sites[at + offsetof(Site, group)], 9) << message.message;
+    EXPECT_NE(message.message.find("site " + std::to_string(message.refused_primary) + ","),
+              std::string::npos)
+        << message.message;
+  }
 }
 
 void expect_same_result(const SurveyResult& a, const SurveyResult& b) {

@@ -4,12 +4,10 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <cstring>
 #include <optional>
 #include <system_error>
 #include <thread>
 
-#include "campaign/losses_file.h"
 #include "missionkit/check/check_judgements.h"
 #include "missionkit/decode/decoders.h"
 #include "missionkit/kit/command_line.h"
@@ -58,50 +56,21 @@ void judge_file(CheckReport& report, const std::string& path, Check check) {
   if (report.breaks() > breaks) report.mark_broken(path);
 }
 
-// What the generator does with a losses file whose count disagrees with its
-// length: a file too short for the count holds no records, and the records
-// after the count are applied as far as they are there, so every campaign
-// run goes on.
-std::string losses_reading(const std::string& path) {
-  const Result<std::string> read = read_whole_file(path);
-  if (!read.ok()) return "";
-  const std::string& bytes = read.value();
-  uint16_t count = 0;
-  if (bytes.size() < sizeof count) return "the generator reads it as holding no records";
-  std::memcpy(&count, bytes.data(), sizeof count);
-  const size_t present = (bytes.size() - sizeof count) / sizeof(LossRecord);
-  if (present >= count) return "the generator reads the announced records and nothing after them";
-  return "the generator applies the " + std::to_string(present) +
-         (present == 1 ? " whole record" : " whole records") + " there and nothing else";
-}
-
-// A break the generator reads without harm, with what it does instead, or
-// nothing for a fault.
-std::string harmless(const std::string& path, const std::string& problem) {
-  if (problem.find("is not the sum of the list counts") != std::string::npos) {
-    return "the generator never reads entry_total back";
-  }
-  if (has_suffix(path, kLossesExtension)) return losses_reading(path);
-  return "";
-}
-
-void report_problems(const std::string& path, Result<Node> decoded, CheckReport& report) {
-  if (!decoded.ok()) {
+void report_problems(const std::string& path, Result<std::vector<Problem>> problems,
+                     CheckReport& report) {
+  if (!problems.ok()) {
     // The decoder's line, with the system's reason or the limit passed.
-    report.fault(decoded.failure().message);
+    report.fault(problems.failure().message);
     return;
   }
   // A broken file is reported by its faults alone; the harmless breaks of a
   // sound one are notes.
   std::vector<std::string> faults, notes;
-  for (const auto& [key, member] : decoded.value().members) {
-    if (key != "problems") continue;
-    for (const Node& problem : member.items) {
-      if (const std::string reading = harmless(path, problem.text); !reading.empty()) {
-        notes.push_back(problem.text + ": " + reading);
-      } else {
-        faults.push_back(problem.text);
-      }
+  for (const Problem& problem : problems.value()) {
+    if (!problem.harmless.empty()) {
+      notes.push_back(problem.text + ": " + problem.harmless);
+    } else {
+      faults.push_back(problem.text);
     }
   }
   for (const std::string& fault : faults) report.fault(fault);
@@ -228,8 +197,8 @@ void check_campaign_files(const LoadedWorld& loaded, CheckReport& report) {
     const std::string path = join_path(loaded.dir, name);
     judge_file(report, path, [&] {
       report_problems(path,
-                      has_suffix(name, kCampaignExtension) ? decode_campaign_file(path)
-                                                           : decode_losses_file(path),
+                      has_suffix(name, kCampaignExtension) ? campaign_file_problems(path)
+                                                           : losses_file_problems(path),
                       report);
     });
   }

@@ -8,12 +8,19 @@
 #include "world/range_file.h"
 #include "world/site_file.h"
 #include "world/world_files.h"
+#include "world/world_map_file.h"
 
 namespace mg {
 
 namespace kit {
 
 namespace {
+
+// What a file that cannot be read does to every run: it ends with the
+// message that starts so.
+std::string every_run_ends(const char* message_head) {
+  return std::string("every run ends with \"") + message_head + "\"";
+}
 
 bool reported_unreadable(const Status& status, const std::string& path,
                          const std::string& consequence, CheckReport& report) {
@@ -69,8 +76,7 @@ void check_theatre_file(const LoadedWorld& loaded, CheckReport& report) {
 
 void check_world_map_file(const LoadedWorld& loaded, CheckReport& report) {
   const std::string path = loaded.map_path();
-  if (reported_unreadable(loaded.map, path, "every run ends with \"Bad World Map Specified\"",
-                          report)) {
+  if (reported_unreadable(loaded.map, path, every_run_ends(kBadWorldMap), report)) {
     return;
   }
   if (loaded.map_size != kMapCells) {
@@ -84,8 +90,7 @@ void check_world_map_file(const LoadedWorld& loaded, CheckReport& report) {
 void check_site_file(const LoadedWorld& loaded, const std::set<int>* refused_primaries,
                      CheckReport& report) {
   const std::string path = loaded.sites_path();
-  if (reported_unreadable(loaded.sites, path, "every run ends with \"Bad World Specified\"",
-                          report)) {
+  if (reported_unreadable(loaded.sites, path, every_run_ends(kBadWorld), report)) {
     return;
   }
   const SiteTable& sites = loaded.state.sites;
@@ -140,8 +145,7 @@ void check_site_file(const LoadedWorld& loaded, const std::set<int>* refused_pri
 
 void check_range_file(const LoadedWorld& loaded, CheckReport& report) {
   const std::string path = loaded.ranges_path();
-  if (reported_unreadable(loaded.ranges, path, "every run ends with \"Bad Range File Specified\"",
-                          report)) {
+  if (reported_unreadable(loaded.ranges, path, every_run_ends(kBadRangeFile), report)) {
     return;
   }
   const RangeSet& ranges = loaded.state.ranges;

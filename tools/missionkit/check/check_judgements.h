@@ -113,8 +113,8 @@ std::string join_numbers(const std::vector<int>& numbers);
 // carried by some cell inside a range.
 bool site_in_some_range(const Site& site, const RunState& state);
 
-// The sites the surveys' messages name as a primary the mission writer
-// refused for its group.
+// The sites some seed of the surveys took as a primary that the mission
+// writer refused for its group.
 std::set<int> refused_primaries(const std::vector<const SurveyResult*>& surveys);
 
 // A console message on one line: its final line ends dropped, the rest as

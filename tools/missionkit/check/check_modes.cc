@@ -6,6 +6,7 @@
 #include "campaign/balance_file.h"
 #include "campaign/campaign_creation.h"
 #include "free/free_index.h"
+#include "historical/historical_mission.h"
 #include "historical/real_mission_file.h"
 #include "missionkit/check/check_judgements.h"
 #include "missionkit/decode/decoders.h"
@@ -58,8 +59,8 @@ void check_saved_map(const LoadedWorld& loaded, CheckReport& report) {
   const std::string path = saved_map_path(loaded);
   Result<std::string> read = read_whole_file(path);
   if (!read.ok()) {
-    report.fault(read.failure().message + ": every historical run ends with \"Could not " +
-                 kSavedMapName + "\"");
+    report.fault(read.failure().message + ": every historical run ends with \"" +
+                 restore_failure_message(kSavedMapName) + "\"");
     return;
   }
   const std::string& saved = read.value();
@@ -92,9 +93,8 @@ void check_real_mission_file(const LoadedWorld& loaded, CheckReport& report) {
   PathFiles files;
   const Result<FileContent> file = files.read(path, kRealMissionFileLimit);
   if (!file) {
-    report.fault(path +
-                 ": cannot be read: every historical run ends with \"Could not open real "
-                 "mission file\"");
+    report.fault(path + ": cannot be read: every historical run ends with \"" +
+                 kRealMissionFileFailure + "\"");
     return;
   }
   const RunState& state = loaded.state;
@@ -151,9 +151,8 @@ void check_balance_file(const LoadedWorld& loaded, CheckReport& report) {
   const std::string path = join_path(loaded.dir, kBalanceFileName);
   Result<std::string> file = read_whole_file(path);
   if (!file.ok()) {
-    report.fault(path +
-                 ": cannot be read: every new campaign ends with \"Error opening balance file " +
-                 kBalanceFileName + "\"");
+    report.fault(path + ": cannot be read: every new campaign ends with \"" +
+                 unopened_balance_file_message() + "\"");
     return;
   }
   const std::string& bytes = file.value();

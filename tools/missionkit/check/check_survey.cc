@@ -1,12 +1,9 @@
-#include <cstdio>
-#include <cstdlib>
-
 #include "missionkit/check/check_judgements.h"
 #include "missionkit/kit/kit_files.h"
 #include "missionkit/kit/words.h"
 #include "model/placement.h"
+#include "model/run_modes.h"
 #include "model/run_state.h"
-#include "world/world_files.h"
 
 namespace mg {
 
@@ -42,14 +39,10 @@ void CheckReport::mode(const std::string& name, const SurveyResult& survey) {
 }
 
 std::set<int> refused_primaries(const std::vector<const SurveyResult*>& surveys) {
-  static const std::string kRefusal =
-      std::string(kMissionFileName) + " not written: the primary, site ";
   std::set<int> sites;
   for (const SurveyResult* survey : surveys) {
     for (const MessageTally& message : survey->messages) {
-      if (message.message.rfind(kRefusal, 0) != 0) continue;
-      if (message.message.find(", has group ") == std::string::npos) continue;
-      sites.insert(std::atoi(message.message.c_str() + kRefusal.size()));
+      if (message.refused_primary >= 0) sites.insert(message.refused_primary);
     }
   }
   return sites;

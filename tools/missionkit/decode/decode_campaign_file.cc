@@ -71,25 +71,27 @@ Node entry_node(const ListEntry& entry, const SiteTable* sites) {
 }
 
 // The generator reads entry_total back never; a file whose total is not the
-// sum of its counts was not written by campaign creation.
-void check_entry_total(Node& root, const std::string& path, const CampaignHeader& header, int sum) {
+// sum of its counts was not written by campaign creation, but runs.
+void check_entry_total(DecodedFile& decoded, const std::string& path, const CampaignHeader& header,
+                       int sum) {
   if (header.entry_total != sum) {
-    add_problem(root, path + ": entry_total " + std::to_string(header.entry_total) +
-                          " is not the sum of the list counts, " + std::to_string(sum));
+    decoded.add_problem({path + ": entry_total " + std::to_string(header.entry_total) +
+                             " is not the sum of the list counts, " + std::to_string(sum),
+                         "the generator never reads entry_total back"});
   }
 }
 
-}  // namespace
-
-Result<Node> decode_campaign_file(const std::string& path) {
+Result<DecodedFile> decode(const std::string& path) {
   MG_ASSIGN_OR_RETURN(const std::string bytes, read_whole_file(path));
-  Node root = file_root(path, "campaign file");
+  DecodedFile decoded{file_root(path, "campaign file"), {}};
+  Node& root = decoded.root;
   root.add("size", Node::integer(static_cast<int64_t>(bytes.size()), "bytes"));
   CampaignHeader header;
   if (bytes.size() < sizeof header) {
-    add_problem(root, path + ": the file is too short to hold its " +
-                          std::to_string(sizeof header) + "-byte head");
-    return root;
+    decoded.add_problem({path + ": the file is too short to hold its " +
+                             std::to_string(sizeof header) + "-byte head",
+                         ""});
+    return decoded;
   }
   std::memcpy(&header, bytes.data(), sizeof header);
   root.add("theatre_name", Node::string(name_field(header.theatre_name)));
@@ -108,11 +110,11 @@ Result<Node> decode_campaign_file(const std::string& path) {
 
   int sum = 0;
   for (int16_t count : header.list_counts) sum += count < 0 ? 0 : count;
-  check_entry_total(root, path, header, sum);
+  check_entry_total(decoded, path, header, sum);
   // The generator's own judgement, against the site table loaded above.
   if (sites != nullptr) {
     const Status status = judge(files, path, *sites);
-    if (status.code() == Code::kBadData) add_problem(root, status.failure().message);
+    if (status.code() == Code::kBadData) decoded.add_problem({status.failure().message, ""});
   }
   Node& lists = root.add("lists", Node::array());
   size_t offset = sizeof header;
@@ -127,7 +129,17 @@ Result<Node> decode_campaign_file(const std::string& path) {
       entries.push(entry_node(entry, sites));
     }
   }
-  return root;
+  return decoded;
+}
+
+}  // namespace
+
+Result<Node> decode_campaign_file(const std::string& path) {
+  return root_of(decode(path));
+}
+
+Result<std::vector<Problem>> campaign_file_problems(const std::string& path) {
+  return problems_of(decode(path));
 }
 
 }  // namespace kit

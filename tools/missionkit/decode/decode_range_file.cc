@@ -71,7 +71,7 @@ Result<Node> decode_range_file(const std::string& path) {
   RangeSet set;
   const Status status = read_range_file(files, path, set);
   if (!status.ok() && status.code() != Code::kBadData) {
-    return work_failure(cannot_read(path, status.failure().os_error));
+    return work_failure(cannot_read(path, status.failure()));
   }
   Node root = file_root(path, "range file");
   if (status.code() == Code::kBadData) {

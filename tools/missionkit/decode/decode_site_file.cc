@@ -12,7 +12,7 @@ Result<Node> decode_site_file(const std::string& path) {
   SiteTable table;
   const Status status = read_site_file(files, path, table);
   if (!status.ok() && status.code() != Code::kBadData) {
-    return work_failure(cannot_read(path, status.failure().os_error));
+    return work_failure(cannot_read(path, status.failure()));
   }
   Node root = file_root(path, "site file");
   if (status.code() == Code::kBadData) add_problem(root, status.failure().message);

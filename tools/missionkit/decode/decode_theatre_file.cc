@@ -39,7 +39,7 @@ Result<Node> decode_theatre_file(const std::string& path) {
   TheatreDataFraming framing;
   const Status status = read_theatre_data(files, path, theatre, &framing);
   if (!status.ok() && status.code() != Code::kBadData) {
-    return work_failure(cannot_read(path, status.failure().os_error));
+    return work_failure(cannot_read(path, status.failure()));
   }
   Node root = file_root(path, "theatre data file");
   if (status.code() == Code::kBadData) {

@@ -1,5 +1,7 @@
 #include "missionkit/decode/decoders.h"
 
+#include <utility>
+
 #include "missionkit/kit/kit_files.h"
 
 namespace mg {
@@ -21,6 +23,21 @@ void add_problem(Node& root, const std::string& problem) {
     }
   }
   root.add("problems", Node::array()).push(Node::string(problem));
+}
+
+void DecodedFile::add_problem(Problem problem) {
+  kit::add_problem(root, problem.text);
+  problems.push_back(std::move(problem));
+}
+
+Result<Node> root_of(Result<DecodedFile> decoded) {
+  if (!decoded.ok()) return decoded.failure();
+  return std::move(decoded->root);
+}
+
+Result<std::vector<Problem>> problems_of(Result<DecodedFile> decoded) {
+  if (!decoded.ok()) return decoded.failure();
+  return std::move(decoded->problems);
 }
 
 }  // namespace kit

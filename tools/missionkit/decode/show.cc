@@ -68,7 +68,7 @@ Result<int> run_show(const Arguments& arguments) {
     Result<Node> node = decoded();
     // A file that cannot be shown is one line, and the others are still shown.
     if (!node.ok()) {
-      std::fprintf(stderr, "missionkit: %s\n", node.failure().message.c_str());
+      std::fputs(printed_failure(node.failure()).c_str(), stderr);
       exit_code = 1;
       continue;
     }

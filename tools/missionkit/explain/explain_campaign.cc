@@ -324,7 +324,8 @@ void tell_campaign_run(const ExplainedRun& run, StoryLines& story) {
   const std::string bytes = run.before_content(file);
   const Status status = parse_campaign_file({bytes.substr(0, kCampaignFileLimit), bytes.size()},
                                             file, sites, campaign.loaded);
-  if (!status.ok() || run.outcome.console.starts_with("Error opening campaign file")) {
+  // The generator's own message for a campaign file it cannot open or read.
+  if (!status.ok() || run.outcome.console == campaign_file_failure({}).message) {
     story.line("campaign file " + file + ": refused, nothing drawn");
     return;
   }

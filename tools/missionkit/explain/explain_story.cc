@@ -144,7 +144,8 @@ std::string campaign_changes(const std::string& before_bytes, const std::string&
 std::string file_state(const ExplainedRun& run, const FileWrite& write) {
   const std::string before = run.before_content(write.name);
   const std::string after = run.after_content(write.name);
-  const bool campaign = write.name.size() > 4 && write.name.ends_with(kCampaignExtension);
+  const bool campaign = !run.arguments.empty() && write.name.ends_with(kCampaignExtension) &&
+                        campaign_of_file(run.arguments[0], write.name).has_value();
   switch (write.how) {
     case FileWrite::kRemoved:
       return write.name + " removed";

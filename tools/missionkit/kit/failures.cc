@@ -1,7 +1,5 @@
 #include "missionkit/kit/failures.h"
 
-#include <cstring>
-
 namespace mg {
 
 namespace kit {
@@ -33,15 +31,28 @@ Failure not_held(const std::string& dir, const Status& held) {
   if (failure.code == Code::kBusy) {
     return work_failure(dir + ": another run held the directory too long");
   }
-  return work_failure(dir + ": the directory cannot be read" + bracketed_reason(failure.os_error));
+  return work_failure(dir + ": the directory cannot be read" + bracketed_reason(failure));
+}
+
+std::string reason(const Failure& failure) {
+  return failure.os_error == 0 ? "" : ": " + failure.os_message();
+}
+
+std::string bracketed_reason(const Failure& failure) {
+  return failure.os_error == 0 ? "" : " (" + failure.os_message() + ")";
+}
+
+// errno as the failure it caused, so that its text comes from the same place.
+Failure of_errno(int error) {
+  return Failure::of_file(Code::kIoError, {}, error);
 }
 
 std::string reason(int error) {
-  return error == 0 ? "" : std::string(": ") + std::strerror(error);
+  return reason(of_errno(error));
 }
 
 std::string bracketed_reason(int error) {
-  return error == 0 ? "" : std::string(" (") + std::strerror(error) + ")";
+  return bracketed_reason(of_errno(error));
 }
 
 }  // namespace kit

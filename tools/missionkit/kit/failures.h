@@ -32,11 +32,17 @@ std::string printed_failure(const Failure& failure);
 // Why a directory could not be held, in one line, exit code 1.
 Failure not_held(const std::string& dir, const Status& held);
 
-// The operating system's reason for error as ": <reason>", the form of a
-// line that ends with it; nothing when error is 0.
-std::string reason(int error);
+// The operating system's reason for a failure as ": <reason>", the form of
+// a line that ends with it; nothing when no error of the system is the
+// cause. The text is the failure's own (Failure::os_message), so a store's
+// Windows error reads as that system tells it.
+std::string reason(const Failure& failure);
 
 // The same as " (<reason>)", the form of a line that goes on after it.
+std::string bracketed_reason(const Failure& failure);
+
+// The two forms for errno as a call of missionkit's own left it.
+std::string reason(int error);
 std::string bracketed_reason(int error);
 
 }  // namespace kit

@@ -41,7 +41,7 @@ Result<std::optional<std::string>> read_file_if_there(FileStore& files, const st
   if (content.ok()) return std::optional<std::string>(std::move(content->bytes));
   if (content.status().code() == Code::kNotFound) return std::optional<std::string>();
   // The reason is the store's, not whatever call failed last.
-  return work_failure(cannot_read(path, content.failure().os_error));
+  return work_failure(cannot_read(path, content.failure()));
 }
 
 Result<std::string> read_whole_file(const std::string& path) {
@@ -60,7 +60,11 @@ Result<bool> file_exists(const std::string& path) {
   struct stat info {};
   if (stat(path.c_str(), &info) == 0) return true;
   if (errno == ENOENT || errno == ENOTDIR) return false;
-  return work_failure(cannot_read(path, errno));
+  // The error stays with the failure, for a caller that goes on with it.
+  const int error = errno;
+  Failure failure = work_failure(cannot_read(path, error));
+  failure.os_error = error;
+  return failure;
 }
 
 // One directory, with the permission bits the umask leaves (POSIX).
@@ -108,6 +112,11 @@ HeldFiles::HeldFiles(const std::string& dir, Hold how)
 
 std::string with_reason(const std::string& problem) {
   return problem + reason(errno);
+}
+
+std::string cannot_read(const std::string& path, const Failure& failure) {
+  if (failure.os_error != 0) return path + ": cannot be read" + reason(failure);
+  return cannot_read(path);
 }
 
 std::string cannot_read(const std::string& path, int error) {
@@ -165,8 +174,7 @@ Status write_output(const std::string& path, std::string_view content, const std
   const Status replaced = files.replace(path, content);
   if (replaced.ok()) return {};
   // The reason is the store's, not whatever call failed last.
-  errno = replaced.failure().os_error;
-  return work_failure(with_reason(path + ": " + problem));
+  return work_failure(path + ": " + problem + reason(replaced.failure()));
 }
 
 }  // namespace kit

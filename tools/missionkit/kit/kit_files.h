@@ -57,7 +57,8 @@ Result<std::optional<std::string>> read_file_if_there(FileStore& files, const st
 
 // Whether a file (of any kind) stands at path: false only when there is
 // none (ENOENT, or ENOTDIR: a part of the path is no directory); any other
-// error of the system fails "<path>: cannot be read: <reason>", exit 1.
+// error of the system fails "<path>: cannot be read: <reason>", exit 1,
+// with the error as the failure's os_error.
 Result<bool> file_exists(const std::string& path);
 
 // Makes the directory and those above it that are missing, like mkdir -p;
@@ -77,6 +78,8 @@ std::string lower_case(std::string_view text);
 // "<path>: cannot be read", and the operating system's reason: error when
 // the reader gave one, else what opening the file again tells.
 std::string cannot_read(const std::string& path, int error = 0);
+// The same for a store's failure to read the file, with the store's reason.
+std::string cannot_read(const std::string& path, const Failure& failure);
 
 // The problem, and ": <reason>" when the last call that failed set errno.
 std::string with_reason(const std::string& problem);

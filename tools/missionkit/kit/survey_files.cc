@@ -4,9 +4,7 @@
 
 #include <utility>
 
-#include "base/console.h"
 #include "base/directory_files.h"
-#include "base/held_store.h"
 #include "missionkit/kit/kit_files.h"
 #include "missionkit/kit/read_limits.h"
 #include "world/world_files.h"
@@ -27,9 +25,9 @@ Result<SurveyFiles> load_survey_files(const std::string& dir, const std::string&
   SurveyFiles files;
   // Read while no run of the generator writes, beside other readers; a
   // directory that cannot be held gives no files, as one that cannot be read.
-  DirectoryFiles directory(dir, console_lock_waiting("missionkit"));
-  const HeldStore held(directory, Hold::kShared);
+  HeldFiles held(dir, Hold::kShared);
   if (!held.status().ok()) return files;
+  DirectoryFiles& directory = held.files();
   for (const std::string& name : names_a_run_may_touch(world, campaigns)) {
     const std::string path = dir + "/" + name;  // as the user gave the directory, "./" kept
     if (is_directory(path)) {
@@ -43,7 +41,7 @@ Result<SurveyFiles> load_survey_files(const std::string& dir, const std::string&
     // load, so that no survey runs as if it were not there.
     if (!content) {
       if (content.status().cannot_open()) continue;
-      return work_failure(cannot_read(path, content.failure().os_error));
+      return work_failure(cannot_read(path, content.failure()));
     }
     if (content->size > limit) return too_large(path, content->size, limit);
     if (access(path.c_str(), W_OK) != 0) files.read_only.insert(name);

@@ -229,7 +229,7 @@ Result<std::string> draw_world(FileStore& files, const std::string& dir, const s
                                const std::string& campaign, std::vector<std::string>& warnings) {
   const LoadedWorld loaded = read_world(files, dir, world);
   if (!loaded.map.ok()) {
-    return work_failure(cannot_read(loaded.map_path(), loaded.map.failure().os_error));
+    return work_failure(cannot_read(loaded.map_path(), loaded.map.failure()));
   }
   for (const Status* status : {&loaded.theatre, &loaded.sites, &loaded.ranges}) {
     if (status->code() == Code::kBadData) {

@@ -88,9 +88,8 @@ Result<int> run_sample_world(const Arguments& arguments) {
   }
   // All of the world or none of it.
   if (const Status written = held.files().change(change); !written.ok()) {
-    errno = written.failure().os_error;
-    return work_failure(
-        with_reason(join_path(options.dir, written.failure().file) + ": cannot write the file"));
+    return work_failure(join_path(options.dir, written.failure().file) + ": cannot write the file" +
+                        reason(written.failure()));
   }
   std::printf("sample world %s (seed %u) written to %s: %zu sites, %zu ranges, %zu map points\n",
               options.name.c_str(), options.seed, options.dir.c_str(), sample.sites.size(),

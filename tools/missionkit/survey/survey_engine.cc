@@ -159,6 +159,7 @@ void Tally::add_error(const MessageTally& error) {
     tally.exit_code = error.exit_code;
     tally.key_wait = error.key_wait;
     tally.first_seed = error.first_seed;
+    tally.refused_primary = error.refused_primary;
   }
   tally.count += error.count;
 }
@@ -166,7 +167,8 @@ void Tally::add_error(const MessageTally& error) {
 void Tally::add(const SeedOutcome& outcome, int16_t mode) {
   if (outcome.result == SeedResult::kError) {
     ++errors;
-    add_error({outcome.run.console, outcome.run.exit_code, outcome.run.key_wait, 1, outcome.seed});
+    add_error({outcome.run.console, outcome.run.exit_code, outcome.run.key_wait, 1, outcome.seed,
+               outcome.run.refused_primary});
     return;
   }
   draws.push_back({outcome.draws, outcome.seed});

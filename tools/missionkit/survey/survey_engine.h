@@ -83,6 +83,9 @@ struct MessageTally {
   bool key_wait = false;
   uint32_t count = 0;
   uint16_t first_seed = 0;
+  // The primary site the mission writer refused for its group, where the
+  // message says so; -1 otherwise.
+  int refused_primary = -1;
 };
 
 // How often a site was chosen, over the seeds that completed.

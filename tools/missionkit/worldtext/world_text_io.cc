@@ -34,7 +34,7 @@ bool is_world_file(const std::string& name, const WorldFileNames& names) {
 // reason where there is one.
 std::string why_unreadable(const Status& status) {
   if (status.code() == Code::kRefused) return " (not a regular file; a link is not followed)";
-  return bracketed_reason(status.failure().os_error);
+  return bracketed_reason(status.failure());
 }
 
 // A file the store could not read, in one line.
@@ -82,6 +82,16 @@ int section_of(const std::string& file, const WorldFileNames& names, const Impor
     if (file == *files[i]) return yaml.section_nodes[i];
   }
   return 0;
+}
+
+// A copy's name in the world imported: a campaign file of the world it came
+// from is the same campaign's file there; ds.sav keeps its name.
+std::string copy_name(const std::string& name, const std::string& from_world,
+                      const std::string& world) {
+  const std::optional<std::string> campaign = campaign_of_file(from_world, name);
+  if (!campaign) return name;
+  return name.ends_with(kCampaignExtension) ? campaign_file_name(world, *campaign)
+                                            : losses_file_name(world, *campaign);
 }
 
 }  // namespace
@@ -217,8 +227,7 @@ std::vector<NamedFile> files_to_write(const ImportedWorld& imported, const std::
   if (bytes.balance) files.emplace_back(names.balance, *bytes.balance);
   if (bytes.saved_map) files.emplace_back(kSavedMapName, *bytes.saved_map);
   for (const auto& [name, content] : imported.copies) {
-    const bool named_for_world = name.rfind(from_world, 0) == 0 && name != kSavedMapName;
-    files.emplace_back(named_for_world ? world + name.substr(from_world.size()) : name, content);
+    files.emplace_back(copy_name(name, from_world, world), content);
   }
   return files;
 }

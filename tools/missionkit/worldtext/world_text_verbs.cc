@@ -61,19 +61,29 @@ class FilesWithoutLinks : public DirectoryFiles {
  public:
   explicit FilesWithoutLinks(const std::string& dir) : DirectoryFiles(dir), dir_(dir) {}
   Result<FileContent> read(const std::string& name, size_t limit) override {
+    MG_RETURN_IF_FAILED(refuse_link(name));
+    return DirectoryFiles::read(name, limit);
+  }
+  Result<size_t> read_into(const std::string& name, char* into, size_t size) override {
+    MG_RETURN_IF_FAILED(refuse_link(name));
+    return DirectoryFiles::read_into(name, into, size);
+  }
+
+ private:
+  Status refuse_link(const std::string& name) const {
     struct stat info {};
     if (lstat(join_path(dir_, name).c_str(), &info) == 0 && S_ISLNK(info.st_mode)) {
       return Failure::of_file(Code::kRefused, name);
     }
-    return DirectoryFiles::read(name, limit);
+    return {};
   }
 
- private:
   std::string dir_;
 };
 
-Failure cannot_be_written(const std::string& path, int error) {
-  return work_failure(path + ": cannot be written" + bracketed_reason(error));
+// why: the bracketed reason, or nothing.
+Failure cannot_be_written(const std::string& path, const std::string& why) {
+  return work_failure(path + ": cannot be written" + why);
 }
 
 // Whether another world of the directory, named world and more, may own
@@ -129,7 +139,7 @@ Result<size_t> write_files(const std::string& dir, const std::vector<NamedFile>&
   DirectoryFiles& store = held.files();
   for (const auto& [name, bytes] : files) {
     if (const int refused = write_refusal(join_path(dir, name)); refused != 0) {
-      return cannot_be_written(join_path(dir, name), refused);
+      return cannot_be_written(join_path(dir, name), bracketed_reason(refused));
     }
   }
   FileChange change;
@@ -151,10 +161,10 @@ Result<size_t> write_files(const std::string& dir, const std::vector<NamedFile>&
   const std::string at = join_path(dir, failure.file.empty() ? dir : failure.file);
   // Once the change is recorded, it is as good as made.
   if (store.read(kChangeJournalName, 0).ok()) {
-    return work_failure(at + ": cannot be written" + bracketed_reason(failure.os_error) +
+    return work_failure(at + ": cannot be written" + bracketed_reason(failure) +
                         "; the change is recorded, and the next run in " + dir + " completes it");
   }
-  return cannot_be_written(at, failure.os_error);
+  return cannot_be_written(at, bracketed_reason(failure));
 }
 
 // The world's bytes, and its copies added to files, read while no run of
