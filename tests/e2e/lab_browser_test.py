@@ -134,7 +134,7 @@ def check_page(browser, args, out):
     navigated = browser.call("Page.navigate", session=True, url=page)
     if "errorText" in navigated:
         return [f"{page} cannot be opened: {navigated['errorText']}"]
-    until(browser, "document.body.dataset.ready === 'true'", "the page to load its module")
+    until(browser, "document.body?.dataset.ready === 'true'", "the page to load its module")
 
     shown = evaluate(browser, "document.getElementById('summary-primary')?.textContent ?? ''")
     if primary not in shown:
